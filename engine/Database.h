@@ -1,0 +1,57 @@
+#pragma once
+
+#include "engine/FieldDef.h"
+
+#include <QList>
+#include <QString>
+#include <memory>
+
+namespace tarnbeck {
+
+class Table;
+class TableFile;
+
+// A database in directory mode: a folder whose files are the tables, their index files and the
+// ".net" lock files. Handles opened on it are closed when it disconnects.
+class Database
+{
+public:
+    // The folder defaults to the working folder of the moment the database is made.
+    explicit Database(QString folder = {});
+    ~Database();
+    Database(const Database&) = delete;
+    Database& operator=(const Database&) = delete;
+
+    const QString& folder() const { return m_folder; }
+
+    // Throws when the folder does not exist.
+    void connect();
+    // Closes every handle opened on this database.
+    void disconnect();
+    bool isConnected() const { return m_connected; }
+
+    // Names in the folder are matched without regard to case.
+    bool fileExists(const QString& name) const;
+    QString pathOf(const QString& name) const;
+
+    // The open table file of that name, connecting first when needed.
+    std::shared_ptr<TableFile> openFile(const QString& tableFileName);
+
+    // Creates a table file; refuses, without touching anything, a table that already exists.
+    void createTable(const TableDefinition& definition);
+    // Adds a named single-field index (its file included) to a table file.
+    void addIndex(const QString& tableFileName, const QString& indexFileName, const QString& fieldName);
+
+    // Whether any program, on any computer sharing the folder, has the table open now.
+    bool isTableOpenAnywhere(const QString& tableFileName) const;
+
+    void attach(Table* handle);
+    void detach(Table* handle);
+
+private:
+    QString m_folder;
+    bool m_connected = false;
+    QList<Table*> m_handles;
+};
+
+} // namespace tarnbeck

@@ -1,0 +1,35 @@
+#pragma once
+
+#include <QString>
+#include <stdexcept>
+
+namespace tarnbeck {
+
+// The one error type of the table engine. Its message is the text that an error box shows.
+class EngineError : public std::runtime_error
+{
+public:
+    enum class Kind {
+        General,
+        MissingFile,   // a table or index file is not in the folder
+        NotATable,     // the file exists but is not a table (or is damaged)
+        ReadOnly,      // a write to a table whose file may not be written
+        Busy,          // another program held the table for too long
+        Syntax,        // a filter text that cannot be parsed
+        UnknownField,  // a field name that the table does not have
+        DuplicateKey,  // a row that a unique rule of the table refuses
+        Refused,       // a row that another stored rule of the table refuses
+        RecordMissing, // the row was deleted by another program
+        State,         // an operation that the handle's state does not allow
+    };
+
+    explicit EngineError(const QString& message, Kind kind = Kind::General);
+
+    QString message() const { return QString::fromUtf8(what()); }
+    Kind kind() const { return m_kind; }
+
+private:
+    Kind m_kind;
+};
+
+} // namespace tarnbeck

@@ -1,0 +1,36 @@
+#include "engine/FileNames.h"
+
+#include <QDir>
+#include <QFileInfo>
+
+namespace tarnbeck::FileNames {
+
+QString resolve(const QString& folder, const QString& name)
+{
+    const QDir dir(folder);
+    const QString exact = dir.filePath(name);
+    if (QFileInfo::exists(exact)) {
+        return exact;
+    }
+    const QStringList entries = dir.entryList(QDir::Files | QDir::Hidden | QDir::System);
+    for (const QString& entry : entries) {
+        if (entry.compare(name, Qt::CaseInsensitive) == 0) {
+            return dir.filePath(entry);
+        }
+    }
+    return exact;
+}
+
+bool exists(const QString& folder, const QString& name)
+{
+    return QFileInfo::exists(resolve(folder, name));
+}
+
+QString withExtension(const QString& name, const QString& extension)
+{
+    const qsizetype dot = name.lastIndexOf(QLatin1Char('.'));
+    const QString stem = dot < 0 ? name : name.left(dot);
+    return stem + QLatin1Char('.') + extension;
+}
+
+} // namespace tarnbeck::FileNames

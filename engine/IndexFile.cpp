@@ -1,0 +1,115 @@
+#include "engine/IndexFile.h"
+
+#include "engine/EngineError.h"
+#include "engine/FileNames.h"
+#include "engine/SqlText.h"
+#include "engine/TableFile.h"
+#include "engine/WriteTransaction.h"
+
+#include <QFile>
+#include <QFileInfo>
+#include <QSaveFile>
+#include <SQLiteCpp/SQLiteCpp.h>
+
+namespace tarnbeck::IndexFile {
+
+namespace {
+
+const QByteArray header = QByteArrayLiteral("Tarnbeck index 1");
+
+QString insideName(const QString& indexFileName)
+{
+    QString name = QStringLiteral("ix_") + indexFileName.toLower();
+    name.replace(QLatin1Char('.'), QLatin1Char('_'));
+    return name;
+}
+
+QString folderOf(const TableFile& table)
+{
+    return QFileInfo(table.path()).path();
+}
+
+void writeFile(const TableFile& table, const QString& indexFileName, const FieldDef& field)
+{
+    QSaveFile file(FileNames::resolve(folderOf(table), indexFileName));
+    const QByteArray text =
+        header + "\ntable=" + table.fileName().toUtf8() + "\nfield=" + field.name.toUtf8() + "\n";
+    if (!file.open(QIODevice::WriteOnly) || file.write(text) != text.size() || !file.commit()) {
+        throw EngineError(QStringLiteral("The index file \"%1\" cannot be written: %2").arg(indexFileName, file.errorString()),
+                          EngineError::Kind::ReadOnly);
+    }
+}
+
+bool existsInside(TableFile& table, const QString& indexFileName)
+{
+    bool found = false;
+    table.withStatement(QStringLiteral("SELECT 1 FROM sqlite_master WHERE type = 'index' AND name = ?"),
+                        {insideName(indexFileName)}, [&](SQLite::Statement& statement) {
+                            found = statement.executeStep();
+                        });
+    return found;
+}
+
+void createInside(TableFile& table, const QString& indexFileName, const FieldDef& field)
+{
+    table.execute(QStringLiteral("CREATE INDEX IF NOT EXISTS %1 ON %2 (%3)")
+                      .arg(SqlText::identifier(insideName(indexFileName)),
+                           SqlText::identifier(table.schema()->tableName()), SqlText::orderExpression(field)));
+}
+
+} // namespace
+
+Descriptor read(const QString& folder, const QString& indexFileName)
+{
+    QFile file(FileNames::resolve(folder, indexFileName));
+    if (!file.exists()) {
+        throw EngineError(QStringLiteral("The index file \"%1\" does not exist in the folder \"%2\".").arg(indexFileName, folder),
+                          EngineError::Kind::MissingFile);
+    }
+    if (!file.open(QIODevice::ReadOnly)) {
+        throw EngineError(QStringLiteral("The index file \"%1\" cannot be read: %2").arg(indexFileName, file.errorString()));
+    }
+    const QList<QByteArray> lines = file.readAll().split('\n');
+    Descriptor descriptor;
+    for (const QByteArray& line : lines) {
+        if (line.startsWith("table=")) {
+            descriptor.table = QString::fromUtf8(line.mid(6)).trimmed();
+        } else if (line.startsWith("field=")) {
+            descriptor.field = QString::fromUtf8(line.mid(6)).trimmed();
+        }
+    }
+    if (lines.value(0).trimmed() != header || descriptor.field.isEmpty()) {
+        throw EngineError(QStringLiteral("The file \"%1\" is not an index file, or it is damaged.").arg(indexFileName),
+                          EngineError::Kind::NotATable);
+    }
+    return descriptor;
+}
+
+void ensureInside(TableFile& table, const QString& indexFileName, const FieldDef& field)
+{
+    if (table.isReadOnly() || existsInside(table, indexFileName)) {
+        return;
+    }
+    WriteTransaction transaction(table);
+    createInside(table, indexFileName, field);
+    transaction.commit();
+}
+
+void add(TableFile& table, const QString& indexFileName, const FieldDef& field)
+{
+    WriteTransaction transaction(table);
+    createInside(table, indexFileName, field);
+    transaction.commit();
+    writeFile(table, indexFileName, field);
+}
+
+void rebuild(TableFile& table, const QString& indexFileName, const FieldDef& field)
+{
+    WriteTransaction transaction(table);
+    table.execute(QStringLiteral("DROP INDEX IF EXISTS %1").arg(SqlText::identifier(insideName(indexFileName))));
+    createInside(table, indexFileName, field);
+    transaction.commit();
+    writeFile(table, indexFileName, field);
+}
+
+} // namespace tarnbeck::IndexFile

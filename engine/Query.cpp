@@ -1,0 +1,101 @@
+#include "engine/Query.h"
+
+#include "engine/Database.h"
+#include "engine/SqlText.h"
+#include "engine/TableFile.h"
+#include "engine/WriteTransaction.h"
+
+#include <SQLiteCpp/SQLiteCpp.h>
+#include <utility>
+
+namespace tarnbeck {
+
+Query::Query(Database& database, QString tableFileName) : m_database(database), m_tableName(std::move(tableFileName)) {}
+
+Query::~Query() = default;
+
+void Query::setTableName(const QString& tableFileName)
+{
+    close();
+    m_tableName = tableFileName;
+}
+
+void Query::close()
+{
+    m_file.reset();
+}
+
+TableFile& Query::file()
+{
+    if (!m_file) {
+        m_file = m_database.openFile(m_tableName);
+    }
+    return *m_file;
+}
+
+std::optional<qint64> Query::maxWhereEquals(const QString& resultField, const QString& whereField, const QVariant& value)
+{
+    TableFile& table = file();
+    const TableSchema& schema = *table.schema();
+    const FieldDef& result = schema.field(schema.require(resultField));
+    const FieldDef& key = schema.field(schema.require(whereField));
+    const SqlText::Fragment where = SqlText::equals(key, toStorage(key, value));
+    std::optional<qint64> column1;
+    table.withStatement(QStringLiteral("SELECT max(%1) AS Column1 FROM %2 WHERE %3")
+                            .arg(SqlText::identifier(result.name), SqlText::identifier(schema.tableName()), where.sql),
+                        where.params, [&](SQLite::Statement& statement) {
+                            if (statement.executeStep() && !statement.getColumn(0).isNull()) {
+                                column1 = statement.getColumn(0).getInt64();
+                            }
+                        });
+    return column1;
+}
+
+std::optional<Record> Query::rowWhereEquals(const QString& field, const QVariant& value)
+{
+    TableFile& table = file();
+    const std::shared_ptr<const TableSchema>& schema = table.schema();
+    const FieldDef& key = schema->field(schema->require(field));
+    const SqlText::Fragment where = SqlText::equals(key, toStorage(key, value));
+    QStringList columns{QStringLiteral("rowid")};
+    for (const FieldDef& each : schema->fields()) {
+        columns << SqlText::identifier(each.name);
+    }
+    std::optional<Record> row;
+    table.withStatement(QStringLiteral("SELECT %1 FROM %2 WHERE %3 ORDER BY rowid LIMIT 1")
+                            .arg(columns.join(QLatin1String(", ")), SqlText::identifier(schema->tableName()), where.sql),
+                        where.params, [&](SQLite::Statement& statement) {
+                            if (!statement.executeStep()) {
+                                return;
+                            }
+                            QVector<QVariant> values;
+                            for (int i = 0; i < schema->fieldCount(); ++i) {
+                                values << fromStorage(schema->field(i), columnValue(statement, i + 1));
+                            }
+                            row = Record(schema, statement.getColumn(0).getInt64(), std::move(values));
+                        });
+    return row;
+}
+
+int Query::deleteWhereEmpty(const QString& field)
+{
+    TableFile& table = file();
+    const TableSchema& schema = *table.schema();
+    const SqlText::Fragment where = SqlText::isEmpty(schema.field(schema.require(field)));
+    WriteTransaction transaction(table);
+    const int deleted =
+        table.execute(QStringLiteral("DELETE FROM %1 WHERE %2").arg(SqlText::identifier(schema.tableName()), where.sql));
+    transaction.commit();
+    return deleted;
+}
+
+int Query::deleteAll()
+{
+    TableFile& table = file();
+    WriteTransaction transaction(table);
+    const int deleted = table.execute(QStringLiteral("DELETE FROM %1").arg(SqlText::identifier(table.schema()->tableName())));
+    transaction.commit();
+    return deleted;
+}
+
+} // namespace tarnbeck

@@ -1,0 +1,38 @@
+#include "engine/SqlText.h"
+
+namespace tarnbeck::SqlText {
+
+QString identifier(const QString& name)
+{
+    QString quoted = name;
+    quoted.replace(QLatin1Char('"'), QLatin1String("\"\""));
+    return QLatin1Char('"') + quoted + QLatin1Char('"');
+}
+
+QString orderExpression(const FieldDef& field)
+{
+    return isTextual(field.type) ? identifier(field.name) + QLatin1String(" COLLATE NOCASE") : identifier(field.name);
+}
+
+Fragment isEmpty(const FieldDef& field)
+{
+    const QString name = identifier(field.name);
+    if (isTextual(field.type)) {
+        return {QStringLiteral("(%1 IS NULL OR %1 = '')").arg(name), {}};
+    }
+    return {name + QLatin1String(" IS NULL"), {}};
+}
+
+Fragment equals(const FieldDef& field, const QVariant& storedValue)
+{
+    if (storedValue.isNull()) {
+        return isEmpty(field);
+    }
+    if (!isTextual(field.type)) {
+        return {identifier(field.name) + QLatin1String(" = ?"), {storedValue}};
+    }
+    return {QStringLiteral("(%1 = ? AND %2 = ?)").arg(orderExpression(field), identifier(field.name)),
+            {storedValue, storedValue}};
+}
+
+} // namespace tarnbeck::SqlText

@@ -1,0 +1,30 @@
+#pragma once
+
+#include "engine/FieldDef.h"
+
+#include <QString>
+#include <QVariantList>
+
+namespace tarnbeck::SqlText {
+
+// A piece of SQL with its bound values, in the order of its "?" marks.
+struct Fragment
+{
+    QString sql;
+    QVariantList params;
+};
+
+// An identifier between double quotes, any double quote inside it doubled.
+QString identifier(const QString& name);
+
+// The expression that orders a field in its index: text ignoring case, everything else as stored.
+QString orderExpression(const FieldDef& field);
+
+// The rows whose field equals a stored value exactly (text with case); an empty value matches
+// the empty field. Text goes through a case-ignoring index when the table has one.
+Fragment equals(const FieldDef& field, const QVariant& storedValue);
+
+// The rows whose field is empty (null or empty text).
+Fragment isEmpty(const FieldDef& field);
+
+} // namespace tarnbeck::SqlText

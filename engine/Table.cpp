@@ -1,0 +1,611 @@
+#include "engine/Table.h"
+
+#include "engine/Condition.h"
+#include "engine/Database.h"
+#include "engine/EngineError.h"
+#include "engine/IndexFile.h"
+#include "engine/TableFile.h"
+#include "engine/WriteTransaction.h"
+
+#include <SQLiteCpp/SQLiteCpp.h>
+#include <utility>
+
+namespace tarnbeck {
+
+namespace {
+
+constexpr std::size_t statementCacheLimit = 48;
+
+} // namespace
+
+Table::Table(Database& database, QString tableFileName) : m_database(database), m_tableName(std::move(tableFileName)) {}
+
+Table::~Table()
+{
+    close();
+}
+
+void Table::setTableName(const QString& tableFileName)
+{
+    if (isOpen()) {
+        throw EngineError(QStringLiteral("The table name of an open handle cannot change (\"%1\").").arg(m_tableName),
+                          EngineError::Kind::State);
+    }
+    m_tableName = tableFileName;
+}
+
+void Table::setIndexName(const QString& indexFileName)
+{
+    if (indexFileName == m_indexName) {
+        return;
+    }
+    m_indexName = indexFileName;
+    if (isOpen()) {
+        close();
+        open();
+    }
+}
+
+const TableSchema& Table::schema() const
+{
+    requireOpen();
+    return *m_schema;
+}
+
+TableFile& Table::file() const
+{
+    requireOpen();
+    return *m_file;
+}
+
+void Table::requireOpen() const
+{
+    if (!isOpen()) {
+        throw EngineError(QStringLiteral("The table \"%1\" is not open.").arg(m_tableName), EngineError::Kind::State);
+    }
+}
+
+void Table::requireEditing() const
+{
+    if (m_state != State::Edit && m_state != State::Insert) {
+        throw EngineError(QStringLiteral("The table \"%1\" is not in edit or insert mode.").arg(m_tableName),
+                          EngineError::Kind::State);
+    }
+}
+
+void Table::open()
+{
+    if (isOpen()) {
+        return;
+    }
+    try {
+        m_file = m_database.openFile(m_tableName);
+        m_schema = m_file->schema();
+        m_orderField = -1;
+        if (!m_indexName.isEmpty()) {
+            const IndexFile::Descriptor index = IndexFile::read(m_database.folder(), m_indexName);
+            m_orderField = m_schema->require(index.field);
+            IndexFile::ensureInside(*m_file, m_indexName, m_schema->field(m_orderField));
+        }
+        m_state = State::Browse;
+        compileFilter();
+        m_stamp = m_file->changeStamp();
+        m_database.attach(this);
+        first();
+    } catch (...) {
+        m_statements.clear();
+        m_state = State::Inactive;
+        m_schema.reset();
+        m_file.reset();
+        throw;
+    }
+}
+
+void Table::close()
+{
+    if (!isOpen()) {
+        return;
+    }
+    m_database.detach(this);
+    m_statements.clear();
+    m_state = State::Inactive;
+    m_current = {};
+    m_buffer.clear();
+    m_changed.clear();
+    m_eof = m_bof = true;
+    m_schema.reset();
+    m_file.reset();
+}
+
+template <typename Work> void Table::run(const QString& sql, const QVariantList& params, Work work)
+{
+    auto found = m_statements.find(sql);
+    if (found == m_statements.end()) {
+        if (m_statements.size() >= statementCacheLimit) {
+            m_statements.clear();
+        }
+        try {
+            found = m_statements.emplace(sql, std::make_unique<SQLite::Statement>(m_file->connection(), sql.toStdString())).first;
+        } catch (const SQLite::Exception& error) {
+            m_file->fail(error);
+        }
+    }
+    SQLite::Statement& statement = *found->second;
+    try {
+        statement.reset();
+        statement.clearBindings();
+        bindAll(statement, params);
+        work(statement);
+        statement.reset(); // a statement left running would hold the file's read lock
+    } catch (const SQLite::Exception& error) {
+        try {
+            statement.reset();
+        } catch (const SQLite::Exception&) {
+        }
+        m_file->fail(error);
+    }
+}
+
+template <typename Work> void Table::withOpenFile(Work work)
+{
+    if (isOpen()) {
+        work(*m_file);
+        return;
+    }
+    const std::shared_ptr<TableFile> file = m_database.openFile(m_tableName);
+    work(*file);
+}
+
+void Table::compileFilter()
+{
+    m_filterSql = {};
+    if (m_filtered && !m_filter.trimmed().isEmpty()) {
+        m_filterSql = Condition::compile(m_filter, *m_schema);
+    }
+}
+
+void Table::setFilter(const QString& condition)
+{
+    if (condition == m_filter) {
+        return;
+    }
+    const QString previous = m_filter;
+    m_filter = condition;
+    if (isOpen() && m_filtered) {
+        try {
+            compileFilter();
+        } catch (...) {
+            m_filter = previous;
+            compileFilter();
+            throw;
+        }
+        first();
+    }
+}
+
+void Table::setFiltered(bool on)
+{
+    if (on == m_filtered) {
+        return;
+    }
+    m_filtered = on;
+    if (isOpen()) {
+        try {
+            compileFilter();
+        } catch (...) {
+            m_filtered = false;
+            m_filterSql = {};
+            throw;
+        }
+        first();
+    }
+}
+
+QString Table::selectSql(const QString& where, bool descending) const
+{
+    QString sql = QStringLiteral("SELECT rowid");
+    for (const FieldDef& field : m_schema->fields()) {
+        sql += QLatin1String(", ") + SqlText::identifier(field.name);
+    }
+    sql += QLatin1String(" FROM ") + SqlText::identifier(m_schema->tableName());
+    if (!where.isEmpty()) {
+        sql += QLatin1String(" WHERE ") + where;
+    }
+    const QLatin1String direction = descending ? QLatin1String(" DESC") : QLatin1String(" ASC");
+    sql += QLatin1String(" ORDER BY ");
+    if (m_orderField >= 0) {
+        sql += SqlText::orderExpression(m_schema->field(m_orderField)) + direction + QLatin1String(", ");
+    }
+    sql += QLatin1String("rowid") + direction;
+    return sql;
+}
+
+SqlText::Fragment Table::whereClause(const SqlText::Fragment& extra) const
+{
+    SqlText::Fragment where = m_filterSql;
+    if (!extra.sql.isEmpty()) {
+        where.sql = where.sql.isEmpty() ? extra.sql : QStringLiteral("(%1) AND %2").arg(where.sql, extra.sql);
+        where.params += extra.params;
+    }
+    return where;
+}
+
+Table::Position Table::positionOf(const Record& record) const
+{
+    Position position{record.id(), {}};
+    if (m_orderField >= 0) {
+        position.key = toStorage(m_schema->field(m_orderField), record.value(m_orderField));
+    }
+    return position;
+}
+
+SqlText::Fragment Table::after(const Position& position) const
+{
+    if (m_orderField < 0) {
+        return {QStringLiteral("rowid > ?"), {position.id}};
+    }
+    const FieldDef& field = m_schema->field(m_orderField);
+    const QString name = SqlText::identifier(field.name);
+    if (position.key.isNull()) {
+        return {QStringLiteral("((%1 IS NULL AND rowid > ?) OR %1 IS NOT NULL)").arg(name), {position.id}};
+    }
+    return {QStringLiteral("(%1, rowid) > (?, ?)").arg(SqlText::orderExpression(field)), {position.key, position.id}};
+}
+
+SqlText::Fragment Table::before(const Position& position) const
+{
+    if (m_orderField < 0) {
+        return {QStringLiteral("rowid < ?"), {position.id}};
+    }
+    const FieldDef& field = m_schema->field(m_orderField);
+    const QString name = SqlText::identifier(field.name);
+    if (position.key.isNull()) {
+        return {QStringLiteral("(%1 IS NULL AND rowid < ?)").arg(name), {position.id}};
+    }
+    return {QStringLiteral("((%1, rowid) < (?, ?) OR %2 IS NULL)").arg(SqlText::orderExpression(field), name),
+            {position.key, position.id}};
+}
+
+std::optional<Record> Table::fetchOne(const SqlText::Fragment& extra, bool descending, bool applyFilter)
+{
+    const SqlText::Fragment where = applyFilter ? whereClause(extra) : extra;
+    std::optional<Record> found;
+    run(selectSql(where.sql, descending) + QLatin1String(" LIMIT 1"), where.params, [&](SQLite::Statement& statement) {
+        if (!statement.executeStep()) {
+            return;
+        }
+        QVector<QVariant> values;
+        values.reserve(m_schema->fieldCount());
+        for (int i = 0; i < m_schema->fieldCount(); ++i) {
+            values << fromStorage(m_schema->field(i), columnValue(statement, i + 1));
+        }
+        found = Record(m_schema, statement.getColumn(0).getInt64(), std::move(values));
+    });
+    return found;
+}
+
+void Table::becomeCurrent(std::optional<Record> record)
+{
+    m_current = record ? std::move(*record) : Record();
+}
+
+bool Table::moveTo(const SqlText::Fragment& extra, bool descending)
+{
+    std::optional<Record> record = fetchOne(extra, descending);
+    if (!record) {
+        return false;
+    }
+    becomeCurrent(std::move(record));
+    return true;
+}
+
+void Table::resetCursor()
+{
+    if (m_state == State::Edit || m_state == State::Insert) {
+        post();
+    }
+}
+
+void Table::first()
+{
+    requireOpen();
+    resetCursor();
+    const bool found = moveTo({}, false);
+    if (!found) {
+        m_current = {};
+    }
+    m_bof = true;
+    m_eof = !found;
+}
+
+void Table::last()
+{
+    requireOpen();
+    resetCursor();
+    const bool found = moveTo({}, true);
+    if (!found) {
+        m_current = {};
+    }
+    m_bof = !found;
+    m_eof = !found;
+}
+
+void Table::next()
+{
+    requireOpen();
+    resetCursor();
+    if (!m_current.isValid()) {
+        m_eof = true;
+        return;
+    }
+    m_bof = false;
+    m_eof = !moveTo(after(positionOf(m_current)), false);
+}
+
+void Table::prior()
+{
+    requireOpen();
+    resetCursor();
+    if (!m_current.isValid()) {
+        m_bof = true;
+        return;
+    }
+    m_eof = false;
+    m_bof = !moveTo(before(positionOf(m_current)), true);
+}
+
+bool Table::locate(const QString& field, const QVariant& value)
+{
+    requireOpen();
+    resetCursor();
+    const FieldDef& definition = m_schema->field(m_schema->require(field));
+    if (!moveTo(SqlText::equals(definition, toStorage(definition, value)), false)) {
+        return false;
+    }
+    m_eof = m_bof = false;
+    return true;
+}
+
+bool Table::append()
+{
+    requireOpen();
+    resetCursor();
+    if (m_beforeInsert && !m_beforeInsert()) {
+        return false;
+    }
+    m_buffer.clear();
+    for (const FieldDef& field : m_schema->fields()) {
+        m_buffer << fromStorage(field, {});
+    }
+    m_changed.assign(m_schema->fieldCount(), false);
+    m_state = State::Insert;
+    return true;
+}
+
+void Table::edit()
+{
+    requireOpen();
+    if (m_state == State::Edit || m_state == State::Insert) {
+        return;
+    }
+    if (!m_current.isValid()) {
+        throw EngineError(QStringLiteral("The table \"%1\" has no current row to edit.").arg(m_tableName),
+                          EngineError::Kind::State);
+    }
+    m_buffer = m_current.values();
+    m_changed.assign(m_schema->fieldCount(), false);
+    m_state = State::Edit;
+}
+
+void Table::setValue(const QString& field, const QVariant& value)
+{
+    requireOpen();
+    requireEditing();
+    const int index = m_schema->require(field);
+    const FieldDef& definition = m_schema->field(index);
+    if (definition.type == FieldType::AutoInc) {
+        throw EngineError(QStringLiteral("The field \"%1\" of the table \"%2\" is numbered by the table and cannot be set.")
+                              .arg(definition.name, m_tableName),
+                          EngineError::Kind::State);
+    }
+    m_buffer[index] = fromStorage(definition, toStorage(definition, value));
+    m_changed[index] = true;
+}
+
+QVariant Table::value(const QString& field) const
+{
+    requireOpen();
+    const int index = m_schema->require(field);
+    if (m_state == State::Edit || m_state == State::Insert) {
+        return m_buffer.at(index);
+    }
+    return m_current.isValid() ? m_current.value(index) : fromStorage(m_schema->field(index), {});
+}
+
+void Table::post()
+{
+    requireOpen();
+    requireEditing();
+    QStringList names;
+    QVariantList params;
+    for (int i = 0; i < m_schema->fieldCount(); ++i) {
+        if (m_changed[i]) {
+            names << SqlText::identifier(m_schema->field(i).name);
+            params << toStorage(m_schema->field(i), m_buffer.at(i));
+        }
+    }
+    const QString table = SqlText::identifier(m_schema->tableName());
+    qint64 id = m_current.id();
+    if (m_state == State::Edit && names.isEmpty()) {
+        m_state = State::Browse;
+        return;
+    }
+    WriteTransaction transaction(*m_file);
+    if (m_state == State::Insert) {
+        const QString sql = names.isEmpty() ? QStringLiteral("INSERT INTO %1 DEFAULT VALUES").arg(table)
+                                            : QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
+                                                  .arg(table, names.join(QLatin1String(", ")),
+                                                       QStringList(names.size(), QStringLiteral("?")).join(QLatin1String(", ")));
+        m_file->execute(sql, params);
+        id = m_file->lastInsertId();
+    } else {
+        QStringList assignments;
+        for (const QString& name : names) {
+            assignments << name + QLatin1String(" = ?");
+        }
+        params << id;
+        if (m_file->execute(QStringLiteral("UPDATE %1 SET %2 WHERE rowid = ?").arg(table, assignments.join(QLatin1String(", "))),
+                            params) == 0) {
+            throw EngineError(QStringLiteral("The row being changed in the table \"%1\" was deleted by another program.").arg(m_tableName),
+                              EngineError::Kind::RecordMissing);
+        }
+    }
+    transaction.commit();
+    m_state = State::Browse;
+    m_buffer.clear();
+    m_changed.clear();
+    if (std::optional<Record> written = fetchOne({QStringLiteral("rowid = ?"), {id}}, false, false)) {
+        becomeCurrent(std::move(written));
+        m_eof = m_bof = false;
+    }
+}
+
+void Table::cancel()
+{
+    if (m_state == State::Edit || m_state == State::Insert) {
+        m_state = State::Browse;
+        m_buffer.clear();
+        m_changed.clear();
+    }
+}
+
+void Table::deleteRecord()
+{
+    requireOpen();
+    cancel();
+    if (!m_current.isValid()) {
+        throw EngineError(QStringLiteral("The table \"%1\" has no current row to delete.").arg(m_tableName),
+                          EngineError::Kind::State);
+    }
+    const Position gone = positionOf(m_current);
+    WriteTransaction transaction(*m_file);
+    m_file->execute(QStringLiteral("DELETE FROM %1 WHERE rowid = ?").arg(SqlText::identifier(m_schema->tableName())), {gone.id});
+    transaction.commit();
+    if (moveTo(after(gone), false) || moveTo(before(gone), true)) {
+        m_eof = m_bof = false;
+    } else {
+        m_current = {};
+        m_eof = m_bof = true;
+    }
+}
+
+bool Table::refresh()
+{
+    requireOpen();
+    resetCursor();
+    const quint64 stamp = m_file->changeStamp();
+    if (stamp == m_stamp) {
+        return false;
+    }
+    m_stamp = stamp;
+    if (!m_current.isValid()) {
+        first();
+        return true;
+    }
+    const Position position = positionOf(m_current);
+    if (moveTo({QStringLiteral("rowid = ?"), {position.id}}, false) || moveTo(after(position), false) ||
+        moveTo(before(position), true)) {
+        m_eof = m_bof = false;
+    } else {
+        m_current = {};
+        m_eof = m_bof = true;
+    }
+    return true;
+}
+
+int Table::recordCount()
+{
+    requireOpen();
+    const SqlText::Fragment where = whereClause({});
+    int count = 0;
+    run(QStringLiteral("SELECT count(*) FROM %1%2")
+            .arg(SqlText::identifier(m_schema->tableName()), where.sql.isEmpty() ? QString() : QLatin1String(" WHERE ") + where.sql),
+        where.params, [&](SQLite::Statement& statement) {
+            if (statement.executeStep()) {
+                count = statement.getColumn(0).getInt();
+            }
+        });
+    return count;
+}
+
+bool Table::hasMoreRowsThan(int count)
+{
+    requireOpen();
+    const SqlText::Fragment where = whereClause({});
+    int seen = 0;
+    run(QStringLiteral("SELECT count(*) FROM (SELECT 1 FROM %1%2 LIMIT ?)")
+            .arg(SqlText::identifier(m_schema->tableName()), where.sql.isEmpty() ? QString() : QLatin1String(" WHERE ") + where.sql),
+        where.params + QVariantList{count + 1}, [&](SQLite::Statement& statement) {
+            if (statement.executeStep()) {
+                seen = statement.getColumn(0).getInt();
+            }
+        });
+    return seen > count;
+}
+
+bool Table::isEmpty()
+{
+    return !hasMoreRowsThan(0);
+}
+
+std::vector<Record> Table::readAll()
+{
+    requireOpen();
+    const SqlText::Fragment where = whereClause({});
+    std::vector<Record> rows;
+    run(selectSql(where.sql, false), where.params, [&](SQLite::Statement& statement) {
+        while (statement.executeStep()) {
+            QVector<QVariant> values;
+            values.reserve(m_schema->fieldCount());
+            for (int i = 0; i < m_schema->fieldCount(); ++i) {
+                values << fromStorage(m_schema->field(i), columnValue(statement, i + 1));
+            }
+            rows.emplace_back(m_schema, statement.getColumn(0).getInt64(), std::move(values));
+        }
+    });
+    return rows;
+}
+
+void Table::emptyTable()
+{
+    if (isOpen()) {
+        cancel();
+    }
+    withOpenFile([](TableFile& file) {
+        WriteTransaction transaction(file);
+        file.execute(QStringLiteral("DELETE FROM %1").arg(SqlText::identifier(file.schema()->tableName())));
+        transaction.commit();
+    });
+    if (isOpen()) {
+        first();
+    }
+}
+
+void Table::addIndex(const QString& indexFileName, const QString& fieldName)
+{
+    withOpenFile([&](TableFile& file) {
+        const TableSchema& schema = *file.schema();
+        IndexFile::add(file, indexFileName, schema.field(schema.require(fieldName)));
+    });
+}
+
+void Table::rebuildIndex(const QString& indexFileName)
+{
+    const IndexFile::Descriptor index = IndexFile::read(m_database.folder(), indexFileName);
+    withOpenFile([&](TableFile& file) {
+        const TableSchema& schema = *file.schema();
+        IndexFile::rebuild(file, indexFileName, schema.field(schema.require(index.field)));
+    });
+}
+
+} // namespace tarnbeck

@@ -1,0 +1,146 @@
+#pragma once
+
+#include "engine/Record.h"
+#include "engine/SqlText.h"
+
+#include <QString>
+#include <QVariant>
+#include <functional>
+#include <map>
+#include <memory>
+#include <optional>
+#include <vector>
+
+namespace SQLite {
+class Statement;
+}
+
+namespace tarnbeck {
+
+class Database;
+class TableFile;
+
+// A handle on one table of a database: a cursor over its rows in the order of its current index
+// (stored order without one), seen through an optional condition filter. Rows are changed by
+// edit / append, setValue and post; a post writes only the fields this handle changed, in one
+// short transaction. Other programs' posts become visible at refresh().
+class Table
+{
+public:
+    enum class State { Inactive, Browse, Edit, Insert };
+
+    Table(Database& database, QString tableFileName);
+    ~Table();
+    Table(const Table&) = delete;
+    Table& operator=(const Table&) = delete;
+
+    const QString& tableName() const { return m_tableName; }
+    void setTableName(const QString& tableFileName); // only while closed
+
+    // The named index whose order the rows follow ("Namesidx.ind"); empty for stored order.
+    void setIndexName(const QString& indexFileName);
+    const QString& indexName() const { return m_indexName; }
+
+    void open();
+    void close();
+    bool isOpen() const { return m_state != State::Inactive; }
+    State state() const { return m_state; }
+
+    void first();
+    void next();
+    void prior();
+    void last();
+    bool eof() const { return m_eof; }
+    bool bof() const { return m_bof; }
+    bool hasCurrent() const { return m_current.isValid(); }
+    qint64 recordId() const { return m_current.id(); }
+
+    // Moves to the first row, in the current order and filter, whose field holds exactly this
+    // value (text compared with case). Returns false, and stays put, when there is none.
+    bool locate(const QString& field, const QVariant& value);
+
+    // Starts a new row; returns false when the before-insert guard refused it.
+    bool append();
+    void edit();
+    void post();
+    void cancel();
+    void deleteRecord();
+
+    // Re-reads the current row and the position after other programs' changes; costs one header
+    // read when nothing changed. Returns whether anything may have changed. Posts a pending edit.
+    bool refresh();
+
+    int recordCount();
+    bool isEmpty();
+    bool hasMoreRowsThan(int count);
+
+    void setFilter(const QString& condition);
+    const QString& filter() const { return m_filter; }
+    void setFiltered(bool on);
+    bool filtered() const { return m_filtered; }
+
+    // Deletes every row (row numbers are still never reused).
+    void emptyTable();
+    void addIndex(const QString& indexFileName, const QString& fieldName);
+    void rebuildIndex(const QString& indexFileName);
+
+    // The current row's value (the edit buffer while editing or appending).
+    QVariant value(const QString& field) const;
+    QString text(const QString& field) const { return value(field).toString(); }
+    void setValue(const QString& field, const QVariant& value);
+
+    const TableSchema& schema() const;
+    int fieldCount() const { return schema().fieldCount(); }
+
+    // Every row that the filter lets through, in the current order.
+    std::vector<Record> readAll();
+
+    // Called whenever a row is about to be appended; returning false cancels the append.
+    void setBeforeInsert(std::function<bool()> guard) { m_beforeInsert = std::move(guard); }
+
+    // The open table file, shared with every handle and query of this process on the same file.
+    TableFile& file() const;
+
+private:
+    struct Position
+    {
+        qint64 id = 0;
+        QVariant key; // the stored value of the order field
+    };
+
+    void requireOpen() const;
+    void requireEditing() const;
+    void compileFilter();
+    void resetCursor();
+    QString selectSql(const QString& where, bool descending) const;
+    SqlText::Fragment whereClause(const SqlText::Fragment& extra) const;
+    SqlText::Fragment after(const Position& position) const;
+    SqlText::Fragment before(const Position& position) const;
+    std::optional<Record> fetchOne(const SqlText::Fragment& extra, bool descending, bool applyFilter = true);
+    bool moveTo(const SqlText::Fragment& extra, bool descending);
+    void becomeCurrent(std::optional<Record> record);
+    Position positionOf(const Record& record) const;
+    template <typename Work> void run(const QString& sql, const QVariantList& params, Work work);
+    template <typename Work> void withOpenFile(Work work);
+
+    Database& m_database;
+    QString m_tableName;
+    QString m_indexName;
+    std::shared_ptr<TableFile> m_file;
+    std::shared_ptr<const TableSchema> m_schema;
+    State m_state = State::Inactive;
+    int m_orderField = -1;
+    QString m_filter;
+    bool m_filtered = false;
+    SqlText::Fragment m_filterSql;
+    Record m_current;
+    bool m_eof = true;
+    bool m_bof = true;
+    QVector<QVariant> m_buffer;
+    std::vector<bool> m_changed;
+    quint64 m_stamp = 0;
+    std::function<bool()> m_beforeInsert;
+    std::map<QString, std::unique_ptr<SQLite::Statement>> m_statements;
+};
+
+} // namespace tarnbeck

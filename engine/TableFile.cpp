@@ -1,0 +1,285 @@
+#include "engine/TableFile.h"
+
+#include "engine/EngineError.h"
+#include "engine/FileNames.h"
+#include "engine/SqlText.h"
+
+#include <QFileInfo>
+#include <SQLiteCpp/SQLiteCpp.h>
+#include <map>
+#include <sqlite3.h>
+
+namespace tarnbeck {
+
+namespace {
+
+constexpr int busyTimeoutMs = 15000;
+
+// Every open table file of this process by canonical path; the program runs on one thread.
+std::map<QString, std::weak_ptr<TableFile>>& openFiles()
+{
+    static std::map<QString, std::weak_ptr<TableFile>> files;
+    return files;
+}
+
+} // namespace
+
+std::shared_ptr<TableFile> TableFile::open(const QString& folder, const QString& fileName)
+{
+    const QString path = FileNames::resolve(folder, fileName);
+    const QFileInfo info(path);
+    if (!info.exists()) {
+        throw EngineError(QStringLiteral("The table file \"%1\" does not exist in the folder \"%2\".").arg(fileName, folder),
+                          EngineError::Kind::MissingFile);
+    }
+    const QString key = info.canonicalFilePath();
+    auto& files = openFiles();
+    if (auto found = files.find(key); found != files.end()) {
+        if (auto file = found->second.lock()) {
+            return file;
+        }
+    }
+    std::shared_ptr<TableFile> file(new TableFile(path, !info.isWritable()));
+    files[key] = file;
+    return file;
+}
+
+TableFile::TableFile(QString path, bool readOnly) : m_path(std::move(path)), m_readOnly(readOnly)
+{
+    m_lock = std::make_unique<TableLock>(FileNames::resolve(QFileInfo(m_path).path(),
+                                                            FileNames::withExtension(QFileInfo(m_path).fileName(), QStringLiteral("net"))));
+    prepareConnection();
+    loadSchema();
+}
+
+TableFile::~TableFile()
+{
+    if (m_writeDepth > 0) {
+        try {
+            m_db->exec("ROLLBACK");
+        } catch (const SQLite::Exception&) {
+        }
+    }
+    m_db.reset();
+    m_lock.reset();
+}
+
+void TableFile::prepareConnection()
+{
+    const QString fileName = QFileInfo(m_path).fileName();
+    try {
+        m_db = std::make_unique<SQLite::Database>(m_path.toStdString(),
+                                                  m_readOnly ? SQLite::OPEN_READONLY : SQLite::OPEN_READWRITE, busyTimeoutMs);
+        // Reading the header tells a table from any other file before anything is written.
+        m_db->execAndGet("PRAGMA schema_version");
+        const std::string mode = m_db->execAndGet("PRAGMA journal_mode").getString();
+        if (mode != "delete") {
+            // A write-ahead log cannot be shared on network folders: always the rollback journal.
+            if (m_readOnly) {
+                throw EngineError(QStringLiteral("The table \"%1\" uses journal mode \"%2\" and is read-only, so it cannot be "
+                                                 "shared safely.")
+                                      .arg(fileName, QString::fromStdString(mode)),
+                                  EngineError::Kind::ReadOnly);
+            }
+            m_db->execAndGet("PRAGMA journal_mode=DELETE");
+        }
+        m_db->exec("PRAGMA synchronous=FULL");
+    } catch (const SQLite::Exception& error) {
+        if (error.getErrorCode() == SQLITE_NOTADB || error.getErrorCode() == SQLITE_CORRUPT) {
+            throw EngineError(QStringLiteral("The file \"%1\" is not a table file, or it is damaged.").arg(fileName),
+                              EngineError::Kind::NotATable);
+        }
+        throw EngineError(QStringLiteral("The table \"%1\" cannot be opened: %2").arg(fileName, QString::fromUtf8(error.what())));
+    }
+}
+
+void TableFile::loadSchema()
+{
+    const QString fileName = QFileInfo(m_path).fileName();
+    QStringList tables;
+    withStatement(QStringLiteral("SELECT name FROM sqlite_master WHERE type = 'table' AND name NOT LIKE 'sqlite\\_%' "
+                                 "ESCAPE '\\' ORDER BY rowid"),
+                  {}, [&](SQLite::Statement& statement) {
+                      while (statement.executeStep()) {
+                          tables << QString::fromStdString(statement.getColumn(0).getString());
+                      }
+                  });
+    if (tables.size() != 1) {
+        throw EngineError(QStringLiteral("The file \"%1\" is not a table file: it holds %2 tables instead of one.")
+                              .arg(fileName)
+                              .arg(tables.size()),
+                          EngineError::Kind::NotATable);
+    }
+    QList<FieldDef> fields;
+    withStatement(QStringLiteral("SELECT name, type, pk FROM pragma_table_info(?)"), {tables.first()},
+                  [&](SQLite::Statement& statement) {
+                      while (statement.executeStep()) {
+                          fields << fieldFromDeclaration(QString::fromStdString(statement.getColumn(0).getString()),
+                                                         QString::fromStdString(statement.getColumn(1).getString()),
+                                                         statement.getColumn(2).getInt() == 1);
+                      }
+                  });
+    m_schema = std::make_shared<const TableSchema>(tables.first(), fileName, fields);
+}
+
+quint64 TableFile::changeStamp()
+{
+    qint64 dataVersion = 0;
+    withStatement(QStringLiteral("PRAGMA data_version"), {}, [&](SQLite::Statement& statement) {
+        if (statement.executeStep()) {
+            dataVersion = statement.getColumn(0).getInt64();
+        }
+    });
+    return (quint64(dataVersion) << 32) ^ m_localCommits;
+}
+
+void TableFile::withStatement(const QString& sql, const QVariantList& params,
+                              const std::function<void(SQLite::Statement&)>& work)
+{
+    try {
+        SQLite::Statement statement(*m_db, sql.toStdString());
+        bindAll(statement, params);
+        work(statement);
+    } catch (const SQLite::Exception& error) {
+        fail(error);
+    }
+}
+
+int TableFile::execute(const QString& sql, const QVariantList& params)
+{
+    int changed = 0;
+    withStatement(sql, params, [&](SQLite::Statement& statement) { changed = statement.exec(); });
+    return changed;
+}
+
+qint64 TableFile::lastInsertId() const
+{
+    return m_db->getLastInsertRowid();
+}
+
+void TableFile::beginWrite()
+{
+    if (m_writeDepth == 0) {
+        if (m_readOnly) {
+            throw EngineError(QStringLiteral("The table \"%1\" is read-only: the change was not saved.").arg(fileName()),
+                              EngineError::Kind::ReadOnly);
+        }
+        try {
+            m_db->exec("BEGIN IMMEDIATE");
+        } catch (const SQLite::Exception& error) {
+            fail(error);
+        }
+        m_writeFailed = false;
+    }
+    ++m_writeDepth;
+}
+
+void TableFile::commitWrite()
+{
+    if (m_writeDepth > 1) {
+        --m_writeDepth;
+        return;
+    }
+    if (m_writeFailed) {
+        rollbackWrite();
+        throw EngineError(QStringLiteral("The change to the table \"%1\" was undone because part of it failed.").arg(fileName()));
+    }
+    try {
+        m_db->exec("COMMIT");
+    } catch (const SQLite::Exception& error) {
+        rollbackWrite();
+        fail(error);
+    }
+    m_writeDepth = 0;
+    ++m_localCommits;
+}
+
+void TableFile::rollbackWrite()
+{
+    if (m_writeDepth > 1) {
+        --m_writeDepth;
+        m_writeFailed = true;
+        return;
+    }
+    m_writeDepth = 0;
+    try {
+        if (sqlite3_get_autocommit(m_db->getHandle()) == 0) {
+            m_db->exec("ROLLBACK");
+        }
+    } catch (const SQLite::Exception&) {
+        // The transaction is gone either way; the failure that caused the rollback is the one to report.
+    }
+}
+
+void TableFile::fail(const SQLite::Exception& error) const
+{
+    const QString detail = QString::fromUtf8(error.what());
+    switch (error.getErrorCode()) {
+    case SQLITE_NOTADB:
+    case SQLITE_CORRUPT:
+        throw EngineError(QStringLiteral("The file \"%1\" is not a table file, or it is damaged.").arg(fileName()),
+                          EngineError::Kind::NotATable);
+    case SQLITE_BUSY:
+    case SQLITE_LOCKED:
+        throw EngineError(QStringLiteral("The table \"%1\" is in use by another program; please try again.").arg(fileName()),
+                          EngineError::Kind::Busy);
+    case SQLITE_READONLY:
+    case SQLITE_CANTOPEN:
+    case SQLITE_PERM:
+        throw EngineError(QStringLiteral("The table \"%1\" cannot be written: %2").arg(fileName(), detail),
+                          EngineError::Kind::ReadOnly);
+    case SQLITE_CONSTRAINT:
+        if (error.getExtendedErrorCode() == SQLITE_CONSTRAINT_UNIQUE ||
+            error.getExtendedErrorCode() == SQLITE_CONSTRAINT_PRIMARYKEY) {
+            throw EngineError(QStringLiteral("Key violation in the table \"%1\": %2").arg(fileName(), detail),
+                              EngineError::Kind::DuplicateKey);
+        }
+        throw EngineError(detail, EngineError::Kind::Refused);
+    default:
+        throw EngineError(QStringLiteral("Error in the table \"%1\": %2").arg(fileName(), detail));
+    }
+}
+
+void bindAll(SQLite::Statement& statement, const QVariantList& params)
+{
+    for (int i = 0; i < params.size(); ++i) {
+        const QVariant& value = params.at(i);
+        const int index = i + 1;
+        if (value.isNull() || !value.isValid()) {
+            statement.bind(index);
+            continue;
+        }
+        switch (value.metaType().id()) {
+        case QMetaType::Int:
+        case QMetaType::LongLong:
+        case QMetaType::UInt:
+        case QMetaType::ULongLong:
+        case QMetaType::Bool:
+            statement.bind(index, static_cast<int64_t>(value.toLongLong()));
+            break;
+        case QMetaType::Double:
+            statement.bind(index, value.toDouble());
+            break;
+        default:
+            statement.bind(index, value.toString().toStdString());
+            break;
+        }
+    }
+}
+
+QVariant columnValue(SQLite::Statement& statement, int column)
+{
+    const SQLite::Column value = statement.getColumn(column);
+    if (value.isNull()) {
+        return {};
+    }
+    if (value.isInteger()) {
+        return QVariant(qlonglong(value.getInt64()));
+    }
+    if (value.isFloat()) {
+        return value.getDouble();
+    }
+    return QString::fromUtf8(value.getText());
+}
+
+} // namespace tarnbeck

@@ -1,0 +1,74 @@
+#pragma once
+
+#include "engine/TableLock.h"
+#include "engine/TableSchema.h"
+
+#include <QString>
+#include <QVariantList>
+#include <functional>
+#include <memory>
+
+namespace SQLite {
+class Database;
+class Exception;
+class Statement;
+} // namespace SQLite
+
+namespace tarnbeck {
+
+// One table file opened for shared use: the program's single connection to it, its schema and
+// the ".net" lock that tells other programs it is open. Every handle and query of this process
+// on the same file shares one TableFile, so one transaction covers all of them.
+class TableFile
+{
+public:
+    // Opens (or returns the already open) table file `fileName` in `folder`, matched without
+    // regard to case. Throws when the file is missing, is not a table, or cannot be prepared.
+    static std::shared_ptr<TableFile> open(const QString& folder, const QString& fileName);
+
+    ~TableFile();
+    TableFile(const TableFile&) = delete;
+    TableFile& operator=(const TableFile&) = delete;
+
+    const std::shared_ptr<const TableSchema>& schema() const { return m_schema; }
+    const QString& path() const { return m_path; }
+    const QString& fileName() const { return m_schema->fileName(); }
+    bool isReadOnly() const { return m_readOnly; }
+
+    // A number that changes whenever this or any other program commits a change to the file.
+    quint64 changeStamp();
+
+    // Runs `work` on a prepared statement, translating every SQLite failure into an EngineError.
+    void withStatement(const QString& sql, const QVariantList& params, const std::function<void(SQLite::Statement&)>& work);
+    // Runs a statement that returns no rows; returns the number of rows it changed.
+    int execute(const QString& sql, const QVariantList& params = {});
+    qint64 lastInsertId() const;
+    SQLite::Database& connection() { return *m_db; }
+
+    // Write transactions nest: only the outermost begins (BEGIN IMMEDIATE) and commits.
+    void beginWrite();
+    void commitWrite();
+    void rollbackWrite();
+    bool inWrite() const { return m_writeDepth > 0; }
+
+    [[noreturn]] void fail(const SQLite::Exception& error) const;
+
+private:
+    TableFile(QString path, bool readOnly);
+    void prepareConnection();
+    void loadSchema();
+
+    QString m_path;
+    bool m_readOnly = false;
+    std::unique_ptr<TableLock> m_lock;
+    std::unique_ptr<SQLite::Database> m_db;
+    std::shared_ptr<const TableSchema> m_schema;
+    int m_writeDepth = 0;
+    bool m_writeFailed = false;
+    quint64 m_localCommits = 0;
+};
+
+void bindAll(SQLite::Statement& statement, const QVariantList& params);
+QVariant columnValue(SQLite::Statement& statement, int column);
+
+} // namespace tarnbeck
