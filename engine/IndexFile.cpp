@@ -97,6 +97,7 @@ void ensureInside(TableFile& table, const QString& indexFileName, const FieldDef
 
 void add(TableFile& table, const QString& indexFileName, const FieldDef& field)
 {
+    table.requireWritable();
     WriteTransaction transaction(table);
     createInside(table, indexFileName, field);
     transaction.commit();
@@ -105,6 +106,7 @@ void add(TableFile& table, const QString& indexFileName, const FieldDef& field)
 
 void rebuild(TableFile& table, const QString& indexFileName, const FieldDef& field)
 {
+    table.requireWritable();
     WriteTransaction transaction(table);
     table.execute(QStringLiteral("DROP INDEX IF EXISTS %1").arg(SqlText::identifier(insideName(indexFileName))));
     createInside(table, indexFileName, field);

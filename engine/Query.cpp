@@ -82,6 +82,7 @@ int Query::deleteWhereEmpty(const QString& field)
     TableFile& table = file();
     const TableSchema& schema = *table.schema();
     const SqlText::Fragment where = SqlText::isEmpty(schema.field(schema.require(field)));
+    table.requireWritable();
     WriteTransaction transaction(table);
     const int deleted =
         table.execute(QStringLiteral("DELETE FROM %1 WHERE %2").arg(SqlText::identifier(schema.tableName()), where.sql));
@@ -92,6 +93,7 @@ int Query::deleteWhereEmpty(const QString& field)
 int Query::deleteAll()
 {
     TableFile& table = file();
+    table.requireWritable();
     WriteTransaction transaction(table);
     const int deleted = table.execute(QStringLiteral("DELETE FROM %1").arg(SqlText::identifier(table.schema()->tableName())));
     transaction.commit();

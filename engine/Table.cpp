@@ -440,6 +440,7 @@ void Table::post()
         m_state = State::Browse;
         return;
     }
+    m_file->requireWritable();
     WriteTransaction transaction(*m_file);
     if (m_state == State::Insert) {
         const QString sql = names.isEmpty() ? QStringLiteral("INSERT INTO %1 DEFAULT VALUES").arg(table)
@@ -488,6 +489,7 @@ void Table::deleteRecord()
                           EngineError::Kind::State);
     }
     const Position gone = positionOf(m_current);
+    m_file->requireWritable();
     WriteTransaction transaction(*m_file);
     m_file->execute(QStringLiteral("DELETE FROM %1 WHERE rowid = ?").arg(SqlText::identifier(m_schema->tableName())), {gone.id});
     transaction.commit();
@@ -582,6 +584,7 @@ void Table::emptyTable()
         cancel();
     }
     withOpenFile([](TableFile& file) {
+        file.requireWritable();
         WriteTransaction transaction(file);
         file.execute(QStringLiteral("DELETE FROM %1").arg(SqlText::identifier(file.schema()->tableName())));
         transaction.commit();

@@ -159,11 +159,7 @@ qint64 TableFile::lastInsertId() const
 
 void TableFile::beginWrite()
 {
-    if (m_writeDepth == 0) {
-        if (m_readOnly) {
-            throw EngineError(QStringLiteral("The table \"%1\" is read-only: the change was not saved.").arg(fileName()),
-                              EngineError::Kind::ReadOnly);
-        }
+    if (m_writeDepth == 0 && !m_readOnly) {
         try {
             m_db->exec("BEGIN IMMEDIATE");
         } catch (const SQLite::Exception& error) {
@@ -172,6 +168,14 @@ void TableFile::beginWrite()
         m_writeFailed = false;
     }
     ++m_writeDepth;
+}
+
+void TableFile::requireWritable() const
+{
+    if (m_readOnly) {
+        throw EngineError(QStringLiteral("The table \"%1\" is read-only: the change was not saved.").arg(fileName()),
+                          EngineError::Kind::ReadOnly);
+    }
 }
 
 void TableFile::commitWrite()
@@ -184,11 +188,13 @@ void TableFile::commitWrite()
         rollbackWrite();
         throw EngineError(QStringLiteral("The change to the table \"%1\" was undone because part of it failed.").arg(fileName()));
     }
-    try {
-        m_db->exec("COMMIT");
-    } catch (const SQLite::Exception& error) {
-        rollbackWrite();
-        fail(error);
+    if (!m_readOnly) {
+        try {
+            m_db->exec("COMMIT");
+        } catch (const SQLite::Exception& error) {
+            rollbackWrite();
+            fail(error);
+        }
     }
     m_writeDepth = 0;
     ++m_localCommits;

@@ -45,7 +45,11 @@ public:
     qint64 lastInsertId() const;
     SQLite::Database& connection() { return *m_db; }
 
-    // Write transactions nest: only the outermost begins (BEGIN IMMEDIATE) and commits.
+    // Throws the read-only error when the file may not be written.
+    void requireWritable() const;
+
+    // Write transactions nest: only the outermost begins (BEGIN IMMEDIATE) and commits. On a
+    // read-only file a transaction holds nothing, so reads inside it work and writes fail.
     void beginWrite();
     void commitWrite();
     void rollbackWrite();

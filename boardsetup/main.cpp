@@ -1,0 +1,59 @@
+#include "engine/EngineError.h"
+#include "shared/Clock.h"
+#include "shared/OfficeSetup.h"
+#include "shared/SampleOffice.h"
+
+#include <QCommandLineParser>
+#include <QCoreApplication>
+#include <QDir>
+#include <QTextStream>
+
+using namespace tarnbeck;
+
+int main(int argc, char* argv[])
+{
+    QCoreApplication app(argc, argv);
+    QCoreApplication::setApplicationName(QStringLiteral("boardsetup"));
+
+    QCommandLineParser parser;
+    parser.setApplicationDescription(
+        QStringLiteral("Creates the tables of a new Tarnbeck office folder.\n\n"
+                       "In FOLDER it creates InOut.dat (the roster) with its name index Namesidx.ind,\n"
+                       "EventLog.dat (the history log) with its index files EventLog.inr, EventLog.id,\n"
+                       "Logonidx.ind, Outidx.ind and Inidx.ind, Choices.dat with the nine event titles\n"
+                       "and BackAt.dat with the return times (every half hour from 7:00 am to 6:30 pm,\n"
+                       "and a few words such as \"Tomorrow\"). The folder is made when it is missing.\n"
+                       "If any of the four tables already exists, nothing is created or changed."));
+    parser.addHelpOption();
+    parser.addPositionalArgument(QStringLiteral("FOLDER"), QStringLiteral("The office folder to set up."));
+    const QCommandLineOption sample(QStringLiteral("sample"),
+                                    QStringLiteral("Also add about ten sample people in several departments, some in "
+                                                   "and some out, and three weeks of history; then list them."));
+    parser.addOption(sample);
+    parser.process(app);
+
+    QTextStream out(stdout);
+    QTextStream err(stderr);
+    const QStringList arguments = parser.positionalArguments();
+    if (arguments.size() != 1) {
+        err << "boardsetup: name one office folder (see --help).\n";
+        return 2;
+    }
+    const QString folder = QDir(arguments.first()).absolutePath();
+    if (!QDir().mkpath(folder)) {
+        err << "boardsetup: cannot make the folder " << folder << "\n";
+        return 1;
+    }
+    try {
+        OfficeSetup::createOffice(folder);
+        out << "Created the tables of a new office in " << folder << "\n";
+        if (parser.isSet(sample)) {
+            SampleOffice::addSamplePeople(folder, SystemClock().now());
+            out << SampleOffice::describe(folder);
+        }
+    } catch (const EngineError& error) {
+        err << "boardsetup: " << error.message() << "\n";
+        return 1;
+    }
+    return 0;
+}

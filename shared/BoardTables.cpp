@@ -1,0 +1,80 @@
+#include "shared/BoardTables.h"
+
+namespace tarnbeck::board {
+
+TableDefinition inOutDefinition()
+{
+    return {InOutTable,
+            {
+                {field::EmpName, FieldType::Text, 25, QStringLiteral("Employee  Name")},
+                {field::Logon, FieldType::Text, 25, QStringLiteral("Network Login Name")},
+                {field::Situation, FieldType::Text, 17, QStringLiteral("Status")},
+                {field::Back_At, FieldType::Text, 8, QStringLiteral("Return Time")},
+                {field::Job_Site, FieldType::Memo, 0, QStringLiteral("Comments")},
+                {field::AM_PM, FieldType::Text, 10, QStringLiteral("Dept.")},
+                {field::Return_Date, FieldType::Date, 0, QStringLiteral("Return Date")},
+                {field::Cell_Phone, FieldType::Text, 12, QStringLiteral("Contact")},
+            },
+            field::Logon,
+            0};
+}
+
+TableDefinition eventLogDefinition()
+{
+    return {EventLogTable,
+            {
+                {field::Logon, FieldType::Text, 25, QStringLiteral("NAME")},
+                {field::Time_Out, FieldType::DateTime, 0, QStringLiteral("SIGNED  OUT")},
+                {field::Time_In, FieldType::DateTime, 0, QStringLiteral("SIGNED  BACK  IN")},
+                {field::Situation, FieldType::Text, 17, QStringLiteral("STATUS")},
+                {field::Job_Site, FieldType::Text, 35, QStringLiteral("COMMENTS")},
+                {field::TheRecNo, FieldType::AutoInc, 0, QString()},
+            },
+            QString(),
+            0};
+}
+
+TableDefinition choicesDefinition()
+{
+    return {ChoicesTable,
+            {
+                {field::EventNumber, FieldType::Integer, 0, QStringLiteral("Event Number")},
+                {field::EventName, FieldType::Text, 16, QStringLiteral("Event Name")},
+            },
+            QString(),
+            EventCount};
+}
+
+TableDefinition backAtDefinition()
+{
+    return {BackAtTable, {{field::ReturnTime, FieldType::Text, 10, QStringLiteral("Return Time")}}, QString(), 0};
+}
+
+QList<TableDefinition> allDefinitions()
+{
+    return {inOutDefinition(), eventLogDefinition(), choicesDefinition(), backAtDefinition()};
+}
+
+QList<IndexDefinition> allIndexes()
+{
+    return {
+        {NamesIndex, InOutTable, field::EmpName},   {RecNoIndex, EventLogTable, field::TheRecNo},
+        {PersonIndex, EventLogTable, field::Logon}, {LogonIndex, EventLogTable, field::Logon},
+        {OutIndex, EventLogTable, field::Time_Out}, {InIndex, EventLogTable, field::Time_In},
+    };
+}
+
+QStringList builtInTitles()
+{
+    return {QStringLiteral("In"),
+            QStringLiteral("Lunch"),
+            QStringLiteral("In Meeting"),
+            QStringLiteral("At Job Site"),
+            QStringLiteral("With Customer"),
+            QStringLiteral("Medical / Sick"),
+            QStringLiteral("Gone For The Day"),
+            QStringLiteral("Vacation"),
+            QStringLiteral("Other")};
+}
+
+} // namespace tarnbeck::board

@@ -1,0 +1,26 @@
+#pragma once
+
+#include <QString>
+
+namespace tarnbeck {
+
+// Every modal box a program shows goes through here, so tests can script the answers. Texts may
+// hold '\r', a line break in the box.
+class Prompter
+{
+public:
+    virtual ~Prompter() = default;
+
+    // An information box with OK.
+    virtual void information(const QString& text) = 0;
+    // A warning box with OK.
+    virtual void warning(const QString& text) = 0;
+    // An error box with OK, showing an error's own message.
+    virtual void error(const QString& text) = 0;
+    // A confirmation box with Yes and No; true for Yes.
+    virtual bool askYesNo(const QString& text) = 0;
+    // A confirmation box with OK and Cancel; true for OK.
+    virtual bool askOkCancel(const QString& text) = 0;
+};
+
+} // namespace tarnbeck

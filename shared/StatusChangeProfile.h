@@ -1,0 +1,40 @@
+#pragma once
+
+#include <QDate>
+#include <QString>
+#include <functional>
+
+namespace tarnbeck {
+
+// Where the status changes of the receptionist's board and of the individual program differ:
+// their failure texts, the log-size warning and how "Gone For The Day" is recognised.
+struct StatusChangeProfile
+{
+    QString collectFailed;
+    QString postNewFailed;
+    bool repairAdviceAfterPostNewFailure = true;
+    QString updateInOutFailed;
+    QString checkInLogFailed;
+    QString checkInRosterFailed;
+    bool warnWhenLogIsLong = true;
+    Qt::CaseSensitivity goneForTheDayCase = Qt::CaseSensitive;
+
+    static StatusChangeProfile receptionist();
+    static StatusChangeProfile individualUser();
+};
+
+// What the program around the status changes does at their moments.
+struct StatusChangeHooks
+{
+    std::function<QString()> inTitle;                          // the first event title
+    std::function<void()> restoreNormalCursor = [] {};         // on every failure path
+    std::function<void()> afterRosterPostFailed = [] {};       // the board switches its refresh back on
+    std::function<void(const QDate&)> returnDateSet = [](const QDate&) {}; // the status screen shows it
+};
+
+// The log holds "too many" rows above this count.
+inline constexpr int LogRowWarningLimit = 15000;
+
+QString logTooLongWarning();
+
+} // namespace tarnbeck

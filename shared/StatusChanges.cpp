@@ -1,0 +1,259 @@
+#include "shared/StatusChanges.h"
+
+#include "engine/Query.h"
+#include "engine/Table.h"
+#include "engine/TableFile.h"
+#include "engine/WriteTransaction.h"
+#include "shared/BoardTables.h"
+#include "shared/BoardTexts.h"
+#include "shared/Clock.h"
+#include "shared/Prompter.h"
+#include "shared/ReturnDates.h"
+
+#include <optional>
+#include <utility>
+
+namespace tarnbeck {
+
+namespace {
+
+using namespace board;
+
+// Keeps the log handle open for one operation, closing it again only if it was closed before.
+class LogSession
+{
+public:
+    explicit LogSession(Table& log) : m_log(log), m_opened(!log.isOpen())
+    {
+        m_log.open();
+    }
+    ~LogSession()
+    {
+        if (m_opened) {
+            m_log.close();
+        }
+    }
+    LogSession(const LogSession&) = delete;
+    LogSession& operator=(const LogSession&) = delete;
+
+private:
+    Table& m_log;
+    bool m_opened;
+};
+
+// A failure of the append itself, reported with the append's own texts.
+struct AppendFailed : std::exception
+{
+    explicit AppendFailed(QString message) : text(std::move(message).toStdString()) {}
+    const char* what() const noexcept override { return text.c_str(); }
+    std::string text;
+};
+
+} // namespace
+
+StatusChanges::StatusChanges(Table& roster, Table& log, Query& lookup, Prompter& prompter, const Clock& clock,
+                             StatusChangeProfile profile, StatusChangeHooks hooks)
+    : m_roster(roster), m_log(log), m_lookup(lookup), m_prompter(prompter), m_clock(clock), m_profile(std::move(profile)),
+      m_hooks(std::move(hooks))
+{
+}
+
+StatusChanges::Person StatusChanges::currentPerson() const
+{
+    return {m_roster.text(field::EmpName), m_roster.text(field::Job_Site)};
+}
+
+void StatusChanges::report(const QString& text, bool repairAdvice, const std::exception* failure)
+{
+    m_hooks.restoreNormalCursor();
+    m_prompter.information(text);
+    if (repairAdvice) {
+        m_prompter.information(board::repairAdvice());
+    }
+    if (failure != nullptr) {
+        m_prompter.error(QString::fromUtf8(failure->what()));
+    }
+}
+
+void StatusChanges::appendAbsence(const QString& title, const Person& person)
+{
+    try {
+        m_log.append();
+        m_log.setValue(field::Logon, person.name);
+        m_log.setValue(field::Time_Out, m_clock.now());
+        m_log.setValue(field::Situation, title);
+        m_log.setValue(field::Job_Site, person.notes);
+        m_log.post();
+    } catch (const std::exception& failure) {
+        m_log.cancel();
+        throw AppendFailed(QString::fromUtf8(failure.what()));
+    }
+}
+
+void StatusChanges::rewriteAbsence(const QString& title, qint64 recNo, const Person& person)
+{
+    if (!m_log.locate(field::TheRecNo, recNo)) {
+        return; // the row is gone: the log stays as it is
+    }
+    try {
+        m_log.edit();
+        m_log.setValue(field::Logon, person.name);
+        m_log.setValue(field::Time_Out, m_clock.now());
+        m_log.setValue(field::Situation, title);
+        m_log.setValue(field::Job_Site, person.notes);
+        m_log.post();
+    } catch (...) {
+        m_log.cancel();
+        throw;
+    }
+}
+
+bool StatusChanges::logIsTooLong() const
+{
+    return m_profile.warnWhenLogIsLong && !m_bulkChange && m_log.hasMoreRowsThan(LogRowWarningLimit);
+}
+
+void StatusChanges::afterNewAbsence(const QString& title, bool logTooLong)
+{
+    if (logTooLong) {
+        m_prompter.information(logTooLongWarning());
+    }
+    UpdateInOutTable(title);
+}
+
+void StatusChanges::CollectTheInfo(const QString& title)
+{
+    bool appended = false;
+    bool logTooLong = false;
+    try {
+        const Person person = currentPerson();
+        LogSession session(m_log);
+        WriteTransaction transaction(m_lookup.file());
+        const std::optional<qint64> latest = m_lookup.maxWhereEquals(field::TheRecNo, field::Logon, person.name);
+        bool open = false;
+        if (latest) {
+            const std::optional<Record> row = m_lookup.rowWhereEquals(field::TheRecNo, *latest);
+            open = !row || row->value(field::Time_In).isNull();
+        }
+        if (open) {
+            rewriteAbsence(title, *latest, person);
+        } else {
+            appendAbsence(title, person);
+            appended = true;
+        }
+        transaction.commit();
+        logTooLong = appended && logIsTooLong();
+    } catch (const AppendFailed& failure) {
+        report(m_profile.postNewFailed, m_profile.repairAdviceAfterPostNewFailure, &failure);
+        return;
+    } catch (const std::exception& failure) {
+        report(m_profile.collectFailed, true, &failure);
+        return;
+    }
+    if (appended) {
+        afterNewAbsence(title, logTooLong);
+    } else {
+        UpdateInOutTable(title);
+    }
+}
+
+void StatusChanges::PostNewRecord(const QString& title)
+{
+    bool logTooLong = false;
+    try {
+        const Person person = currentPerson();
+        LogSession session(m_log);
+        WriteTransaction transaction(m_log.file());
+        appendAbsence(title, person);
+        transaction.commit();
+        logTooLong = logIsTooLong();
+    } catch (const std::exception& failure) {
+        report(m_profile.postNewFailed, m_profile.repairAdviceAfterPostNewFailure, &failure);
+        return;
+    }
+    afterNewAbsence(title, logTooLong);
+}
+
+void StatusChanges::EditCurrentRecord(const QString& title, const QString& recNo)
+{
+    try {
+        const Person person = currentPerson();
+        LogSession session(m_log);
+        WriteTransaction transaction(m_log.file());
+        rewriteAbsence(title, recNo.toLongLong(), person);
+        transaction.commit();
+    } catch (const std::exception& failure) {
+        report(m_profile.collectFailed, true, &failure);
+        return;
+    }
+    UpdateInOutTable(title);
+}
+
+void StatusChanges::UpdateInOutTable(const QString& title)
+{
+    try {
+        const QDate returnDate = returnDateFor(title, m_clock.today(), m_profile.goneForTheDayCase);
+        m_roster.edit();
+        m_roster.setValue(field::Situation, title);
+        if (!m_bulkChange) {
+            m_roster.setValue(field::Back_At, QStringLiteral("?"));
+        }
+        m_roster.setValue(field::Return_Date, returnDate);
+        m_roster.post();
+        m_hooks.returnDateSet(returnDate);
+    } catch (const std::exception& failure) {
+        m_roster.cancel(); // nothing half-written is left to be posted later
+        report(m_profile.updateInOutFailed, true, &failure);
+        m_hooks.afterRosterPostFailed();
+    }
+}
+
+void StatusChanges::Check_IN()
+{
+    try {
+        const QString name = m_roster.text(field::EmpName);
+        LogSession session(m_log);
+        WriteTransaction transaction(m_lookup.file());
+        const qint64 latest = m_lookup.maxWhereEquals(field::TheRecNo, field::Logon, name).value_or(0);
+        if (m_log.locate(field::TheRecNo, latest)) {
+            m_log.edit();
+            m_log.setValue(field::Time_In, m_clock.now());
+            m_log.post();
+        }
+        transaction.commit();
+    } catch (const std::exception&) {
+        m_log.cancel();
+        report(m_profile.checkInLogFailed, true, nullptr);
+    }
+    checkInRoster();
+}
+
+void StatusChanges::checkInRoster()
+{
+    try {
+        if (m_roster.state() == Table::State::Edit || m_roster.state() == Table::State::Insert) {
+            m_roster.post();
+        }
+        if (!m_roster.text(field::Job_Site).isEmpty() && !m_bulkChange &&
+            m_prompter.askYesNo(QStringLiteral("Do you wish to have the notes or comments cleared?"))) {
+            m_roster.edit();
+            m_roster.setValue(field::Job_Site, QString());
+            m_roster.post();
+        }
+        m_roster.edit();
+        m_roster.setValue(field::Back_At, QVariant());
+        m_roster.setValue(field::Return_Date, QVariant());
+        m_roster.setValue(field::Situation, m_hooks.inTitle());
+        m_roster.post();
+    } catch (const std::exception&) {
+        m_roster.cancel();
+        report(m_profile.checkInRosterFailed, true, nullptr);
+    }
+}
+
+void StatusChanges::DeleteBlankLogs()
+{
+    m_lookup.deleteWhereEmpty(field::Logon);
+}
+
+} // namespace tarnbeck

@@ -1,0 +1,70 @@
+#pragma once
+
+#include "shared/StatusChangeProfile.h"
+
+#include <QString>
+#include <exception>
+
+namespace tarnbeck {
+
+class Clock;
+class Prompter;
+class Query;
+class Table;
+
+// A person's status changes: the roster row on which the roster handle stands and that person's
+// absences in the history log. Leaving "In" opens an absence (or re-uses the open one); coming
+// back closes the latest. The log leads: a failed log write leaves the roster as it was. The
+// lookup of the person's latest absence and the write that follows are one transaction, so two
+// programs changing the same person at once leave one open absence, not two. No box is ever
+// shown while a table is held.
+class StatusChanges
+{
+public:
+    // `log` and `lookup` are on the history log; `log` is opened around each write when it is closed.
+    StatusChanges(Table& roster, Table& log, Query& lookup, Prompter& prompter, const Clock& clock,
+                  StatusChangeProfile profile, StatusChangeHooks hooks);
+
+    // While true (a change-everyone command runs) nothing is asked and nothing warned about.
+    void setBulkChange(bool on) { m_bulkChange = on; }
+    bool bulkChange() const { return m_bulkChange; }
+
+    // A change to any title but the "In" title: opens a new absence or re-uses the open one.
+    void CollectTheInfo(const QString& title);
+    // Appends a new absence, then updates the roster.
+    void PostNewRecord(const QString& title);
+    // Rewrites the open absence numbered `recNo` (decimal text), then updates the roster.
+    void EditCurrentRecord(const QString& title, const QString& recNo);
+    // Writes the new status, its "?" return time and its return date into the roster row.
+    void UpdateInOutTable(const QString& title);
+    // Closes the latest absence and sets the roster row back to the "In" title.
+    void Check_IN();
+    // Deletes the log rows without a name; failures go to the caller.
+    void DeleteBlankLogs();
+
+private:
+    struct Person
+    {
+        QString name;
+        QString notes;
+    };
+
+    Person currentPerson() const;
+    void appendAbsence(const QString& title, const Person& person);
+    void rewriteAbsence(const QString& title, qint64 recNo, const Person& person);
+    bool logIsTooLong() const;
+    void afterNewAbsence(const QString& title, bool logTooLong);
+    void checkInRoster();
+    void report(const QString& text, bool repairAdvice, const std::exception* failure);
+
+    Table& m_roster;
+    Table& m_log;
+    Query& m_lookup;
+    Prompter& m_prompter;
+    const Clock& m_clock;
+    StatusChangeProfile m_profile;
+    StatusChangeHooks m_hooks;
+    bool m_bulkChange = false;
+};
+
+} // namespace tarnbeck
