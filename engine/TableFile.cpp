@@ -39,7 +39,8 @@ std::shared_ptr<TableFile> TableFile::open(const QString& folder, const QString&
             return file;
         }
     }
-    std::shared_ptr<TableFile> file(new TableFile(path, !info.isWritable()));
+    // A table is read-only when its owner may not write it, whoever runs the program.
+    std::shared_ptr<TableFile> file(new TableFile(path, !info.permission(QFileDevice::WriteOwner)));
     files[key] = file;
     return file;
 }

@@ -1,0 +1,273 @@
+#include "engine/Database.h"
+#include "engine/EngineError.h"
+#include "engine/Table.h"
+#include "shared/BoardTables.h"
+#include "support/TempOffice.h"
+
+#include <QFile>
+#include <SQLiteCpp/SQLiteCpp.h>
+#include <gtest/gtest.h>
+
+using namespace tarnbeck;
+using namespace tarnbeck::board;
+using tarnbeck::test::TempOffice;
+
+namespace {
+
+QStringList namesInOrder(Table& table)
+{
+    QStringList names;
+    for (table.first(); !table.eof(); table.next()) {
+        names << table.text(field::EmpName);
+    }
+    return names;
+}
+
+class TableTest : public ::testing::Test
+{
+protected:
+    TempOffice office;
+    Database database{office.folder()};
+};
+
+TEST_F(TableTest, RosterFollowsTheNameIndexBothWaysAndLocatesWholeValuesWithCase)
+{
+    for (const char* name : {"charlie", "Alice", "bob", "Bob", "Dora"}) {
+        office.addPerson(QString::fromUtf8(name));
+    }
+    Table roster(database, InOutTable);
+    roster.setIndexName(NamesIndex);
+    roster.open();
+    EXPECT_EQ(namesInOrder(roster), (QStringList{"Alice", "bob", "Bob", "charlie", "Dora"}));
+
+    QStringList backwards;
+    for (roster.last(); !roster.bof(); roster.prior()) {
+        backwards << roster.text(field::EmpName);
+    }
+    EXPECT_EQ(backwards, (QStringList{"Dora", "charlie", "Bob", "bob", "Alice"}));
+
+    ASSERT_TRUE(roster.locate(field::EmpName, QStringLiteral("Bob")));
+    EXPECT_EQ(roster.text(field::EmpName), "Bob");
+    EXPECT_FALSE(roster.locate(field::EmpName, QStringLiteral("BOB")));
+    EXPECT_FALSE(roster.locate(field::EmpName, QStringLiteral("Bo")));
+    EXPECT_EQ(roster.text(field::EmpName), "Bob") << "a failed locate keeps the position";
+    EXPECT_EQ(roster.recordCount(), 5);
+
+    Table stored(database, InOutTable);
+    stored.open();
+    EXPECT_EQ(namesInOrder(stored), (QStringList{"charlie", "Alice", "bob", "Bob", "Dora"}));
+}
+
+TEST_F(TableTest, PostWritesOnlyTheFieldsThatTheHandleChanged)
+{
+    office.addPerson(QStringLiteral("Alice"));
+    Database otherProgram(office.folder());
+    Table first(database, InOutTable);
+    Table second(otherProgram, InOutTable);
+    first.open();
+    second.open();
+
+    first.edit();
+    first.setValue(field::Situation, QStringLiteral("Lunch"));
+    second.edit();
+    second.setValue(field::Job_Site, QStringLiteral("At the dentist"));
+    first.post();
+    second.post();
+
+    const Record row = office.person(QStringLiteral("Alice"));
+    EXPECT_EQ(row.text(field::Situation), "Lunch");
+    EXPECT_EQ(row.text(field::Job_Site), "At the dentist");
+    EXPECT_EQ(second.text(field::Situation), "Lunch") << "a post reads the whole row back";
+}
+
+TEST_F(TableTest, TextIsCutToItsWidthInCharactersNeverSplittingOne)
+{
+    struct Case
+    {
+        QString table;
+        QString field;
+        QString written;
+        QString stored;
+    };
+    const QString thirty = QStringLiteral("Bartholomew Fitzgerald-Smyth");
+    const QString hundred = QString(100, QLatin1Char('n'));
+    const QList<Case> cases = {
+        {InOutTable, field::EmpName, thirty + "xx", thirty.left(25)},
+        {InOutTable, field::Back_At, QStringLiteral("10:30 a.m."), QStringLiteral("10:30 a.")},
+        {InOutTable, field::Job_Site, hundred, hundred},
+        {InOutTable, field::AM_PM, QStringLiteral("Ærøskøbing Dept"), QStringLiteral("Ærøskøbing")},
+        {InOutTable, field::Cell_Phone, QStringLiteral("☎☎☎☎☎☎☎☎☎☎☎😀😀"), QStringLiteral("☎☎☎☎☎☎☎☎☎☎☎😀")},
+        {InOutTable, field::Situation, QStringLiteral("😀").repeated(18), QStringLiteral("😀").repeated(17)},
+        {EventLogTable, field::Job_Site, hundred, hundred.left(35)},
+        {ChoicesTable, field::EventName, QStringLiteral("Working From Home"), QStringLiteral("Working From Hom")},
+    };
+    QFile::remove(office.path(ChoicesTable));
+    database.createTable(choicesDefinition());
+    for (const Case& c : cases) {
+        SCOPED_TRACE((c.table + " " + c.field).toStdString());
+        Table table(database, c.table);
+        table.open();
+        ASSERT_TRUE(table.append());
+        table.setValue(c.field, c.written);
+        EXPECT_EQ(table.text(c.field), c.stored) << "the buffer holds what will be stored";
+        table.post();
+        Table reread(database, c.table);
+        reread.open();
+        reread.last();
+        EXPECT_EQ(reread.text(c.field), c.stored);
+    }
+}
+
+TEST_F(TableTest, RecordNumbersGrowAndAreNeverReused)
+{
+    Table log(database, EventLogTable);
+    log.open();
+    qint64 highest = 0;
+    for (int i = 0; i < 3; ++i) {
+        log.append();
+        log.setValue(field::Logon, QStringLiteral("Alice"));
+        log.post();
+        EXPECT_GT(log.value(field::TheRecNo).toLongLong(), highest);
+        highest = log.value(field::TheRecNo).toLongLong();
+    }
+    log.deleteRecord();
+    log.append();
+    log.setValue(field::Logon, QStringLiteral("Bob"));
+    log.post();
+    EXPECT_GT(log.value(field::TheRecNo).toLongLong(), highest);
+    highest = log.value(field::TheRecNo).toLongLong();
+
+    log.emptyTable();
+    EXPECT_TRUE(log.isEmpty());
+    log.append();
+    log.post();
+    EXPECT_GT(log.value(field::TheRecNo).toLongLong(), highest);
+}
+
+TEST_F(TableTest, AppendEditCancelAndDeleteMoveTheCursorSensibly)
+{
+    for (const char* name : {"Anna", "Ben", "Cleo"}) {
+        office.addPerson(QString::fromUtf8(name));
+    }
+    Table roster(database, InOutTable);
+    roster.setIndexName(NamesIndex);
+    roster.open();
+
+    ASSERT_TRUE(roster.locate(field::EmpName, QStringLiteral("Ben")));
+    roster.edit();
+    roster.setValue(field::Situation, QStringLiteral("Lunch"));
+    roster.cancel();
+    EXPECT_EQ(roster.text(field::Situation), "In");
+
+    roster.deleteRecord();
+    EXPECT_EQ(roster.text(field::EmpName), "Cleo") << "the next row becomes current";
+    roster.deleteRecord();
+    EXPECT_EQ(roster.text(field::EmpName), "Anna") << "after the last row, the one before";
+    roster.deleteRecord();
+    EXPECT_TRUE(roster.eof());
+    EXPECT_TRUE(roster.isEmpty());
+    EXPECT_THROW(roster.setValue(field::Situation, QStringLiteral("x")), EngineError);
+}
+
+TEST_F(TableTest, GuardCancelsAnAppendBeforeItStarts)
+{
+    Table choices(database, ChoicesTable);
+    int asked = 0;
+    choices.setBeforeInsert([&asked] {
+        ++asked;
+        return false;
+    });
+    choices.open();
+    EXPECT_FALSE(choices.append());
+    EXPECT_EQ(choices.state(), Table::State::Browse);
+    EXPECT_EQ(asked, 1);
+    EXPECT_EQ(choices.recordCount(), 9);
+}
+
+TEST_F(TableTest, IndexFilesCanBeAddedAndRebuiltAndTheirOrderIsReal)
+{
+    const QDateTime morning(QDate(2026, 12, 9), QTime(9, 0));
+    office.addAbsence(QStringLiteral("Cleo"), QStringLiteral("Lunch"), morning, morning.addSecs(3600));
+    office.addAbsence(QStringLiteral("Anna"), QStringLiteral("Lunch"), morning.addSecs(60), morning.addSecs(600));
+    office.addAbsence(QStringLiteral("Ben"), QStringLiteral("Lunch"), morning.addSecs(120));
+
+    ASSERT_TRUE(QFile::remove(office.path(InIndex)));
+    Table log(database, EventLogTable);
+    log.setIndexName(InIndex);
+    EXPECT_THROW(log.open(), EngineError);
+    EXPECT_FALSE(log.isOpen());
+
+    log.addIndex(InIndex, field::Time_In);
+    log.rebuildIndex(InIndex);
+    EXPECT_TRUE(QFile::exists(office.path(InIndex)));
+    log.open();
+    QStringList order;
+    for (log.first(); !log.eof(); log.next()) {
+        order << log.text(field::Logon);
+    }
+    EXPECT_EQ(order, (QStringList{"Ben", "Anna", "Cleo"})) << "empty Time_In first, then by time";
+
+    SQLite::Database direct(office.path(EventLogTable).toStdString());
+    SQLite::Statement explain(direct, "EXPLAIN QUERY PLAN SELECT rowid FROM EventLog ORDER BY Time_In, rowid");
+    std::string plan;
+    while (explain.executeStep()) {
+        plan += explain.getColumn(3).getString();
+    }
+    EXPECT_NE(plan.find("USING INDEX ix_inidx_ind"), std::string::npos) << plan;
+}
+
+TEST_F(TableTest, FileNamesAreMatchedWithoutRegardToCase)
+{
+    office.addPerson(QStringLiteral("Anna"));
+    ASSERT_TRUE(QFile::rename(office.path(InOutTable), office.path(QStringLiteral("INOUT.DAT"))));
+    ASSERT_TRUE(QFile::rename(office.path(NamesIndex), office.path(QStringLiteral("NAMESIDX.IND"))));
+    Table roster(database, QStringLiteral("inout.dat"));
+    roster.setIndexName(QStringLiteral("namesIDX.ind"));
+    roster.open();
+    EXPECT_EQ(roster.text(field::EmpName), "Anna");
+    EXPECT_TRUE(database.fileExists(QStringLiteral("InOut.dat")));
+    EXPECT_TRUE(database.isTableOpenAnywhere(QStringLiteral("InOut.dat")));
+    EXPECT_TRUE(QFile::exists(office.path(QStringLiteral("INOUT.net"))));
+}
+
+TEST_F(TableTest, RefreshSeesOtherProgramsChangesAndCostsNothingWithoutThem)
+{
+    office.addPerson(QStringLiteral("Anna"));
+    office.addPerson(QStringLiteral("Ben"));
+    Table roster(database, InOutTable);
+    roster.setIndexName(NamesIndex);
+    roster.open();
+    ASSERT_TRUE(roster.locate(field::EmpName, QStringLiteral("Ben")));
+    EXPECT_FALSE(roster.refresh());
+
+    {
+        Database otherProgram(office.folder());
+        Table other(otherProgram, InOutTable);
+        other.open();
+        ASSERT_TRUE(other.locate(field::EmpName, QStringLiteral("Ben")));
+        other.edit();
+        other.setValue(field::Situation, QStringLiteral("Lunch"));
+        other.post();
+    }
+    EXPECT_EQ(roster.text(field::Situation), "In");
+    EXPECT_TRUE(roster.refresh());
+    EXPECT_EQ(roster.text(field::Situation), "Lunch");
+    EXPECT_EQ(roster.text(field::EmpName), "Ben") << "the current row stays current";
+}
+
+TEST_F(TableTest, EveryOpenPutsTheFileBackInRollbackJournalMode)
+{
+    {
+        SQLite::Database direct(office.path(InOutTable).toStdString(), SQLite::OPEN_READWRITE);
+        direct.exec("PRAGMA journal_mode=WAL");
+    }
+    {
+        Table roster(database, InOutTable);
+        roster.open();
+    }
+    SQLite::Database direct(office.path(InOutTable).toStdString());
+    EXPECT_EQ(direct.execAndGet("PRAGMA journal_mode").getString(), "delete");
+    EXPECT_FALSE(QFile::exists(office.path(QStringLiteral("InOut.dat-wal"))));
+}
+
+} // namespace

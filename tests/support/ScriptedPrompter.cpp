@@ -1,0 +1,93 @@
+#include "support/ScriptedPrompter.h"
+
+#include <gtest/gtest.h>
+
+namespace tarnbeck::test {
+
+const char* kindName(ScriptedPrompter::Kind kind)
+{
+    switch (kind) {
+    case ScriptedPrompter::Kind::Information:
+        return "information";
+    case ScriptedPrompter::Kind::Warning:
+        return "warning";
+    case ScriptedPrompter::Kind::Error:
+        return "error";
+    case ScriptedPrompter::Kind::YesNo:
+        return "yes/no";
+    case ScriptedPrompter::Kind::OkCancel:
+        return "ok/cancel";
+    }
+    return "?";
+}
+
+ScriptedPrompter::~ScriptedPrompter()
+{
+    for (const Step& step : m_script) {
+        ADD_FAILURE() << "Expected a " << kindName(step.kind) << " box that never came: " << step.text.toStdString();
+    }
+}
+
+ScriptedPrompter& ScriptedPrompter::expect(Kind kind, bool answer)
+{
+    m_script.push_back({kind, QString(), answer});
+    return *this;
+}
+
+ScriptedPrompter& ScriptedPrompter::expect(Kind kind, const QString& text, bool answer)
+{
+    m_script.push_back({kind, text, answer});
+    return *this;
+}
+
+QStringList ScriptedPrompter::texts() const
+{
+    QStringList result;
+    for (const Box& box : m_shown) {
+        result << box.text;
+    }
+    return result;
+}
+
+bool ScriptedPrompter::show(Kind kind, const QString& text, QStringList buttons)
+{
+    m_shown.append({kind, text, std::move(buttons)});
+    if (m_script.empty()) {
+        ADD_FAILURE() << "Unexpected " << kindName(kind) << " box: " << text.toStdString();
+        return false;
+    }
+    const Step step = m_script.front();
+    m_script.pop_front();
+    EXPECT_EQ(kindName(step.kind), std::string(kindName(kind))) << "box text: " << text.toStdString();
+    if (!step.text.isEmpty()) {
+        EXPECT_EQ(step.text.toStdString(), text.toStdString());
+    }
+    return step.answer;
+}
+
+void ScriptedPrompter::information(const QString& text)
+{
+    show(Kind::Information, text, {QStringLiteral("OK")});
+}
+
+void ScriptedPrompter::warning(const QString& text)
+{
+    show(Kind::Warning, text, {QStringLiteral("OK")});
+}
+
+void ScriptedPrompter::error(const QString& text)
+{
+    show(Kind::Error, text, {QStringLiteral("OK")});
+}
+
+bool ScriptedPrompter::askYesNo(const QString& text)
+{
+    return show(Kind::YesNo, text, {QStringLiteral("Yes"), QStringLiteral("No")});
+}
+
+bool ScriptedPrompter::askOkCancel(const QString& text)
+{
+    return show(Kind::OkCancel, text, {QStringLiteral("OK"), QStringLiteral("Cancel")});
+}
+
+} // namespace tarnbeck::test

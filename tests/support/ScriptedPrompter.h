@@ -1,0 +1,58 @@
+#pragma once
+
+#include "shared/Prompter.h"
+
+#include <QList>
+#include <QString>
+#include <QStringList>
+#include <deque>
+
+namespace tarnbeck::test {
+
+// Records every box shown, and answers from a script. A box the script did not expect, or a box
+// of another kind than the script's next one, fails the test.
+class ScriptedPrompter final : public Prompter
+{
+public:
+    enum class Kind { Information, Warning, Error, YesNo, OkCancel };
+
+    struct Box
+    {
+        Kind kind;
+        QString text;
+        QStringList buttons;
+    };
+
+    ~ScriptedPrompter() override;
+
+    // The next box is of this kind; a question gets `answer` (Yes / OK when true).
+    ScriptedPrompter& expect(Kind kind, bool answer = true);
+    // The next box is of this kind with exactly this text.
+    ScriptedPrompter& expect(Kind kind, const QString& text, bool answer = true);
+
+    const QList<Box>& shown() const { return m_shown; }
+    QStringList texts() const;
+    bool scriptDone() const { return m_script.empty(); }
+
+    void information(const QString& text) override;
+    void warning(const QString& text) override;
+    void error(const QString& text) override;
+    bool askYesNo(const QString& text) override;
+    bool askOkCancel(const QString& text) override;
+
+private:
+    struct Step
+    {
+        Kind kind;
+        QString text; // empty: any text
+        bool answer;
+    };
+    bool show(Kind kind, const QString& text, QStringList buttons);
+
+    std::deque<Step> m_script;
+    QList<Box> m_shown;
+};
+
+const char* kindName(ScriptedPrompter::Kind kind);
+
+} // namespace tarnbeck::test

@@ -1,0 +1,77 @@
+#include "support/TempOffice.h"
+
+#include "engine/Database.h"
+#include "engine/Table.h"
+#include "shared/BoardTables.h"
+#include "shared/OfficeSetup.h"
+
+#include <gtest/gtest.h>
+
+namespace tarnbeck::test {
+
+using namespace board;
+
+TempOffice::TempOffice() : m_folder(m_dir.path())
+{
+    OfficeSetup::createOffice(m_folder);
+}
+
+QString TempOffice::path(const QString& name) const
+{
+    return m_folder + QLatin1Char('/') + name;
+}
+
+void TempOffice::addPerson(const QString& name, const QString& logon, const QString& status, const QString& notes)
+{
+    Database database(m_folder);
+    Table roster(database, InOutTable);
+    roster.open();
+    roster.append();
+    roster.setValue(field::EmpName, name);
+    roster.setValue(field::Logon, logon);
+    roster.setValue(field::Situation, status);
+    roster.setValue(field::Job_Site, notes);
+    roster.post();
+}
+
+void TempOffice::addAbsence(const QString& name, const QString& title, const QDateTime& out, const QDateTime& in)
+{
+    Database database(m_folder);
+    Table log(database, EventLogTable);
+    log.open();
+    log.append();
+    log.setValue(field::Logon, name);
+    log.setValue(field::Situation, title);
+    log.setValue(field::Time_Out, out);
+    log.setValue(field::Time_In, in.isValid() ? QVariant(in) : QVariant());
+    log.post();
+}
+
+Record TempOffice::person(const QString& name) const
+{
+    for (const Record& row : people()) {
+        if (row.text(field::EmpName) == name) {
+            return row;
+        }
+    }
+    ADD_FAILURE() << "no roster row for " << name.toStdString();
+    return {};
+}
+
+std::vector<Record> TempOffice::people() const
+{
+    Database database(m_folder);
+    Table roster(database, InOutTable);
+    roster.open();
+    return roster.readAll();
+}
+
+std::vector<Record> TempOffice::logRows() const
+{
+    Database database(m_folder);
+    Table log(database, EventLogTable);
+    log.open();
+    return log.readAll();
+}
+
+} // namespace tarnbeck::test

@@ -1,0 +1,60 @@
+#include "support/Worker.h"
+
+#include <QElapsedTimer>
+
+namespace tarnbeck::test {
+
+Worker::Worker(const QStringList& arguments) : m_process(std::make_unique<QProcess>())
+{
+    m_process->setProgram(QStringLiteral(TARNBECK_TEST_WORKER));
+    m_process->setArguments(arguments);
+    m_process->start();
+}
+
+Worker::~Worker()
+{
+    if (m_process->state() != QProcess::NotRunning) {
+        m_process->kill();
+        m_process->waitForFinished(5000);
+    }
+}
+
+bool Worker::waitReady(int timeoutMs)
+{
+    QElapsedTimer timer;
+    timer.start();
+    while (timer.elapsed() < timeoutMs) {
+        if (m_process->canReadLine()) {
+            if (m_process->readLine().trimmed() == "ready") {
+                return true;
+            }
+            continue;
+        }
+        if (m_process->state() == QProcess::NotRunning) {
+            return false;
+        }
+        m_process->waitForReadyRead(100);
+    }
+    return false;
+}
+
+int Worker::finish(int timeoutMs)
+{
+    if (m_process->state() != QProcess::NotRunning && !m_process->waitForFinished(timeoutMs)) {
+        return -1;
+    }
+    return m_process->exitStatus() == QProcess::NormalExit ? m_process->exitCode() : -1;
+}
+
+void Worker::kill()
+{
+    m_process->kill();
+    m_process->waitForFinished(5000);
+}
+
+QString Worker::errors()
+{
+    return QString::fromLocal8Bit(m_process->readAllStandardError());
+}
+
+} // namespace tarnbeck::test

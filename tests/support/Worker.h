@@ -1,0 +1,32 @@
+#pragma once
+
+#include <QProcess>
+#include <QStringList>
+#include <memory>
+
+namespace tarnbeck::test {
+
+// Another program on the same folder: the test worker started as a real process.
+//   hold FOLDER TABLE...           opens the tables, says "ready", waits until killed or stdin closes
+//   post FOLDER NAME FIELD VALUE   sets one field of a person's roster row
+//   changes FOLDER NAME COUNT      changes the person away and back COUNT times, then says "done";
+//                                  any box shown makes it fail
+class Worker
+{
+public:
+    explicit Worker(const QStringList& arguments);
+    ~Worker();
+
+    // Waits for the line "ready"; false when the worker ended or timed out first.
+    bool waitReady(int timeoutMs = 20000);
+    // Waits for the worker to end; its exit code, or -1 when it did not end normally in time.
+    int finish(int timeoutMs = 60000);
+    void kill();
+    QString errors();
+    qint64 pid() const { return m_process->processId(); }
+
+private:
+    std::unique_ptr<QProcess> m_process;
+};
+
+} // namespace tarnbeck::test

@@ -1,0 +1,129 @@
+// The test worker: another program on the same office folder (see support/Worker.h).
+
+#include "engine/Database.h"
+#include "engine/EngineError.h"
+#include "engine/Query.h"
+#include "engine/Table.h"
+#include "shared/BoardTables.h"
+#include "shared/Clock.h"
+#include "shared/Prompter.h"
+#include "shared/StatusChanges.h"
+
+#include <QCoreApplication>
+#include <QTextStream>
+#include <cstdio>
+#include <iostream>
+#include <list>
+
+using namespace tarnbeck;
+using namespace tarnbeck::board;
+
+namespace {
+
+// Any box at all means something went wrong: the changes here never ask anything.
+class NoBoxes final : public Prompter
+{
+public:
+    int count = 0;
+    void information(const QString& text) override { note(text); }
+    void warning(const QString& text) override { note(text); }
+    void error(const QString& text) override { note(text); }
+    bool askYesNo(const QString& text) override { return note(text), false; }
+    bool askOkCancel(const QString& text) override { return note(text), false; }
+
+private:
+    void note(const QString& text)
+    {
+        ++count;
+        std::cerr << "box: " << text.toStdString() << std::endl;
+    }
+};
+
+void say(const char* line)
+{
+    std::cout << line << std::endl;
+}
+
+int hold(const QString& folder, const QStringList& tables)
+{
+    Database database(folder);
+    std::list<Table> handles;
+    for (const QString& name : tables) {
+        handles.emplace_back(database, name).open();
+    }
+    say("ready");
+    char buffer[64];
+    while (std::fgets(buffer, sizeof buffer, stdin) != nullptr) {
+    }
+    return 0;
+}
+
+int post(const QString& folder, const QString& name, const QString& field, const QString& value)
+{
+    Database database(folder);
+    Table roster(database, InOutTable);
+    roster.open();
+    if (!roster.locate(field::EmpName, name)) {
+        return 4;
+    }
+    roster.edit();
+    roster.setValue(field, value);
+    roster.post();
+    say("done");
+    return 0;
+}
+
+// Changes one person's status `count` times: away (twice when `stayAway`), then back in.
+int changes(const QString& folder, const QString& name, int count, bool stayAway)
+{
+    Database database(folder);
+    Table roster(database, InOutTable);
+    roster.setIndexName(NamesIndex);
+    Table log(database, EventLogTable);
+    log.setIndexName(LogonIndex);
+    Query lookup(database, EventLogTable);
+    NoBoxes prompter;
+    SystemClock clock;
+    StatusChangeHooks hooks;
+    hooks.inTitle = [] { return QStringLiteral("In"); };
+    StatusChanges statusChanges(roster, log, lookup, prompter, clock, StatusChangeProfile::receptionist(), hooks);
+    roster.open();
+    if (!roster.locate(field::EmpName, name)) {
+        return 4;
+    }
+    say("ready");
+    for (int i = 0; i < count; ++i) {
+        roster.refresh();
+        statusChanges.CollectTheInfo(i % 2 == 0 ? QStringLiteral("Lunch") : QStringLiteral("In Meeting"));
+        statusChanges.CollectTheInfo(QStringLiteral("With Customer"));
+        if (!stayAway) {
+            statusChanges.Check_IN();
+        }
+    }
+    say("done");
+    return prompter.count == 0 ? 0 : 3;
+}
+
+} // namespace
+
+int main(int argc, char* argv[])
+{
+    QCoreApplication app(argc, argv);
+    const QStringList args = app.arguments().mid(1);
+    try {
+        if (args.size() >= 3 && args[0] == QLatin1String("hold")) {
+            return hold(args[1], args.mid(2));
+        }
+        if (args.size() == 5 && args[0] == QLatin1String("post")) {
+            return post(args[1], args[2], args[3], args[4]);
+        }
+        if (args.size() == 4 && (args[0] == QLatin1String("changes") || args[0] == QLatin1String("away"))) {
+            return changes(args[1], args[2], args[3].toInt(), args[0] == QLatin1String("away"));
+        }
+    } catch (const EngineError& error) {
+        std::cerr << error.what() << std::endl;
+        return 2;
+    }
+    std::cerr << "usage: hold|post|changes|away FOLDER ..." << std::endl;
+    return 1;
+}
