@@ -249,7 +249,9 @@ SqlText::Fragment Table::after(const Position& position) const
     if (position.key.isNull()) {
         return {QStringLiteral("((%1 IS NULL AND rowid > ?) OR %1 IS NOT NULL)").arg(name), {position.id}};
     }
-    return {QStringLiteral("(%1, rowid) > (?, ?)").arg(SqlText::orderExpression(field)), {position.key, position.id}};
+    // The plain range on the key lets the index seek; the row value breaks ties by row number.
+    return {QStringLiteral("(%1 >= ? AND (%1, rowid) > (?, ?))").arg(SqlText::orderExpression(field)),
+            {position.key, position.key, position.id}};
 }
 
 SqlText::Fragment Table::before(const Position& position) const
@@ -262,8 +264,8 @@ SqlText::Fragment Table::before(const Position& position) const
     if (position.key.isNull()) {
         return {QStringLiteral("(%1 IS NULL AND rowid < ?)").arg(name), {position.id}};
     }
-    return {QStringLiteral("((%1, rowid) < (?, ?) OR %2 IS NULL)").arg(SqlText::orderExpression(field), name),
-            {position.key, position.id}};
+    return {QStringLiteral("((%1 <= ? AND (%1, rowid) < (?, ?)) OR %2 IS NULL)").arg(SqlText::orderExpression(field), name),
+            {position.key, position.key, position.id}};
 }
 
 std::optional<Record> Table::fetchOne(const SqlText::Fragment& extra, bool descending, bool applyFilter)

@@ -1,0 +1,120 @@
+#include "engine/Database.h"
+#include "engine/Table.h"
+#include "shared/BoardTables.h"
+#include "shared/OfficeSetup.h"
+
+#include <QDir>
+#include <QFile>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+using namespace tarnbeck;
+using namespace tarnbeck::board;
+
+namespace {
+
+struct Outcome
+{
+    int exitCode;
+    QString out;
+    QString err;
+};
+
+Outcome boardsetup(const QStringList& arguments)
+{
+    QProcess process;
+    process.start(QStringLiteral(TARNBECK_BOARDSETUP), arguments);
+    process.waitForFinished(60000);
+    return {process.exitCode(), QString::fromUtf8(process.readAllStandardOutput()),
+            QString::fromUtf8(process.readAllStandardError())};
+}
+
+TEST(Boardsetup, CreatesEveryTableAndIndexOfANewOffice)
+{
+    QTemporaryDir dir;
+    const QString folder = dir.filePath(QStringLiteral("office"));
+    const Outcome run = boardsetup({folder});
+    ASSERT_EQ(run.exitCode, 0) << run.err.toStdString();
+
+    Database database(folder);
+    for (const IndexDefinition& index : allIndexes()) {
+        EXPECT_TRUE(database.fileExists(index.fileName)) << index.fileName.toStdString();
+    }
+    Table roster(database, InOutTable);
+    roster.setIndexName(NamesIndex);
+    roster.open();
+    EXPECT_EQ(roster.fieldCount(), 8);
+    EXPECT_TRUE(roster.isEmpty());
+
+    Table choices(database, ChoicesTable);
+    choices.open();
+    QStringList titles;
+    for (const Record& row : choices.readAll()) {
+        titles << row.text(field::EventName);
+        EXPECT_EQ(row.value(field::EventNumber).toInt(), titles.size());
+    }
+    EXPECT_EQ(titles, builtInTitles());
+
+    Table backAt(database, BackAtTable);
+    backAt.open();
+    const auto times = backAt.readAll();
+    ASSERT_GE(times.size(), 24u);
+    EXPECT_EQ(times.front().text(field::ReturnTime), "7:00 am");
+    EXPECT_EQ(times.at(23).text(field::ReturnTime), "6:30 pm");
+    EXPECT_EQ(OfficeSetup::defaultReturnTimes().size(), int(times.size()));
+}
+
+TEST(Boardsetup, SampleOfficeHasPeopleInAndOutWithHistory)
+{
+    QTemporaryDir dir;
+    const Outcome run = boardsetup({dir.path(), QStringLiteral("--sample")});
+    ASSERT_EQ(run.exitCode, 0) << run.err.toStdString();
+    EXPECT_TRUE(run.out.contains(QStringLiteral("O'Connell, Brigid"))) << run.out.toStdString();
+
+    Database database(dir.path());
+    Table roster(database, InOutTable);
+    roster.open();
+    QSet<QString> departments;
+    int away = 0;
+    for (const Record& person : roster.readAll()) {
+        departments << person.text(field::AM_PM);
+        away += person.text(field::Situation) != QLatin1String("In") ? 1 : 0;
+    }
+    EXPECT_GE(roster.recordCount(), 10);
+    EXPECT_GE(departments.size(), 3);
+    EXPECT_GT(away, 2);
+    Table log(database, EventLogTable);
+    log.open();
+    EXPECT_GT(log.recordCount(), 100);
+    log.setFilter(QStringLiteral("Time_In = ''"));
+    log.setFiltered(true);
+    EXPECT_EQ(log.recordCount(), away) << "one open absence for each person who is out";
+}
+
+TEST(Boardsetup, RefusesAnExistingTableAndTouchesNothing)
+{
+    QTemporaryDir dir;
+    QFile existing(dir.filePath(QStringLiteral("CHOICES.DAT")));
+    ASSERT_TRUE(existing.open(QIODevice::WriteOnly));
+    existing.write("not mine to replace");
+    existing.close();
+
+    const Outcome run = boardsetup({dir.path()});
+    EXPECT_EQ(run.exitCode, 1);
+    EXPECT_TRUE(run.err.contains(QStringLiteral("already exist"))) << run.err.toStdString();
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files), QStringList{QStringLiteral("CHOICES.DAT")});
+    ASSERT_TRUE(existing.open(QIODevice::ReadOnly));
+    EXPECT_EQ(existing.readAll(), "not mine to replace");
+}
+
+TEST(Boardsetup, HelpSaysWhatItMakes)
+{
+    const Outcome run = boardsetup({QStringLiteral("--help")});
+    EXPECT_EQ(run.exitCode, 0);
+    for (const char* word : {"FOLDER", "--sample", "InOut.dat", "Namesidx.ind", "BackAt.dat", "already exists"}) {
+        EXPECT_TRUE(run.out.contains(QString::fromUtf8(word))) << word;
+    }
+}
+
+} // namespace

@@ -39,6 +39,11 @@ struct ErrorCase
     const char* messageNames; // a text the message must contain
 };
 
+void PrintTo(const ErrorCase& c, std::ostream* out)
+{
+    *out << c.name;
+}
+
 class TableErrorsTest : public ::testing::TestWithParam<ErrorCase>
 {
 };

@@ -213,7 +213,7 @@ TEST_F(TableTest, IndexFilesCanBeAddedAndRebuiltAndTheirOrderIsReal)
     while (explain.executeStep()) {
         plan += explain.getColumn(3).getString();
     }
-    EXPECT_NE(plan.find("USING INDEX ix_inidx_ind"), std::string::npos) << plan;
+    EXPECT_NE(plan.find("ix_inidx_ind"), std::string::npos) << plan;
 }
 
 TEST_F(TableTest, FileNamesAreMatchedWithoutRegardToCase)

@@ -1,0 +1,118 @@
+#include "engine/Database.h"
+#include "engine/Table.h"
+#include "shared/BoardTables.h"
+#include "support/TempOffice.h"
+#include "support/Worker.h"
+
+#include <QHash>
+#include <QThread>
+#include <SQLiteCpp/SQLiteCpp.h>
+#include <gtest/gtest.h>
+#include <list>
+
+using namespace tarnbeck;
+using namespace tarnbeck::board;
+using namespace tarnbeck::test;
+
+namespace {
+
+std::string integrityOf(const QString& path)
+{
+    SQLite::Database db(path.toStdString(), SQLite::OPEN_READWRITE); // a hot journal is rolled back first
+    return db.execAndGet("PRAGMA integrity_check").getString();
+}
+
+// Every row whole: each log row names its person, time and title; each roster row is either in
+// (no return time or date) or away with both; nobody has two open absences.
+void expectSound(const TempOffice& office)
+{
+    EXPECT_EQ(integrityOf(office.path(InOutTable)), "ok");
+    EXPECT_EQ(integrityOf(office.path(EventLogTable)), "ok");
+    QHash<QString, int> open;
+    for (const Record& row : office.logRows()) {
+        EXPECT_FALSE(row.text(field::Logon).isEmpty());
+        EXPECT_FALSE(row.value(field::Time_Out).isNull());
+        EXPECT_FALSE(row.text(field::Situation).isEmpty());
+        if (row.value(field::Time_In).isNull()) {
+            ++open[row.text(field::Logon)];
+        }
+    }
+    for (auto it = open.cbegin(); it != open.cend(); ++it) {
+        EXPECT_LE(it.value(), 1) << it.key().toStdString() << " has more than one open absence";
+    }
+    for (const Record& person : office.people()) {
+        const bool in = person.text(field::Situation) == QLatin1String("In");
+        EXPECT_EQ(person.text(field::Back_At).isEmpty(), in) << person.text(field::EmpName).toStdString();
+        EXPECT_EQ(person.value(field::Return_Date).isNull(), in) << person.text(field::EmpName).toStdString();
+    }
+}
+
+TEST(StatusChangeProcesses, SeveralWritersAtOnceLoseNothing)
+{
+    TempOffice office;
+    const QStringList people = {"Anna", "Ben", "Cleo", "Dev"};
+    for (const QString& name : people) {
+        office.addPerson(name);
+    }
+    constexpr int changes = 15;
+    std::list<Worker> workers;
+    for (const QString& name : people) {
+        workers.emplace_back(QStringList{"changes", office.folder(), name, QString::number(changes)});
+    }
+    for (Worker& worker : workers) {
+        EXPECT_EQ(worker.finish(), 0) << "a box was shown or the worker failed: " << worker.errors().toStdString();
+    }
+    QHash<QString, int> rows;
+    for (const Record& row : office.logRows()) {
+        ++rows[row.text(field::Logon)];
+        EXPECT_FALSE(row.value(field::Time_In).isNull());
+    }
+    for (const QString& name : people) {
+        EXPECT_EQ(rows.value(name), changes) << name.toStdString();
+        EXPECT_EQ(office.person(name).text(field::Situation), "In");
+    }
+    expectSound(office);
+}
+
+TEST(StatusChangeProcesses, TwoProgramsChangingOnePersonLeaveOneOpenAbsence)
+{
+    TempOffice office;
+    office.addPerson(QStringLiteral("Anna"));
+    Worker first({"away", office.folder(), "Anna", "60"});
+    Worker second({"away", office.folder(), "Anna", "60"});
+    EXPECT_EQ(first.finish(), 0) << first.errors().toStdString();
+    EXPECT_EQ(second.finish(), 0) << second.errors().toStdString();
+    const auto rows = office.logRows();
+    ASSERT_EQ(rows.size(), 1u);
+    EXPECT_TRUE(rows[0].value(field::Time_In).isNull());
+    expectSound(office);
+}
+
+TEST(StatusChangeProcesses, AWriterKilledMidWayLeavesSoundTables)
+{
+    TempOffice office;
+    for (const char* name : {"Anna", "Ben", "Cleo"}) {
+        office.addPerson(name);
+    }
+    for (int round = 0; round < 3; ++round) {
+        SCOPED_TRACE(round);
+        std::list<Worker> workers;
+        for (const char* name : {"Anna", "Ben", "Cleo"}) {
+            workers.emplace_back(QStringList{"changes", office.folder(), name, "100000"});
+        }
+        for (Worker& worker : workers) {
+            ASSERT_TRUE(worker.waitReady()) << worker.errors().toStdString();
+        }
+        QThread::msleep(150 + 70 * round);
+        for (Worker& worker : workers) {
+            worker.kill();
+        }
+        expectSound(office);
+    }
+    // The tables stay usable: the hot journal of a killed writer is rolled back by the next reader.
+    Worker after({"changes", office.folder(), "Anna", "2"});
+    EXPECT_EQ(after.finish(), 0) << after.errors().toStdString();
+    expectSound(office);
+}
+
+} // namespace

@@ -1,0 +1,401 @@
+#include "engine/Database.h"
+#include "engine/Query.h"
+#include "engine/Table.h"
+#include "engine/TableFile.h"
+#include "engine/WriteTransaction.h"
+#include "shared/BoardTables.h"
+#include "shared/BoardTexts.h"
+#include "shared/StatusChanges.h"
+#include "support/FakeClock.h"
+#include "support/ScriptedPrompter.h"
+#include "support/TempOffice.h"
+
+#include <QFile>
+#include <gtest/gtest.h>
+
+using namespace tarnbeck;
+using namespace tarnbeck::board;
+using namespace tarnbeck::test;
+using Kind = ScriptedPrompter::Kind;
+
+namespace {
+
+const QString notesQuestion = QStringLiteral("Do you wish to have the notes or comments cleared?");
+const QDate wednesday(2026, 12, 9);
+
+class StatusChangesTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        roster.setIndexName(NamesIndex);
+        log.setIndexName(LogonIndex);
+        use(StatusChangeProfile::receptionist());
+    }
+
+    void use(const StatusChangeProfile& profile)
+    {
+        StatusChangeHooks hooks;
+        hooks.inTitle = [] { return QStringLiteral("In"); };
+        hooks.restoreNormalCursor = [this] { ++cursorRestored; };
+        hooks.afterRosterPostFailed = [this] { ++refreshSwitchedOn; };
+        hooks.returnDateSet = [this](const QDate& date) { shownReturnDate = date; };
+        changes = std::make_unique<StatusChanges>(roster, log, lookup, prompter, clock, profile, hooks);
+    }
+
+    void select(const QString& name)
+    {
+        if (!roster.isOpen()) {
+            roster.open();
+        }
+        roster.refresh();
+        ASSERT_TRUE(roster.locate(field::EmpName, name)) << name.toStdString();
+    }
+
+    std::vector<Record> rowsOf(const QString& name) const
+    {
+        std::vector<Record> rows;
+        for (const Record& row : office.logRows()) {
+            if (row.text(field::Logon) == name) {
+                rows.push_back(row);
+            }
+        }
+        return rows;
+    }
+
+    void fillLog(int rows)
+    {
+        Table filler(database, EventLogTable);
+        filler.open();
+        WriteTransaction transaction(filler.file());
+        for (int i = 0; i < rows; ++i) {
+            filler.append();
+            filler.setValue(field::Logon, QStringLiteral("Somebody Else"));
+            filler.setValue(field::Time_Out, clock.now().addDays(-30));
+            filler.setValue(field::Time_In, clock.now().addDays(-30));
+            filler.post();
+        }
+        transaction.commit();
+    }
+
+    TempOffice office;
+    Database database{office.folder()};
+    Table roster{database, InOutTable};
+    Table log{database, EventLogTable};
+    Query lookup{database, EventLogTable};
+    ScriptedPrompter prompter;
+    FakeClock clock{QDateTime(wednesday, QTime(10, 0))};
+    std::unique_ptr<StatusChanges> changes;
+    int cursorRestored = 0;
+    int refreshSwitchedOn = 0;
+    QDate shownReturnDate;
+};
+
+TEST_F(StatusChangesTest, AnAbsenceIsOpenedReusedWhileOpenAndClosedByCheckingIn)
+{
+    office.addPerson(QStringLiteral("Anna"));
+    select(QStringLiteral("Anna"));
+
+    changes->CollectTheInfo(QStringLiteral("Lunch"));
+    auto rows = rowsOf(QStringLiteral("Anna"));
+    ASSERT_EQ(rows.size(), 1u);
+    EXPECT_EQ(rows[0].text(field::Situation), "Lunch");
+    EXPECT_EQ(rows[0].value(field::Time_Out).toDateTime(), clock.now());
+    EXPECT_TRUE(rows[0].value(field::Time_In).isNull());
+    EXPECT_EQ(roster.text(field::Situation), "Lunch");
+    EXPECT_EQ(roster.text(field::Back_At), "?");
+    EXPECT_EQ(roster.value(field::Return_Date).toDate(), wednesday);
+    EXPECT_EQ(shownReturnDate, wednesday);
+
+    clock.advanceSeconds(1800);
+    changes->CollectTheInfo(QStringLiteral("In Meeting"));
+    rows = rowsOf(QStringLiteral("Anna"));
+    ASSERT_EQ(rows.size(), 1u) << "an open absence is re-used";
+    EXPECT_EQ(rows[0].text(field::Situation), "In Meeting");
+    EXPECT_EQ(rows[0].value(field::Time_Out).toDateTime(), clock.now());
+
+    clock.advanceSeconds(1800);
+    changes->Check_IN();
+    rows = rowsOf(QStringLiteral("Anna"));
+    ASSERT_EQ(rows.size(), 1u);
+    EXPECT_EQ(rows[0].value(field::Time_In).toDateTime(), clock.now());
+    EXPECT_EQ(roster.text(field::Situation), "In");
+    EXPECT_EQ(roster.text(field::Back_At), "");
+    EXPECT_TRUE(roster.value(field::Return_Date).isNull());
+
+    changes->CollectTheInfo(QStringLiteral("Lunch"));
+    EXPECT_EQ(rowsOf(QStringLiteral("Anna")).size(), 2u) << "a closed absence is never re-opened";
+    EXPECT_TRUE(prompter.shown().isEmpty());
+}
+
+TEST_F(StatusChangesTest, CheckingInAsksWhetherToClearNotesEveryTime)
+{
+    for (const bool clear : {true, false}) {
+        SCOPED_TRACE(clear ? "Yes" : "No");
+        const QString name = clear ? QStringLiteral("Yes Person") : QStringLiteral("No Person");
+        office.addPerson(name, QString(), QStringLiteral("In"), QStringLiteral("Dentist at 3"));
+        select(name);
+        changes->CollectTheInfo(QStringLiteral("Medical / Sick"));
+        prompter.expect(Kind::YesNo, notesQuestion, clear);
+        changes->Check_IN();
+        EXPECT_EQ(roster.text(field::Job_Site), clear ? QString() : QStringLiteral("Dentist at 3"));
+        EXPECT_EQ(roster.text(field::Situation), "In");
+    }
+
+    // Already in: checking in again moves the time in and asks again.
+    const QDateTime firstIn = rowsOf(QStringLiteral("No Person"))[0].value(field::Time_In).toDateTime();
+    clock.advanceSeconds(600);
+    prompter.expect(Kind::YesNo, notesQuestion, false);
+    changes->Check_IN();
+    EXPECT_EQ(rowsOf(QStringLiteral("No Person"))[0].value(field::Time_In).toDateTime(), firstIn.addSecs(600));
+    EXPECT_TRUE(prompter.scriptDone());
+}
+
+TEST_F(StatusChangesTest, ReturnDatesFollowTheDayAndTheProgramsWayOfReadingTheTitle)
+{
+    struct Case
+    {
+        QDate today;
+        bool individual;
+        QString title;
+        QDate expected;
+    };
+    const QDate friday(2026, 12, 11);
+    const QDate saturday(2026, 12, 12);
+    const QDate monday(2026, 12, 14);
+    const QList<Case> cases = {
+        {friday, false, GoneForTheDay, monday},
+        {saturday, false, GoneForTheDay, monday},
+        {wednesday, false, GoneForTheDay, wednesday.addDays(1)},
+        {friday, false, QStringLiteral("Vacation"), friday},
+        {friday, false, QStringLiteral("GONE FOR THE DAY"), friday},
+        {friday, true, QStringLiteral("GONE FOR THE DAY"), monday},
+    };
+    office.addPerson(QStringLiteral("Anna"));
+    select(QStringLiteral("Anna"));
+    for (const Case& c : cases) {
+        SCOPED_TRACE((c.today.toString() + " " + c.title).toStdString());
+        use(c.individual ? StatusChangeProfile::individualUser() : StatusChangeProfile::receptionist());
+        clock.set(QDateTime(c.today, QTime(16, 0)));
+        changes->CollectTheInfo(c.title);
+        EXPECT_EQ(roster.value(field::Return_Date).toDate(), c.expected);
+        EXPECT_EQ(roster.text(field::Situation), c.title);
+    }
+}
+
+TEST_F(StatusChangesTest, TheLogWarnsAbove15000RowsButNotDuringAChangeOfEveryone)
+{
+    fillLog(14999);
+    office.addPerson(QStringLiteral("Anna"));
+    office.addPerson(QStringLiteral("Ben"));
+    office.addPerson(QStringLiteral("Cleo"), QString(), QStringLiteral("In"), QStringLiteral("Notes"));
+
+    select(QStringLiteral("Anna"));
+    changes->CollectTheInfo(QStringLiteral("Lunch")); // the 15,000th row: no warning
+    EXPECT_TRUE(prompter.shown().isEmpty());
+
+    select(QStringLiteral("Ben"));
+    prompter.expect(Kind::Information, logTooLongWarning());
+    changes->CollectTheInfo(QStringLiteral("Lunch")); // the 15,001st
+    EXPECT_EQ(roster.text(field::Situation), "Lunch");
+
+    changes->setBulkChange(true);
+    select(QStringLiteral("Cleo"));
+    changes->CollectTheInfo(QStringLiteral("Other"));
+    EXPECT_EQ(roster.text(field::Back_At), "") << "no \"?\" while everyone is changed";
+    EXPECT_EQ(roster.value(field::Return_Date).toDate(), wednesday);
+    changes->Check_IN();
+    EXPECT_EQ(roster.text(field::Job_Site), "Notes") << "no question about the notes";
+    EXPECT_EQ(prompter.shown().size(), 1);
+
+    changes->setBulkChange(false);
+    select(QStringLiteral("Anna"));
+    prompter.expect(Kind::Information, logTooLongWarning());
+    changes->PostNewRecord(QStringLiteral("Vacation"));
+}
+
+TEST_F(StatusChangesTest, NamesReachTheLogAsValuesWhateverTheyHold)
+{
+    const QDateTime earlier = clock.now().addSecs(-3600);
+    office.addPerson(QStringLiteral("Anna"));
+    office.addAbsence(QStringLiteral("Anna"), QStringLiteral("Vacation"), earlier);
+    for (const QString& name : {QStringLiteral("Logon"), QStringLiteral("Eve \"Evie\" Stone"), QStringLiteral("Dev O'Brien")}) {
+        SCOPED_TRACE(name.toStdString());
+        office.addPerson(name);
+        select(name);
+        changes->CollectTheInfo(QStringLiteral("Lunch"));
+        changes->CollectTheInfo(QStringLiteral("In Meeting"));
+        auto rows = rowsOf(name);
+        ASSERT_EQ(rows.size(), 1u);
+        EXPECT_EQ(rows[0].text(field::Situation), "In Meeting");
+        changes->Check_IN();
+        EXPECT_FALSE(rowsOf(name)[0].value(field::Time_In).isNull());
+    }
+    const auto anna = rowsOf(QStringLiteral("Anna"));
+    ASSERT_EQ(anna.size(), 1u);
+    EXPECT_EQ(anna[0].text(field::Situation), "Vacation");
+    EXPECT_EQ(anna[0].value(field::Time_Out).toDateTime(), earlier);
+    EXPECT_TRUE(anna[0].value(field::Time_In).isNull());
+}
+
+TEST_F(StatusChangesTest, NamesAndNotesAreCutToTheirWidthsInTheLog)
+{
+    const QString longName = QStringLiteral("Maximiliana Featherstonehaugh"); // 29 characters
+    const QString notes = QString(100, QLatin1Char('x'));
+    office.addPerson(longName, QString(), QStringLiteral("In"), notes);
+    select(longName.left(25));
+    changes->CollectTheInfo(QStringLiteral("At Job Site"));
+    const auto rows = rowsOf(longName.left(25));
+    ASSERT_EQ(rows.size(), 1u);
+    EXPECT_EQ(rows[0].text(field::Job_Site), notes.left(35));
+    EXPECT_EQ(roster.text(field::Job_Site), notes);
+}
+
+TEST_F(StatusChangesTest, ARenamedPersonNoLongerFindsTheirRows)
+{
+    office.addPerson(QStringLiteral("Anna"));
+    select(QStringLiteral("Anna"));
+    changes->CollectTheInfo(QStringLiteral("Lunch"));
+    roster.edit();
+    roster.setValue(field::EmpName, QStringLiteral("Anna Berg"));
+    roster.post();
+    changes->CollectTheInfo(QStringLiteral("In Meeting"));
+    EXPECT_EQ(rowsOf(QStringLiteral("Anna")).size(), 1u);
+    EXPECT_EQ(rowsOf(QStringLiteral("Anna Berg")).size(), 1u);
+}
+
+TEST_F(StatusChangesTest, DeleteBlankLogsRemovesOnlyNamelessRows)
+{
+    office.addAbsence(QStringLiteral("Anna"), QStringLiteral("Lunch"), clock.now());
+    office.addAbsence(QString(), QStringLiteral("Lunch"), clock.now());
+    office.addAbsence(QString(), QStringLiteral("Other"), clock.now());
+    changes->DeleteBlankLogs();
+    const auto rows = office.logRows();
+    ASSERT_EQ(rows.size(), 1u);
+    EXPECT_EQ(rows[0].text(field::Logon), "Anna");
+}
+
+struct FailureCase
+{
+    const char* name;
+    bool individual;
+    const char* unwritable; // the table made read-only (or not a table, when it starts with '!')
+    bool awayFirst;         // the person is out with an open absence before the change
+    bool checkIn;           // the change is Check_IN (else CollectTheInfo "Lunch")
+    QList<Kind> boxes;
+    QString (*firstText)(const StatusChangeProfile&);
+    const char* rosterStatus; // afterwards
+    int openRows;             // afterwards
+    int refreshSwitchedOn;
+};
+
+void PrintTo(const FailureCase& c, std::ostream* out)
+{
+    *out << c.name;
+}
+
+class StatusChangeFailuresTest : public StatusChangesTest, public ::testing::WithParamInterface<FailureCase>
+{
+};
+
+TEST_P(StatusChangeFailuresTest, ReportInOrderAndLeaveWhatTheyMust)
+{
+    const FailureCase& c = GetParam();
+    const StatusChangeProfile profile = c.individual ? StatusChangeProfile::individualUser() : StatusChangeProfile::receptionist();
+    use(profile);
+    office.addPerson(QStringLiteral("Anna"));
+    select(QStringLiteral("Anna"));
+    if (c.awayFirst) {
+        changes->CollectTheInfo(QStringLiteral("Vacation"));
+    }
+    const QString file = QString::fromUtf8(c.unwritable).remove(QLatin1Char('!'));
+    if (c.unwritable[0] == '!') {
+        QFile garbage(office.path(file));
+        ASSERT_TRUE(garbage.open(QIODevice::WriteOnly));
+        garbage.write(QByteArray(4096, '\x5a'));
+    } else {
+        ASSERT_TRUE(QFile::setPermissions(office.path(file), QFile::ReadOwner | QFile::ReadGroup));
+    }
+    // The program meets the file as it is when it next opens it.
+    roster.close();
+    lookup.close();
+    select(QStringLiteral("Anna"));
+    for (const Kind kind : c.boxes) {
+        prompter.expect(kind);
+    }
+
+    if (c.checkIn) {
+        changes->Check_IN();
+    } else {
+        changes->CollectTheInfo(QStringLiteral("Lunch"));
+    }
+
+    const QStringList texts = prompter.texts();
+    ASSERT_EQ(texts.size(), c.boxes.size());
+    EXPECT_EQ(texts.first(), c.firstText(profile));
+    const bool adviceExpected = c.boxes.size() > 1 && c.boxes.at(1) == Kind::Information;
+    if (adviceExpected) {
+        EXPECT_EQ(texts.at(1), repairAdvice());
+    }
+    EXPECT_GE(cursorRestored, 1);
+    EXPECT_EQ(refreshSwitchedOn, c.refreshSwitchedOn);
+    roster.refresh();
+    EXPECT_EQ(office.person(QStringLiteral("Anna")).text(field::Situation), c.rosterStatus);
+    if (c.unwritable[0] != '!') {
+        int open = 0;
+        for (const Record& row : rowsOf(QStringLiteral("Anna"))) {
+            open += row.value(field::Time_In).isNull() ? 1 : 0;
+        }
+        EXPECT_EQ(open, c.openRows);
+    }
+}
+
+QString postNewFailed(const StatusChangeProfile& p)
+{
+    return p.postNewFailed;
+}
+QString collectFailed(const StatusChangeProfile& p)
+{
+    return p.collectFailed;
+}
+QString updateFailed(const StatusChangeProfile& p)
+{
+    return p.updateInOutFailed;
+}
+QString checkInLogFailed(const StatusChangeProfile& p)
+{
+    return p.checkInLogFailed;
+}
+QString checkInRosterFailed(const StatusChangeProfile& p)
+{
+    return p.checkInRosterFailed;
+}
+
+using K = Kind;
+INSTANTIATE_TEST_SUITE_P(
+    Failures, StatusChangeFailuresTest,
+    ::testing::Values(
+        // The log leads: a failed append leaves the roster as it was.
+        FailureCase{"LogReadOnly", false, "EventLog.dat", false, false, {K::Information, K::Information, K::Error},
+                    postNewFailed, "In", 0, 0},
+        FailureCase{"LogReadOnlyIndividual", true, "EventLog.dat", false, false, {K::Information, K::Error}, postNewFailed,
+                    "In", 0, 0},
+        FailureCase{"RewriteOnReadOnlyLog", false, "EventLog.dat", true, false, {K::Information, K::Information, K::Error},
+                    collectFailed, "Vacation", 1, 0},
+        FailureCase{"LogNotATable", false, "!EventLog.dat", false, false, {K::Information, K::Information, K::Error},
+                    collectFailed, "In", 0, 0},
+        // A failed roster post after the log was written: the log row stays, the refresh comes back on.
+        FailureCase{"RosterReadOnly", false, "InOut.dat", false, false, {K::Information, K::Information, K::Error},
+                    updateFailed, "In", 1, 1},
+        FailureCase{"RosterReadOnlyIndividual", true, "InOut.dat", false, false, {K::Information, K::Information, K::Error},
+                    updateFailed, "In", 1, 1},
+        // Checking in: a failed log stamp still lets the roster change to In, and the other way round.
+        FailureCase{"CheckInLogReadOnly", false, "EventLog.dat", true, true, {K::Information, K::Information},
+                    checkInLogFailed, "In", 1, 0},
+        FailureCase{"CheckInRosterReadOnly", false, "InOut.dat", true, true, {K::Information, K::Information},
+                    checkInRosterFailed, "Vacation", 0, 0},
+        FailureCase{"CheckInRosterReadOnlyIndividual", true, "InOut.dat", true, true, {K::Information, K::Information},
+                    checkInRosterFailed, "Vacation", 0, 0}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+} // namespace
