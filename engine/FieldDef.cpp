@@ -10,8 +10,93 @@ namespace tarnbeck {
 
 namespace {
 
-constexpr auto dateFormat = "yyyy-MM-dd";
-constexpr auto dateTimeFormat = "yyyy-MM-ddTHH:mm:ss";
+// Stored dates are "yyyy-MM-dd" and date-times "yyyy-MM-ddTHH:mm:ss"; these are read and
+// written by hand because the general date parser costs more than the rest of a status change.
+bool readNumber(QStringView text, qsizetype from, qsizetype length, int& number)
+{
+    number = 0;
+    for (qsizetype i = from; i < from + length; ++i) {
+        const char16_t c = text.at(i).unicode();
+        if (c < u'0' || c > u'9') {
+            return false;
+        }
+        number = number * 10 + (c - u'0');
+    }
+    return true;
+}
+
+QDate parseIsoDate(QStringView text)
+{
+    int year = 0;
+    int month = 0;
+    int day = 0;
+    if (text.size() < 10 || text.at(4) != u'-' || text.at(7) != u'-' || !readNumber(text, 0, 4, year) ||
+        !readNumber(text, 5, 2, month) || !readNumber(text, 8, 2, day)) {
+        return {};
+    }
+    return QDate(year, month, day);
+}
+
+QDateTime parseIsoDateTime(QStringView text)
+{
+    const QDate date = parseIsoDate(text);
+    if (!date.isValid()) {
+        return {};
+    }
+    if (text.size() == 10) {
+        return date.startOfDay();
+    }
+    int hour = 0;
+    int minute = 0;
+    int second = 0;
+    if (text.size() < 19 || (text.at(10) != u'T' && text.at(10) != u' ') || text.at(13) != u':' ||
+        text.at(16) != u':' || !readNumber(text, 11, 2, hour) || !readNumber(text, 14, 2, minute) ||
+        !readNumber(text, 17, 2, second)) {
+        return {};
+    }
+    return QDateTime(date, QTime(hour, minute, second));
+}
+
+void writeDigits(QChar*& out, int number, int digits)
+{
+    for (int i = digits - 1; i >= 0; --i) {
+        out[i] = QChar(u'0' + number % 10);
+        number /= 10;
+    }
+    out += digits;
+}
+
+void writeDate(QChar*& out, const QDate& date)
+{
+    writeDigits(out, date.year(), 4);
+    *out++ = u'-';
+    writeDigits(out, date.month(), 2);
+    *out++ = u'-';
+    writeDigits(out, date.day(), 2);
+}
+
+QString isoDate(const QDate& date)
+{
+    QString text(10, Qt::Uninitialized);
+    QChar* out = text.data();
+    writeDate(out, date);
+    return text;
+}
+
+QString isoDateTime(const QDateTime& moment)
+{
+    const QTime time = moment.time();
+    QString text(19, Qt::Uninitialized);
+    QChar* out = text.data();
+    writeDate(out, moment.date());
+    *out++ = u'T';
+    writeDigits(out, time.hour(), 2);
+    *out++ = u':';
+    writeDigits(out, time.minute(), 2);
+    *out++ = u':';
+    writeDigits(out, time.second(), 2);
+    return text;
+}
 
 QDate dateFromVariant(const QVariant& value)
 {
@@ -21,7 +106,7 @@ QDate dateFromVariant(const QVariant& value)
     if (value.metaType().id() == QMetaType::QDate) {
         return value.toDate();
     }
-    return QDate::fromString(value.toString().left(10), dateFormat);
+    return parseIsoDate(value.toString());
 }
 
 QDateTime dateTimeFromVariant(const QVariant& value)
@@ -32,11 +117,7 @@ QDateTime dateTimeFromVariant(const QVariant& value)
     if (value.metaType().id() == QMetaType::QDate) {
         return value.toDate().startOfDay();
     }
-    const QString text = value.toString();
-    if (text.size() == 10) {
-        return QDate::fromString(text, dateFormat).startOfDay();
-    }
-    return QDateTime::fromString(text.left(19), dateTimeFormat);
+    return parseIsoDateTime(value.toString());
 }
 
 } // namespace
@@ -135,7 +216,7 @@ QVariant toStorage(const FieldDef& field, const QVariant& value)
             }
             throw EngineError(QStringLiteral("\"%1\" is not a valid date for the field %2.").arg(value.toString(), field.name));
         }
-        return date.toString(dateFormat);
+        return isoDate(date);
     }
     case FieldType::DateTime: {
         const QDateTime moment = dateTimeFromVariant(value);
@@ -146,7 +227,7 @@ QVariant toStorage(const FieldDef& field, const QVariant& value)
             throw EngineError(
                 QStringLiteral("\"%1\" is not a valid date and time for the field %2.").arg(value.toString(), field.name));
         }
-        return moment.toString(dateTimeFormat);
+        return isoDateTime(moment);
     }
     }
     return {};

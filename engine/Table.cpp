@@ -12,12 +12,6 @@
 
 namespace tarnbeck {
 
-namespace {
-
-constexpr std::size_t statementCacheLimit = 48;
-
-} // namespace
-
 Table::Table(Database& database, QString tableFileName) : m_database(database), m_tableName(std::move(tableFileName)) {}
 
 Table::~Table()
@@ -87,13 +81,13 @@ void Table::open()
             m_orderField = m_schema->require(index.field);
             IndexFile::ensureInside(*m_file, m_indexName, m_schema->field(m_orderField));
         }
+        prepareSelectText();
         m_state = State::Browse;
         compileFilter();
         m_stamp = m_file->changeStamp();
         m_database.attach(this);
         first();
     } catch (...) {
-        m_statements.clear();
         m_state = State::Inactive;
         m_schema.reset();
         m_file.reset();
@@ -107,7 +101,6 @@ void Table::close()
         return;
     }
     m_database.detach(this);
-    m_statements.clear();
     m_state = State::Inactive;
     m_current = {};
     m_buffer.clear();
@@ -117,33 +110,9 @@ void Table::close()
     m_file.reset();
 }
 
-template <typename Work> void Table::run(const QString& sql, const QVariantList& params, Work work)
+void Table::run(const QString& sql, const QVariantList& params, const std::function<void(SQLite::Statement&)>& work)
 {
-    auto found = m_statements.find(sql);
-    if (found == m_statements.end()) {
-        if (m_statements.size() >= statementCacheLimit) {
-            m_statements.clear();
-        }
-        try {
-            found = m_statements.emplace(sql, std::make_unique<SQLite::Statement>(m_file->connection(), sql.toStdString())).first;
-        } catch (const SQLite::Exception& error) {
-            m_file->fail(error);
-        }
-    }
-    SQLite::Statement& statement = *found->second;
-    try {
-        statement.reset();
-        statement.clearBindings();
-        bindAll(statement, params);
-        work(statement);
-        statement.reset(); // a statement left running would hold the file's read lock
-    } catch (const SQLite::Exception& error) {
-        try {
-            statement.reset();
-        } catch (const SQLite::Exception&) {
-        }
-        m_file->fail(error);
-    }
+    m_file->withStatement(sql, params, work);
 }
 
 template <typename Work> void Table::withOpenFile(Work work)
@@ -201,23 +170,27 @@ void Table::setFiltered(bool on)
     }
 }
 
+void Table::prepareSelectText()
+{
+    m_selectColumns = QStringLiteral("SELECT rowid");
+    for (const FieldDef& field : m_schema->fields()) {
+        m_selectColumns += QLatin1String(", ") + SqlText::identifier(field.name);
+    }
+    m_selectColumns += QLatin1String(" FROM ") + SqlText::identifier(m_schema->tableName());
+    const QString key = m_orderField >= 0 ? SqlText::orderExpression(m_schema->field(m_orderField)) : QString();
+    m_orderAscending = QLatin1String(" ORDER BY ") + (key.isEmpty() ? QString() : key + QLatin1String(" ASC, ")) +
+                       QLatin1String("rowid ASC");
+    m_orderDescending = QLatin1String(" ORDER BY ") + (key.isEmpty() ? QString() : key + QLatin1String(" DESC, ")) +
+                        QLatin1String("rowid DESC");
+}
+
 QString Table::selectSql(const QString& where, bool descending) const
 {
-    QString sql = QStringLiteral("SELECT rowid");
-    for (const FieldDef& field : m_schema->fields()) {
-        sql += QLatin1String(", ") + SqlText::identifier(field.name);
-    }
-    sql += QLatin1String(" FROM ") + SqlText::identifier(m_schema->tableName());
+    QString sql = m_selectColumns;
     if (!where.isEmpty()) {
         sql += QLatin1String(" WHERE ") + where;
     }
-    const QLatin1String direction = descending ? QLatin1String(" DESC") : QLatin1String(" ASC");
-    sql += QLatin1String(" ORDER BY ");
-    if (m_orderField >= 0) {
-        sql += SqlText::orderExpression(m_schema->field(m_orderField)) + direction + QLatin1String(", ");
-    }
-    sql += QLatin1String("rowid") + direction;
-    return sql;
+    return sql + (descending ? m_orderDescending : m_orderAscending);
 }
 
 SqlText::Fragment Table::whereClause(const SqlText::Fragment& extra) const

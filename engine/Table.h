@@ -6,7 +6,6 @@
 #include <QString>
 #include <QVariant>
 #include <functional>
-#include <map>
 #include <memory>
 #include <optional>
 #include <vector>
@@ -112,6 +111,7 @@ private:
     void requireEditing() const;
     void compileFilter();
     void resetCursor();
+    void prepareSelectText();
     QString selectSql(const QString& where, bool descending) const;
     SqlText::Fragment whereClause(const SqlText::Fragment& extra) const;
     SqlText::Fragment after(const Position& position) const;
@@ -120,7 +120,7 @@ private:
     bool moveTo(const SqlText::Fragment& extra, bool descending);
     void becomeCurrent(std::optional<Record> record);
     Position positionOf(const Record& record) const;
-    template <typename Work> void run(const QString& sql, const QVariantList& params, Work work);
+    void run(const QString& sql, const QVariantList& params, const std::function<void(SQLite::Statement&)>& work);
     template <typename Work> void withOpenFile(Work work);
 
     Database& m_database;
@@ -133,6 +133,9 @@ private:
     QString m_filter;
     bool m_filtered = false;
     SqlText::Fragment m_filterSql;
+    QString m_selectColumns; // "SELECT rowid, ... FROM table"
+    QString m_orderAscending;
+    QString m_orderDescending;
     Record m_current;
     bool m_eof = true;
     bool m_bof = true;
@@ -140,7 +143,6 @@ private:
     std::vector<bool> m_changed;
     quint64 m_stamp = 0;
     std::function<bool()> m_beforeInsert;
-    std::map<QString, std::unique_ptr<SQLite::Statement>> m_statements;
 };
 
 } // namespace tarnbeck

@@ -14,6 +14,7 @@ namespace tarnbeck {
 namespace {
 
 constexpr int busyTimeoutMs = 15000;
+constexpr std::size_t statementCacheLimit = 64;
 
 // Every open table file of this process by canonical path; the program runs on one thread.
 std::map<QString, std::weak_ptr<TableFile>>& openFiles()
@@ -61,6 +62,7 @@ TableFile::~TableFile()
         } catch (const SQLite::Exception&) {
         }
     }
+    m_statements.clear();
     m_db.reset();
     m_lock.reset();
 }
@@ -137,10 +139,48 @@ quint64 TableFile::changeStamp()
 void TableFile::withStatement(const QString& sql, const QVariantList& params,
                               const std::function<void(SQLite::Statement&)>& work)
 {
+    std::unique_ptr<SQLite::Statement> own; // for a statement already running further up the stack
+    SQLite::Statement* statement = nullptr;
+    bool* inUse = nullptr;
     try {
-        SQLite::Statement statement(*m_db, sql.toStdString());
-        bindAll(statement, params);
-        work(statement);
+        auto found = m_statements.find(sql);
+        if (found == m_statements.end()) {
+            if (m_statements.size() >= statementCacheLimit) {
+                std::erase_if(m_statements, [](const auto& entry) { return !entry.second.inUse; });
+            }
+            found = m_statements.emplace(sql, CachedStatement{std::make_unique<SQLite::Statement>(*m_db, sql.toStdString()), false}).first;
+        }
+        if (found->second.inUse) {
+            own = std::make_unique<SQLite::Statement>(*m_db, sql.toStdString());
+            statement = own.get();
+        } else {
+            statement = found->second.statement.get();
+            inUse = &found->second.inUse;
+            *inUse = true;
+        }
+    } catch (const SQLite::Exception& error) {
+        fail(error);
+    }
+    struct Release
+    {
+        SQLite::Statement& statement;
+        bool* inUse;
+        ~Release()
+        {
+            try {
+                statement.reset();
+                statement.clearBindings();
+            } catch (const SQLite::Exception&) {
+                // the failure was reported where it happened
+            }
+            if (inUse != nullptr) {
+                *inUse = false;
+            }
+        }
+    } release{*statement, inUse};
+    try {
+        bindAll(*statement, params);
+        work(*statement);
     } catch (const SQLite::Exception& error) {
         fail(error);
     }

@@ -6,6 +6,7 @@
 #include <QString>
 #include <QVariantList>
 #include <functional>
+#include <map>
 #include <memory>
 
 namespace SQLite {
@@ -38,7 +39,9 @@ public:
     // A number that changes whenever this or any other program commits a change to the file.
     quint64 changeStamp();
 
-    // Runs `work` on a prepared statement, translating every SQLite failure into an EngineError.
+    // Runs `work` on the prepared statement for `sql` with `params` bound, translating every
+    // SQLite failure into an EngineError. Statements are prepared once and kept for every handle
+    // on the file; each is reset when the work ends, so none holds the file's read lock.
     void withStatement(const QString& sql, const QVariantList& params, const std::function<void(SQLite::Statement&)>& work);
     // Runs a statement that returns no rows; returns the number of rows it changed.
     int execute(const QString& sql, const QVariantList& params = {});
@@ -67,6 +70,12 @@ private:
     std::unique_ptr<TableLock> m_lock;
     std::unique_ptr<SQLite::Database> m_db;
     std::shared_ptr<const TableSchema> m_schema;
+    struct CachedStatement
+    {
+        std::unique_ptr<SQLite::Statement> statement;
+        bool inUse = false;
+    };
+    std::map<QString, CachedStatement> m_statements; // declared after m_db: finalized before it closes
     int m_writeDepth = 0;
     bool m_writeFailed = false;
     quint64 m_localCommits = 0;

@@ -1,0 +1,73 @@
+#include "BenchOffice.h"
+
+#include "engine/TableFile.h"
+#include "engine/WriteTransaction.h"
+#include "shared/BoardTables.h"
+#include "shared/OfficeSetup.h"
+
+#include <QFile>
+#include <unistd.h>
+
+namespace tarnbeck::bench {
+
+using namespace board;
+
+QString personName(int index)
+{
+    return QStringLiteral("Person %1").arg(index, 4, 10, QLatin1Char('0'));
+}
+
+BenchOffice::BenchOffice(int people, int logRows) : m_folder(m_dir.path())
+{
+    OfficeSetup::createOffice(m_folder);
+    Database database(m_folder);
+    Table roster(database, InOutTable);
+    roster.open();
+    {
+        WriteTransaction transaction(roster.file());
+        for (int i = 0; i < people; ++i) {
+            roster.append();
+            roster.setValue(field::EmpName, personName((i * 7919) % people)); // not in name order
+            roster.setValue(field::Situation, QStringLiteral("In"));
+            roster.setValue(field::AM_PM, QStringLiteral("Dept %1").arg(i % 12));
+            roster.post();
+        }
+        transaction.commit();
+    }
+    Table log(database, EventLogTable);
+    log.open();
+    const QDateTime start(QDate(2024, 1, 1), QTime(8, 0));
+    WriteTransaction transaction(log.file());
+    for (int i = 0; i < logRows; ++i) {
+        log.append();
+        log.setValue(field::Logon, personName(i % people));
+        log.setValue(field::Time_Out, start.addSecs(60LL * i));
+        log.setValue(field::Time_In, start.addSecs(60LL * i + 30));
+        log.setValue(field::Situation, QStringLiteral("Lunch"));
+        log.post();
+    }
+    transaction.commit();
+}
+
+BoardHandles::BoardHandles(const QString& folder)
+    : database(folder), roster(database, InOutTable), log(database, EventLogTable), lookup(database, EventLogTable)
+{
+    roster.setIndexName(NamesIndex);
+    log.setIndexName(LogonIndex);
+    roster.open();
+    StatusChangeHooks hooks;
+    hooks.inTitle = [] { return QStringLiteral("In"); };
+    changes = std::make_unique<StatusChanges>(roster, log, lookup, prompter, clock, StatusChangeProfile::receptionist(), hooks);
+}
+
+long residentBytes()
+{
+    QFile statm(QStringLiteral("/proc/self/statm"));
+    if (!statm.open(QIODevice::ReadOnly)) {
+        return 0;
+    }
+    const QList<QByteArray> fields = statm.readAll().split(' ');
+    return fields.value(1).toLong() * sysconf(_SC_PAGESIZE);
+}
+
+} // namespace tarnbeck::bench

@@ -1,0 +1,68 @@
+// A status change away from In and back, against a bare durable single-row SQLite commit in the
+// same folder, and the same change with a small and a very large history log.
+
+#include "BenchOffice.h"
+#include "shared/BoardTables.h"
+
+#include <SQLiteCpp/SQLiteCpp.h>
+#include <benchmark/benchmark.h>
+
+using namespace tarnbeck;
+using namespace tarnbeck::bench;
+
+namespace {
+
+BenchOffice& officeWithLog(int logRows)
+{
+    static std::map<int, std::unique_ptr<BenchOffice>> offices;
+    auto& office = offices[logRows];
+    if (!office) {
+        office = std::make_unique<BenchOffice>(100, logRows);
+    }
+    return *office;
+}
+
+void BareDurableCommit(benchmark::State& state)
+{
+    const QString path = officeWithLog(1000).folder() + QStringLiteral("/bare.db");
+    SQLite::Database db(path.toStdString(), SQLite::OPEN_READWRITE | SQLite::OPEN_CREATE);
+    db.exec("PRAGMA journal_mode=DELETE");
+    db.exec("PRAGMA synchronous=FULL");
+    db.exec("CREATE TABLE IF NOT EXISTS t (v INTEGER)");
+    db.exec("DELETE FROM t");
+    db.exec("INSERT INTO t VALUES (0)");
+    SQLite::Statement update(db, "UPDATE t SET v = v + 1");
+    for (auto _ : state) {
+        db.exec("BEGIN IMMEDIATE");
+        update.exec();
+        update.reset();
+        db.exec("COMMIT");
+    }
+}
+BENCHMARK(BareDurableCommit)->Unit(benchmark::kMicrosecond);
+
+void StatusChangeAwayAndBack(benchmark::State& state)
+{
+    BoardHandles board(officeWithLog(int(state.range(0))).folder());
+    board.roster.locate(board::field::EmpName, personName(42));
+    for (auto _ : state) {
+        board.changes->CollectTheInfo(QStringLiteral("Lunch"));
+        board.changes->Check_IN();
+    }
+    state.counters["durable_commits"] = 4;
+}
+BENCHMARK(StatusChangeAwayAndBack)->Arg(1000)->Arg(1000000)->Unit(benchmark::kMicrosecond);
+
+void StatusChangeAwayOnly(benchmark::State& state)
+{
+    BoardHandles board(officeWithLog(int(state.range(0))).folder());
+    board.roster.locate(board::field::EmpName, personName(43));
+    int i = 0;
+    for (auto _ : state) {
+        board.changes->CollectTheInfo(++i % 2 ? QStringLiteral("Lunch") : QStringLiteral("In Meeting"));
+    }
+    state.counters["durable_commits"] = 2;
+}
+BENCHMARK(StatusChangeAwayOnly)->Arg(1000)->Arg(1000000)->Unit(benchmark::kMicrosecond);
+
+} // namespace
