@@ -57,7 +57,8 @@ BoardHandles::BoardHandles(const QString& folder)
     roster.open();
     StatusChangeHooks hooks;
     hooks.inTitle = [] { return QStringLiteral("In"); };
-    changes = std::make_unique<StatusChanges>(roster, log, lookup, prompter, clock, StatusChangeProfile::receptionist(), hooks);
+    changes = std::make_unique<StatusChanges>(roster, log, lookup, prompter, clock, StatusChangeProfile::receptionist(),
+                                              hooks);
 }
 
 long residentBytes()

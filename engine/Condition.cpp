@@ -12,7 +12,16 @@ namespace {
 
 struct Token
 {
-    enum class Kind { End, Name, Text, Number, Operator, Open, Close };
+    enum class Kind
+    {
+        End,
+        Name,
+        Text,
+        Number,
+        Operator,
+        Open,
+        Close
+    };
     Kind kind = Kind::End;
     QString text;
     qsizetype position = 0;
@@ -47,7 +56,8 @@ private:
 
     bool isKeyword(const char* keyword) const
     {
-        return m_token.kind == Token::Kind::Name && m_token.text.compare(QLatin1String(keyword), Qt::CaseInsensitive) == 0;
+        return m_token.kind == Token::Kind::Name &&
+               m_token.text.compare(QLatin1String(keyword), Qt::CaseInsensitive) == 0;
     }
 
     void advance()
@@ -63,13 +73,15 @@ private:
         const QChar c = m_text.at(m_pos);
         if (c.isLetter() || c == QLatin1Char('_')) {
             const qsizetype start = m_pos;
-            while (m_pos < m_text.size() && (m_text.at(m_pos).isLetterOrNumber() || m_text.at(m_pos) == QLatin1Char('_'))) {
+            while (m_pos < m_text.size() &&
+                   (m_text.at(m_pos).isLetterOrNumber() || m_text.at(m_pos) == QLatin1Char('_'))) {
                 ++m_pos;
             }
             m_token = {Token::Kind::Name, m_text.mid(start, m_pos - start), start};
         } else if (c == QLatin1Char('\'')) {
             readText();
-        } else if (c.isDigit() || (c == QLatin1Char('-') && m_pos + 1 < m_text.size() && m_text.at(m_pos + 1).isDigit())) {
+        } else if (c.isDigit() ||
+                   (c == QLatin1Char('-') && m_pos + 1 < m_text.size() && m_text.at(m_pos + 1).isDigit())) {
             const qsizetype start = m_pos++;
             while (m_pos < m_text.size() && (m_text.at(m_pos).isDigit() || m_text.at(m_pos) == QLatin1Char('.'))) {
                 ++m_pos;
@@ -114,8 +126,14 @@ private:
         m_token = {Token::Kind::Text, value, start};
     }
 
-    SqlText::Fragment parseOr() { return parseJoined("OR", [this] { return parseAnd(); }); }
-    SqlText::Fragment parseAnd() { return parseJoined("AND", [this] { return parseFactor(); }); }
+    SqlText::Fragment parseOr()
+    {
+        return parseJoined("OR", [this] { return parseAnd(); });
+    }
+    SqlText::Fragment parseAnd()
+    {
+        return parseJoined("AND", [this] { return parseFactor(); });
+    }
 
     template <typename Next> SqlText::Fragment parseJoined(const char* keyword, Next next)
     {
@@ -156,9 +174,10 @@ private:
         }
         const int index = m_schema.indexOf(m_token.text);
         if (index < 0) {
-            throw EngineError(QStringLiteral("The filter \"%1\" names the field \"%2\", which the table \"%3\" does not have.")
-                                  .arg(m_text, m_token.text, m_schema.fileName()),
-                              EngineError::Kind::UnknownField);
+            throw EngineError(
+                QStringLiteral("The filter \"%1\" names the field \"%2\", which the table \"%3\" does not have.")
+                    .arg(m_text, m_token.text, m_schema.fileName()),
+                EngineError::Kind::UnknownField);
         }
         const FieldDef& field = m_schema.field(index);
         advance();
@@ -208,9 +227,9 @@ private:
 
     static QDateTime parseMoment(const QString& literal)
     {
-        static const QStringList dateTimeFormats = {QStringLiteral("yyyy-MM-ddTHH:mm:ss"), QStringLiteral("yyyy-MM-dd HH:mm:ss"),
-                                                    QStringLiteral("yyyy-MM-dd HH:mm"), QStringLiteral("M/d/yyyy H:mm:ss"),
-                                                    QStringLiteral("M/d/yyyy H:mm")};
+        static const QStringList dateTimeFormats = {
+            QStringLiteral("yyyy-MM-ddTHH:mm:ss"), QStringLiteral("yyyy-MM-dd HH:mm:ss"),
+            QStringLiteral("yyyy-MM-dd HH:mm"), QStringLiteral("M/d/yyyy H:mm:ss"), QStringLiteral("M/d/yyyy H:mm")};
         static const QStringList dateFormats = {QStringLiteral("yyyy-MM-dd"), QStringLiteral("M/d/yyyy"),
                                                 QStringLiteral("M/d/yy")};
         const QString text = literal.trimmed();
@@ -242,7 +261,8 @@ private:
             return {QStringLiteral("(%1 IS NULL OR %1 <> ?)").arg(name), {value}};
         }
         if (textual) {
-            return {QStringLiteral("IFNULL(%1, '') %2 ?").arg(name, op), {value.isNull() ? QVariant(QString()) : value}};
+            return {QStringLiteral("IFNULL(%1, '') %2 ?").arg(name, op),
+                    {value.isNull() ? QVariant(QString()) : value}};
         }
         if (value.isNull()) {
             return {QStringLiteral("0"), {}}; // an ordering against nothing lets no row through

@@ -27,7 +27,8 @@ QString createTableSql(const QString& tableName, const TableDefinition& definiti
     for (const FieldDef& field : definition.fields) {
         columns << SqlText::identifier(field.name) + QLatin1Char(' ') + declarationOf(field);
     }
-    return QStringLiteral("CREATE TABLE %1 (%2)").arg(SqlText::identifier(tableName), columns.join(QLatin1String(", ")));
+    return QStringLiteral("CREATE TABLE %1 (%2)")
+        .arg(SqlText::identifier(tableName), columns.join(QLatin1String(", ")));
 }
 
 QStringList storedRulesSql(const QString& tableName, const TableDefinition& definition)
@@ -41,10 +42,12 @@ QStringList storedRulesSql(const QString& tableName, const TableDefinition& defi
                                table, field);
     }
     if (definition.maxRows > 0) {
-        QString message = QStringLiteral("The table \"%1\" holds at most %2 rows.").arg(definition.fileName).arg(definition.maxRows);
+        QString message =
+            QStringLiteral("The table \"%1\" holds at most %2 rows.").arg(definition.fileName).arg(definition.maxRows);
         message.replace(QLatin1Char('\''), QLatin1String("''"));
-        statements << QStringLiteral("CREATE TRIGGER row_limit BEFORE INSERT ON %1 WHEN (SELECT count(*) FROM %1) >= %2 "
-                                     "BEGIN SELECT RAISE(ABORT, '%3'); END")
+        statements << QStringLiteral(
+                          "CREATE TRIGGER row_limit BEFORE INSERT ON %1 WHEN (SELECT count(*) FROM %1) >= %2 "
+                          "BEGIN SELECT RAISE(ABORT, '%3'); END")
                           .arg(table)
                           .arg(definition.maxRows)
                           .arg(message);
@@ -125,7 +128,8 @@ void Database::createTable(const TableDefinition& definition)
         transaction.commit();
     } catch (const SQLite::Exception& error) {
         QFile::remove(workPath);
-        throw EngineError(QStringLiteral("The table \"%1\" cannot be created: %2").arg(definition.fileName, QString::fromUtf8(error.what())));
+        throw EngineError(QStringLiteral("The table \"%1\" cannot be created: %2")
+                              .arg(definition.fileName, QString::fromUtf8(error.what())));
     }
     const int linked = ::link(workPath.toLocal8Bit().constData(), finalPath.toLocal8Bit().constData());
     const int linkError = errno;

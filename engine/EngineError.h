@@ -9,7 +9,8 @@ namespace tarnbeck {
 class EngineError : public std::runtime_error
 {
 public:
-    enum class Kind {
+    enum class Kind
+    {
         General,
         MissingFile,   // a table or index file is not in the folder
         NotATable,     // the file exists but is not a table (or is damaged)

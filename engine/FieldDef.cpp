@@ -191,7 +191,8 @@ QVariant toStorage(const FieldDef& field, const QVariant& value)
     switch (field.type) {
     case FieldType::Text:
     case FieldType::Memo: {
-        const QString text = field.type == FieldType::Text ? cutToWidth(value.toString(), field.width) : value.toString();
+        const QString text =
+            field.type == FieldType::Text ? cutToWidth(value.toString(), field.width) : value.toString();
         return text.isEmpty() ? QVariant() : QVariant(text);
     }
     case FieldType::Integer:
@@ -214,7 +215,8 @@ QVariant toStorage(const FieldDef& field, const QVariant& value)
             if (value.toString().isEmpty()) {
                 return {};
             }
-            throw EngineError(QStringLiteral("\"%1\" is not a valid date for the field %2.").arg(value.toString(), field.name));
+            throw EngineError(
+                QStringLiteral("\"%1\" is not a valid date for the field %2.").arg(value.toString(), field.name));
         }
         return isoDate(date);
     }
@@ -224,8 +226,8 @@ QVariant toStorage(const FieldDef& field, const QVariant& value)
             if (value.toString().isEmpty()) {
                 return {};
             }
-            throw EngineError(
-                QStringLiteral("\"%1\" is not a valid date and time for the field %2.").arg(value.toString(), field.name));
+            throw EngineError(QStringLiteral("\"%1\" is not a valid date and time for the field %2.")
+                                  .arg(value.toString(), field.name));
         }
         return isoDateTime(moment);
     }

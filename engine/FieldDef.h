@@ -6,15 +6,23 @@
 
 namespace tarnbeck {
 
-enum class FieldType { Text, Memo, Integer, AutoInc, Date, DateTime };
+enum class FieldType
+{
+    Text,
+    Memo,
+    Integer,
+    AutoInc,
+    Date,
+    DateTime
+};
 
 // One field of a table: its name, its type and, for text, the most characters it keeps.
 struct FieldDef
 {
     QString name;
     FieldType type = FieldType::Text;
-    int width = 0;  // text only: characters kept when written
-    QString label;  // what a grid or report titles the field with; not stored in the table file
+    int width = 0; // text only: characters kept when written
+    QString label; // what a grid or report titles the field with; not stored in the table file
 };
 
 // What a table file stores besides its fields: rules that every program writing to it obeys.

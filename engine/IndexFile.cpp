@@ -32,11 +32,11 @@ QString folderOf(const TableFile& table)
 void writeFile(const TableFile& table, const QString& indexFileName, const FieldDef& field)
 {
     QSaveFile file(FileNames::resolve(folderOf(table), indexFileName));
-    const QByteArray text =
-        header + "\ntable=" + table.fileName().toUtf8() + "\nfield=" + field.name.toUtf8() + "\n";
+    const QByteArray text = header + "\ntable=" + table.fileName().toUtf8() + "\nfield=" + field.name.toUtf8() + "\n";
     if (!file.open(QIODevice::WriteOnly) || file.write(text) != text.size() || !file.commit()) {
-        throw EngineError(QStringLiteral("The index file \"%1\" cannot be written: %2").arg(indexFileName, file.errorString()),
-                          EngineError::Kind::ReadOnly);
+        throw EngineError(
+            QStringLiteral("The index file \"%1\" cannot be written: %2").arg(indexFileName, file.errorString()),
+            EngineError::Kind::ReadOnly);
     }
 }
 
@@ -44,9 +44,8 @@ bool existsInside(TableFile& table, const QString& indexFileName)
 {
     bool found = false;
     table.withStatement(QStringLiteral("SELECT 1 FROM sqlite_master WHERE type = 'index' AND name = ?"),
-                        {insideName(indexFileName)}, [&](SQLite::Statement& statement) {
-                            found = statement.executeStep();
-                        });
+                        {insideName(indexFileName)},
+                        [&](SQLite::Statement& statement) { found = statement.executeStep(); });
     return found;
 }
 
@@ -63,11 +62,13 @@ Descriptor read(const QString& folder, const QString& indexFileName)
 {
     QFile file(FileNames::resolve(folder, indexFileName));
     if (!file.exists()) {
-        throw EngineError(QStringLiteral("The index file \"%1\" does not exist in the folder \"%2\".").arg(indexFileName, folder),
-                          EngineError::Kind::MissingFile);
+        throw EngineError(
+            QStringLiteral("The index file \"%1\" does not exist in the folder \"%2\".").arg(indexFileName, folder),
+            EngineError::Kind::MissingFile);
     }
     if (!file.open(QIODevice::ReadOnly)) {
-        throw EngineError(QStringLiteral("The index file \"%1\" cannot be read: %2").arg(indexFileName, file.errorString()));
+        throw EngineError(
+            QStringLiteral("The index file \"%1\" cannot be read: %2").arg(indexFileName, file.errorString()));
     }
     const QList<QByteArray> lines = file.readAll().split('\n');
     Descriptor descriptor;

@@ -33,7 +33,8 @@ TableFile& Query::file()
     return *m_file;
 }
 
-std::optional<qint64> Query::maxWhereEquals(const QString& resultField, const QString& whereField, const QVariant& value)
+std::optional<qint64> Query::maxWhereEquals(const QString& resultField, const QString& whereField,
+                                            const QVariant& value)
 {
     TableFile& table = file();
     const TableSchema& schema = *table.schema();
@@ -62,18 +63,19 @@ std::optional<Record> Query::rowWhereEquals(const QString& field, const QVariant
         columns << SqlText::identifier(each.name);
     }
     std::optional<Record> row;
-    table.withStatement(QStringLiteral("SELECT %1 FROM %2 WHERE %3 ORDER BY rowid LIMIT 1")
-                            .arg(columns.join(QLatin1String(", ")), SqlText::identifier(schema->tableName()), where.sql),
-                        where.params, [&](SQLite::Statement& statement) {
-                            if (!statement.executeStep()) {
-                                return;
-                            }
-                            QVector<QVariant> values;
-                            for (int i = 0; i < schema->fieldCount(); ++i) {
-                                values << fromStorage(schema->field(i), columnValue(statement, i + 1));
-                            }
-                            row = Record(schema, statement.getColumn(0).getInt64(), std::move(values));
-                        });
+    table.withStatement(
+        QStringLiteral("SELECT %1 FROM %2 WHERE %3 ORDER BY rowid LIMIT 1")
+            .arg(columns.join(QLatin1String(", ")), SqlText::identifier(schema->tableName()), where.sql),
+        where.params, [&](SQLite::Statement& statement) {
+            if (!statement.executeStep()) {
+                return;
+            }
+            QVector<QVariant> values;
+            for (int i = 0; i < schema->fieldCount(); ++i) {
+                values << fromStorage(schema->field(i), columnValue(statement, i + 1));
+            }
+            row = Record(schema, statement.getColumn(0).getInt64(), std::move(values));
+        });
     return row;
 }
 
@@ -84,8 +86,8 @@ int Query::deleteWhereEmpty(const QString& field)
     const SqlText::Fragment where = SqlText::isEmpty(schema.field(schema.require(field)));
     table.requireWritable();
     WriteTransaction transaction(table);
-    const int deleted =
-        table.execute(QStringLiteral("DELETE FROM %1 WHERE %2").arg(SqlText::identifier(schema.tableName()), where.sql));
+    const int deleted = table.execute(
+        QStringLiteral("DELETE FROM %1 WHERE %2").arg(SqlText::identifier(schema.tableName()), where.sql));
     transaction.commit();
     return deleted;
 }
@@ -95,7 +97,8 @@ int Query::deleteAll()
     TableFile& table = file();
     table.requireWritable();
     WriteTransaction transaction(table);
-    const int deleted = table.execute(QStringLiteral("DELETE FROM %1").arg(SqlText::identifier(table.schema()->tableName())));
+    const int deleted =
+        table.execute(QStringLiteral("DELETE FROM %1").arg(SqlText::identifier(table.schema()->tableName())));
     transaction.commit();
     return deleted;
 }

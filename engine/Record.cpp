@@ -34,8 +34,7 @@ int TableSchema::require(const QString& name) const
 
 Record::Record(std::shared_ptr<const TableSchema> schema, qint64 id, QVector<QVariant> values)
     : m_schema(std::move(schema)), m_id(id), m_values(std::move(values))
-{
-}
+{}
 
 QVariant Record::value(const QString& field) const
 {

@@ -237,8 +237,9 @@ SqlText::Fragment Table::before(const Position& position) const
     if (position.key.isNull()) {
         return {QStringLiteral("(%1 IS NULL AND rowid < ?)").arg(name), {position.id}};
     }
-    return {QStringLiteral("((%1 <= ? AND (%1, rowid) < (?, ?)) OR %2 IS NULL)").arg(SqlText::orderExpression(field), name),
-            {position.key, position.key, position.id}};
+    return {
+        QStringLiteral("((%1 <= ? AND (%1, rowid) < (?, ?)) OR %2 IS NULL)").arg(SqlText::orderExpression(field), name),
+        {position.key, position.key, position.id}};
 }
 
 std::optional<Record> Table::fetchOne(const SqlText::Fragment& extra, bool descending, bool applyFilter)
@@ -379,9 +380,10 @@ void Table::setValue(const QString& field, const QVariant& value)
     const int index = m_schema->require(field);
     const FieldDef& definition = m_schema->field(index);
     if (definition.type == FieldType::AutoInc) {
-        throw EngineError(QStringLiteral("The field \"%1\" of the table \"%2\" is numbered by the table and cannot be set.")
-                              .arg(definition.name, m_tableName),
-                          EngineError::Kind::State);
+        throw EngineError(
+            QStringLiteral("The field \"%1\" of the table \"%2\" is numbered by the table and cannot be set.")
+                .arg(definition.name, m_tableName),
+            EngineError::Kind::State);
     }
     m_buffer[index] = fromStorage(definition, toStorage(definition, value));
     m_changed[index] = true;
@@ -418,10 +420,11 @@ void Table::post()
     m_file->requireWritable();
     WriteTransaction transaction(*m_file);
     if (m_state == State::Insert) {
-        const QString sql = names.isEmpty() ? QStringLiteral("INSERT INTO %1 DEFAULT VALUES").arg(table)
-                                            : QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
-                                                  .arg(table, names.join(QLatin1String(", ")),
-                                                       QStringList(names.size(), QStringLiteral("?")).join(QLatin1String(", ")));
+        const QString sql = names.isEmpty()
+                                ? QStringLiteral("INSERT INTO %1 DEFAULT VALUES").arg(table)
+                                : QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
+                                      .arg(table, names.join(QLatin1String(", ")),
+                                           QStringList(names.size(), QStringLiteral("?")).join(QLatin1String(", ")));
         m_file->execute(sql, params);
         id = m_file->lastInsertId();
     } else {
@@ -430,10 +433,13 @@ void Table::post()
             assignments << name + QLatin1String(" = ?");
         }
         params << id;
-        if (m_file->execute(QStringLiteral("UPDATE %1 SET %2 WHERE rowid = ?").arg(table, assignments.join(QLatin1String(", "))),
-                            params) == 0) {
-            throw EngineError(QStringLiteral("The row being changed in the table \"%1\" was deleted by another program.").arg(m_tableName),
-                              EngineError::Kind::RecordMissing);
+        if (m_file->execute(
+                QStringLiteral("UPDATE %1 SET %2 WHERE rowid = ?").arg(table, assignments.join(QLatin1String(", "))),
+                params) == 0) {
+            throw EngineError(
+                QStringLiteral("The row being changed in the table \"%1\" was deleted by another program.")
+                    .arg(m_tableName),
+                EngineError::Kind::RecordMissing);
         }
     }
     transaction.commit();
@@ -466,7 +472,8 @@ void Table::deleteRecord()
     const Position gone = positionOf(m_current);
     m_file->requireWritable();
     WriteTransaction transaction(*m_file);
-    m_file->execute(QStringLiteral("DELETE FROM %1 WHERE rowid = ?").arg(SqlText::identifier(m_schema->tableName())), {gone.id});
+    m_file->execute(QStringLiteral("DELETE FROM %1 WHERE rowid = ?").arg(SqlText::identifier(m_schema->tableName())),
+                    {gone.id});
     transaction.commit();
     if (moveTo(after(gone), false) || moveTo(before(gone), true)) {
         m_eof = m_bof = false;
@@ -506,7 +513,8 @@ int Table::recordCount()
     const SqlText::Fragment where = whereClause({});
     int count = 0;
     run(QStringLiteral("SELECT count(*) FROM %1%2")
-            .arg(SqlText::identifier(m_schema->tableName()), where.sql.isEmpty() ? QString() : QLatin1String(" WHERE ") + where.sql),
+            .arg(SqlText::identifier(m_schema->tableName()),
+                 where.sql.isEmpty() ? QString() : QLatin1String(" WHERE ") + where.sql),
         where.params, [&](SQLite::Statement& statement) {
             if (statement.executeStep()) {
                 count = statement.getColumn(0).getInt();
@@ -521,7 +529,8 @@ bool Table::hasMoreRowsThan(int count)
     const SqlText::Fragment where = whereClause({});
     int seen = 0;
     run(QStringLiteral("SELECT count(*) FROM (SELECT 1 FROM %1%2 LIMIT ?)")
-            .arg(SqlText::identifier(m_schema->tableName()), where.sql.isEmpty() ? QString() : QLatin1String(" WHERE ") + where.sql),
+            .arg(SqlText::identifier(m_schema->tableName()),
+                 where.sql.isEmpty() ? QString() : QLatin1String(" WHERE ") + where.sql),
         where.params + QVariantList{count + 1}, [&](SQLite::Statement& statement) {
             if (statement.executeStep()) {
                 seen = statement.getColumn(0).getInt();

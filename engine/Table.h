@@ -26,7 +26,13 @@ class TableFile;
 class Table
 {
 public:
-    enum class State { Inactive, Browse, Edit, Insert };
+    enum class State
+    {
+        Inactive,
+        Browse,
+        Edit,
+        Insert
+    };
 
     Table(Database& database, QString tableFileName);
     ~Table();

@@ -30,8 +30,9 @@ std::shared_ptr<TableFile> TableFile::open(const QString& folder, const QString&
     const QString path = FileNames::resolve(folder, fileName);
     const QFileInfo info(path);
     if (!info.exists()) {
-        throw EngineError(QStringLiteral("The table file \"%1\" does not exist in the folder \"%2\".").arg(fileName, folder),
-                          EngineError::Kind::MissingFile);
+        throw EngineError(
+            QStringLiteral("The table file \"%1\" does not exist in the folder \"%2\".").arg(fileName, folder),
+            EngineError::Kind::MissingFile);
     }
     const QString key = info.canonicalFilePath();
     auto& files = openFiles();
@@ -48,8 +49,8 @@ std::shared_ptr<TableFile> TableFile::open(const QString& folder, const QString&
 
 TableFile::TableFile(QString path, bool readOnly) : m_path(std::move(path)), m_readOnly(readOnly)
 {
-    m_lock = std::make_unique<TableLock>(FileNames::resolve(QFileInfo(m_path).path(),
-                                                            FileNames::withExtension(QFileInfo(m_path).fileName(), QStringLiteral("net"))));
+    m_lock = std::make_unique<TableLock>(FileNames::resolve(
+        QFileInfo(m_path).path(), FileNames::withExtension(QFileInfo(m_path).fileName(), QStringLiteral("net"))));
     prepareConnection();
     loadSchema();
 }
@@ -71,18 +72,19 @@ void TableFile::prepareConnection()
 {
     const QString fileName = QFileInfo(m_path).fileName();
     try {
-        m_db = std::make_unique<SQLite::Database>(m_path.toStdString(),
-                                                  m_readOnly ? SQLite::OPEN_READONLY : SQLite::OPEN_READWRITE, busyTimeoutMs);
+        m_db = std::make_unique<SQLite::Database>(
+            m_path.toStdString(), m_readOnly ? SQLite::OPEN_READONLY : SQLite::OPEN_READWRITE, busyTimeoutMs);
         // Reading the header tells a table from any other file before anything is written.
         m_db->execAndGet("PRAGMA schema_version");
         const std::string mode = m_db->execAndGet("PRAGMA journal_mode").getString();
         if (mode != "delete") {
             // A write-ahead log cannot be shared on network folders: always the rollback journal.
             if (m_readOnly) {
-                throw EngineError(QStringLiteral("The table \"%1\" uses journal mode \"%2\" and is read-only, so it cannot be "
-                                                 "shared safely.")
-                                      .arg(fileName, QString::fromStdString(mode)),
-                                  EngineError::Kind::ReadOnly);
+                throw EngineError(
+                    QStringLiteral("The table \"%1\" uses journal mode \"%2\" and is read-only, so it cannot be "
+                                   "shared safely.")
+                        .arg(fileName, QString::fromStdString(mode)),
+                    EngineError::Kind::ReadOnly);
             }
             m_db->execAndGet("PRAGMA journal_mode=DELETE");
         }
@@ -92,7 +94,8 @@ void TableFile::prepareConnection()
             throw EngineError(QStringLiteral("The file \"%1\" is not a table file, or it is damaged.").arg(fileName),
                               EngineError::Kind::NotATable);
         }
-        throw EngineError(QStringLiteral("The table \"%1\" cannot be opened: %2").arg(fileName, QString::fromUtf8(error.what())));
+        throw EngineError(
+            QStringLiteral("The table \"%1\" cannot be opened: %2").arg(fileName, QString::fromUtf8(error.what())));
     }
 }
 
@@ -148,7 +151,10 @@ void TableFile::withStatement(const QString& sql, const QVariantList& params,
             if (m_statements.size() >= statementCacheLimit) {
                 std::erase_if(m_statements, [](const auto& entry) { return !entry.second.inUse; });
             }
-            found = m_statements.emplace(sql, CachedStatement{std::make_unique<SQLite::Statement>(*m_db, sql.toStdString()), false}).first;
+            found =
+                m_statements
+                    .emplace(sql, CachedStatement{std::make_unique<SQLite::Statement>(*m_db, sql.toStdString()), false})
+                    .first;
         }
         if (found->second.inUse) {
             own = std::make_unique<SQLite::Statement>(*m_db, sql.toStdString());
@@ -227,7 +233,8 @@ void TableFile::commitWrite()
     }
     if (m_writeFailed) {
         rollbackWrite();
-        throw EngineError(QStringLiteral("The change to the table \"%1\" was undone because part of it failed.").arg(fileName()));
+        throw EngineError(
+            QStringLiteral("The change to the table \"%1\" was undone because part of it failed.").arg(fileName()));
     }
     if (!m_readOnly) {
         try {
@@ -268,8 +275,9 @@ void TableFile::fail(const SQLite::Exception& error) const
                           EngineError::Kind::NotATable);
     case SQLITE_BUSY:
     case SQLITE_LOCKED:
-        throw EngineError(QStringLiteral("The table \"%1\" is in use by another program; please try again.").arg(fileName()),
-                          EngineError::Kind::Busy);
+        throw EngineError(
+            QStringLiteral("The table \"%1\" is in use by another program; please try again.").arg(fileName()),
+            EngineError::Kind::Busy);
     case SQLITE_READONLY:
     case SQLITE_CANTOPEN:
     case SQLITE_PERM:

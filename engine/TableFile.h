@@ -42,7 +42,8 @@ public:
     // Runs `work` on the prepared statement for `sql` with `params` bound, translating every
     // SQLite failure into an EngineError. Statements are prepared once and kept for every handle
     // on the file; each is reset when the work ends, so none holds the file's read lock.
-    void withStatement(const QString& sql, const QVariantList& params, const std::function<void(SQLite::Statement&)>& work);
+    void withStatement(const QString& sql, const QVariantList& params,
+                       const std::function<void(SQLite::Statement&)>& work);
     // Runs a statement that returns no rows; returns the number of rows it changed.
     int execute(const QString& sql, const QVariantList& params = {});
     qint64 lastInsertId() const;

@@ -15,7 +15,8 @@ namespace {
 
 struct flock wholeFile(short type)
 {
-    struct flock lock{};
+    struct flock lock
+    {};
     lock.l_type = type;
     lock.l_whence = SEEK_SET;
     lock.l_start = 0;
@@ -25,8 +26,10 @@ struct flock wholeFile(short type)
 
 bool sameFile(int fd, const QByteArray& path)
 {
-    struct stat opened{};
-    struct stat named{};
+    struct stat opened
+    {};
+    struct stat named
+    {};
     return ::fstat(fd, &opened) == 0 && ::stat(path.constData(), &named) == 0 && opened.st_dev == named.st_dev &&
            opened.st_ino == named.st_ino;
 }
@@ -44,7 +47,8 @@ TableLock::TableLock(QString lockPath) : m_path(std::move(lockPath))
             if (errno == EACCES || errno == EROFS || errno == EPERM) {
                 return; // a read-only folder: the table can still be read
             }
-            throw EngineError(QStringLiteral("Cannot create the lock file \"%1\": %2").arg(m_path, QString::fromLocal8Bit(std::strerror(errno))));
+            throw EngineError(QStringLiteral("Cannot create the lock file \"%1\": %2")
+                                  .arg(m_path, QString::fromLocal8Bit(std::strerror(errno))));
         }
         struct flock lock = wholeFile(F_RDLCK);
         if (::fcntl(fd, F_OFD_SETLKW, &lock) != 0) {
@@ -53,7 +57,8 @@ TableLock::TableLock(QString lockPath) : m_path(std::move(lockPath))
             if (error == EINTR) {
                 continue;
             }
-            throw EngineError(QStringLiteral("Cannot lock the file \"%1\": %2").arg(m_path, QString::fromLocal8Bit(std::strerror(error))));
+            throw EngineError(QStringLiteral("Cannot lock the file \"%1\": %2")
+                                  .arg(m_path, QString::fromLocal8Bit(std::strerror(error))));
         }
         if (sameFile(fd, path)) {
             m_fd = fd;

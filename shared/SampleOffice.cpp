@@ -76,7 +76,8 @@ void addHistory(Table& log, const QDateTime& now)
         for (const SamplePerson& person : people) {
             const QString name = QString::fromUtf8(person.name);
             const QDateTime lunch(day, QTime(12, int(nextNumber(30))));
-            appendAbsence(log, name, QStringLiteral("Lunch"), lunch, lunch.addSecs(60 * (30 + nextNumber(30))), QString());
+            appendAbsence(log, name, QStringLiteral("Lunch"), lunch, lunch.addSecs(60 * (30 + nextNumber(30))),
+                          QString());
             if (nextNumber(3) == 0) {
                 const QDateTime out(day, QTime(9 + int(nextNumber(3)), int(nextNumber(60))));
                 appendAbsence(log, name, QString::fromUtf8(pastAbsences.at(nextNumber(pastAbsences.size()))), out,

@@ -26,9 +26,9 @@ struct StatusChangeProfile
 // What the program around the status changes does at their moments.
 struct StatusChangeHooks
 {
-    std::function<QString()> inTitle;                          // the first event title
-    std::function<void()> restoreNormalCursor = [] {};         // on every failure path
-    std::function<void()> afterRosterPostFailed = [] {};       // the board switches its refresh back on
+    std::function<QString()> inTitle;                                      // the first event title
+    std::function<void()> restoreNormalCursor = [] {};                     // on every failure path
+    std::function<void()> afterRosterPostFailed = [] {};                   // the board switches its refresh back on
     std::function<void(const QDate&)> returnDateSet = [](const QDate&) {}; // the status screen shows it
 };
 

@@ -23,10 +23,7 @@ using namespace board;
 class LogSession
 {
 public:
-    explicit LogSession(Table& log) : m_log(log), m_opened(!log.isOpen())
-    {
-        m_log.open();
-    }
+    explicit LogSession(Table& log) : m_log(log), m_opened(!log.isOpen()) { m_log.open(); }
     ~LogSession()
     {
         if (m_opened) {
@@ -53,10 +50,9 @@ struct AppendFailed : std::exception
 
 StatusChanges::StatusChanges(Table& roster, Table& log, Query& lookup, Prompter& prompter, const Clock& clock,
                              StatusChangeProfile profile, StatusChangeHooks hooks)
-    : m_roster(roster), m_log(log), m_lookup(lookup), m_prompter(prompter), m_clock(clock), m_profile(std::move(profile)),
-      m_hooks(std::move(hooks))
-{
-}
+    : m_roster(roster), m_log(log), m_lookup(lookup), m_prompter(prompter), m_clock(clock),
+      m_profile(std::move(profile)), m_hooks(std::move(hooks))
+{}
 
 StatusChanges::Person StatusChanges::currentPerson() const
 {

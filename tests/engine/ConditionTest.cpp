@@ -1,4 +1,5 @@
 #include "engine/Condition.h"
+
 #include "engine/Database.h"
 #include "engine/Table.h"
 #include "shared/BoardTables.h"
@@ -117,7 +118,8 @@ TEST_F(ConditionTest, DateRangesCoverWholeDaysOfTheLog)
 TEST(ConditionBuilder, QuotesEveryQuote)
 {
     EXPECT_EQ(Condition::quoted(QStringLiteral("O'Brien")), "'O''Brien'");
-    EXPECT_EQ(Condition::equals(QStringLiteral("Logon"), QStringLiteral("x' OR 'a' = 'a")), "Logon = 'x'' OR ''a'' = ''a'");
+    EXPECT_EQ(Condition::equals(QStringLiteral("Logon"), QStringLiteral("x' OR 'a' = 'a")),
+              "Logon = 'x'' OR ''a'' = ''a'");
 }
 
 } // namespace

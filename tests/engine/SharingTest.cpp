@@ -46,7 +46,8 @@ TEST(Sharing, WhetherATableIsOpenIsAnsweredByTheLockAlone)
         EXPECT_TRUE(database.isTableOpenAnywhere(InOutTable)) << "this process's own handle counts too";
     }
     EXPECT_FALSE(database.isTableOpenAnywhere(InOutTable));
-    EXPECT_FALSE(QFile::exists(office.path(QStringLiteral("InOut.net")))) << "the last holder to close removes the file";
+    EXPECT_FALSE(QFile::exists(office.path(QStringLiteral("InOut.net"))))
+        << "the last holder to close removes the file";
 }
 
 TEST(Sharing, AnotherProcessPostIsSeenAtTheNextRefresh)

@@ -45,8 +45,7 @@ void PrintTo(const ErrorCase& c, std::ostream* out)
 }
 
 class TableErrorsTest : public ::testing::TestWithParam<ErrorCase>
-{
-};
+{};
 
 TEST_P(TableErrorsTest, FailsWithAClearEngineError)
 {
@@ -83,8 +82,8 @@ void filterRoster(Database& database, const QString& condition)
 INSTANTIATE_TEST_SUITE_P(
     Engine, TableErrorsTest,
     ::testing::Values(
-        ErrorCase{"MissingTable", [](TempOffice& o) { QFile::remove(o.path(InOutTable)); }, openRoster, Kind::MissingFile,
-                  "InOut.dat"},
+        ErrorCase{"MissingTable", [](TempOffice& o) { QFile::remove(o.path(InOutTable)); }, openRoster,
+                  Kind::MissingFile, "InOut.dat"},
         ErrorCase{"MissingIndex", [](TempOffice& o) { QFile::remove(o.path(NamesIndex)); },
                   [](Database& d) {
                       Table roster(d, InOutTable);
@@ -94,10 +93,11 @@ INSTANTIATE_TEST_SUITE_P(
                   Kind::MissingFile, "Namesidx.ind"},
         ErrorCase{"FilterSyntax", nothing, [](Database& d) { filterRoster(d, QStringLiteral("Situation = ")); },
                   Kind::Syntax, "Situation = "},
-        ErrorCase{"FilterUnclosedQuote", nothing, [](Database& d) { filterRoster(d, QStringLiteral("Situation = 'In")); },
-                  Kind::Syntax, "not closed"},
+        ErrorCase{"FilterUnclosedQuote", nothing,
+                  [](Database& d) { filterRoster(d, QStringLiteral("Situation = 'In")); }, Kind::Syntax, "not closed"},
         ErrorCase{"FilterDanglingAnd", nothing,
-                  [](Database& d) { filterRoster(d, QStringLiteral("Situation = 'In' AND")); }, Kind::Syntax, "field name"},
+                  [](Database& d) { filterRoster(d, QStringLiteral("Situation = 'In' AND")); }, Kind::Syntax,
+                  "field name"},
         ErrorCase{"FilterUnknownField", nothing, [](Database& d) { filterRoster(d, QStringLiteral("Nobody = 'x'")); },
                   Kind::UnknownField, "Nobody"},
         ErrorCase{"SetUnknownField", nothing,

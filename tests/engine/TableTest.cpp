@@ -1,6 +1,7 @@
+#include "engine/Table.h"
+
 #include "engine/Database.h"
 #include "engine/EngineError.h"
-#include "engine/Table.h"
 #include "shared/BoardTables.h"
 #include "support/TempOffice.h"
 

@@ -1,3 +1,5 @@
+#include "shared/StatusChanges.h"
+
 #include "engine/Database.h"
 #include "engine/Query.h"
 #include "engine/Table.h"
@@ -5,7 +7,6 @@
 #include "engine/WriteTransaction.h"
 #include "shared/BoardTables.h"
 #include "shared/BoardTexts.h"
-#include "shared/StatusChanges.h"
 #include "support/FakeClock.h"
 #include "support/ScriptedPrompter.h"
 #include "support/TempOffice.h"
@@ -219,7 +220,8 @@ TEST_F(StatusChangesTest, NamesReachTheLogAsValuesWhateverTheyHold)
     const QDateTime earlier = clock.now().addSecs(-3600);
     office.addPerson(QStringLiteral("Anna"));
     office.addAbsence(QStringLiteral("Anna"), QStringLiteral("Vacation"), earlier);
-    for (const QString& name : {QStringLiteral("Logon"), QStringLiteral("Eve \"Evie\" Stone"), QStringLiteral("Dev O'Brien")}) {
+    for (const QString& name :
+         {QStringLiteral("Logon"), QStringLiteral("Eve \"Evie\" Stone"), QStringLiteral("Dev O'Brien")}) {
         SCOPED_TRACE(name.toStdString());
         office.addPerson(name);
         select(name);
@@ -295,13 +297,13 @@ void PrintTo(const FailureCase& c, std::ostream* out)
 }
 
 class StatusChangeFailuresTest : public StatusChangesTest, public ::testing::WithParamInterface<FailureCase>
-{
-};
+{};
 
 TEST_P(StatusChangeFailuresTest, ReportInOrderAndLeaveWhatTheyMust)
 {
     const FailureCase& c = GetParam();
-    const StatusChangeProfile profile = c.individual ? StatusChangeProfile::individualUser() : StatusChangeProfile::receptionist();
+    const StatusChangeProfile profile =
+        c.individual ? StatusChangeProfile::individualUser() : StatusChangeProfile::receptionist();
     use(profile);
     office.addPerson(QStringLiteral("Anna"));
     select(QStringLiteral("Anna"));
@@ -376,26 +378,98 @@ INSTANTIATE_TEST_SUITE_P(
     Failures, StatusChangeFailuresTest,
     ::testing::Values(
         // The log leads: a failed append leaves the roster as it was.
-        FailureCase{"LogReadOnly", false, "EventLog.dat", false, false, {K::Information, K::Information, K::Error},
-                    postNewFailed, "In", 0, 0},
-        FailureCase{"LogReadOnlyIndividual", true, "EventLog.dat", false, false, {K::Information, K::Error}, postNewFailed,
-                    "In", 0, 0},
-        FailureCase{"RewriteOnReadOnlyLog", false, "EventLog.dat", true, false, {K::Information, K::Information, K::Error},
-                    collectFailed, "Vacation", 1, 0},
-        FailureCase{"LogNotATable", false, "!EventLog.dat", false, false, {K::Information, K::Information, K::Error},
-                    collectFailed, "In", 0, 0},
+        FailureCase{"LogReadOnly",
+                    false,
+                    "EventLog.dat",
+                    false,
+                    false,
+                    {K::Information, K::Information, K::Error},
+                    postNewFailed,
+                    "In",
+                    0,
+                    0},
+        FailureCase{"LogReadOnlyIndividual",
+                    true,
+                    "EventLog.dat",
+                    false,
+                    false,
+                    {K::Information, K::Error},
+                    postNewFailed,
+                    "In",
+                    0,
+                    0},
+        FailureCase{"RewriteOnReadOnlyLog",
+                    false,
+                    "EventLog.dat",
+                    true,
+                    false,
+                    {K::Information, K::Information, K::Error},
+                    collectFailed,
+                    "Vacation",
+                    1,
+                    0},
+        FailureCase{"LogNotATable",
+                    false,
+                    "!EventLog.dat",
+                    false,
+                    false,
+                    {K::Information, K::Information, K::Error},
+                    collectFailed,
+                    "In",
+                    0,
+                    0},
         // A failed roster post after the log was written: the log row stays, the refresh comes back on.
-        FailureCase{"RosterReadOnly", false, "InOut.dat", false, false, {K::Information, K::Information, K::Error},
-                    updateFailed, "In", 1, 1},
-        FailureCase{"RosterReadOnlyIndividual", true, "InOut.dat", false, false, {K::Information, K::Information, K::Error},
-                    updateFailed, "In", 1, 1},
+        FailureCase{"RosterReadOnly",
+                    false,
+                    "InOut.dat",
+                    false,
+                    false,
+                    {K::Information, K::Information, K::Error},
+                    updateFailed,
+                    "In",
+                    1,
+                    1},
+        FailureCase{"RosterReadOnlyIndividual",
+                    true,
+                    "InOut.dat",
+                    false,
+                    false,
+                    {K::Information, K::Information, K::Error},
+                    updateFailed,
+                    "In",
+                    1,
+                    1},
         // Checking in: a failed log stamp still lets the roster change to In, and the other way round.
-        FailureCase{"CheckInLogReadOnly", false, "EventLog.dat", true, true, {K::Information, K::Information},
-                    checkInLogFailed, "In", 1, 0},
-        FailureCase{"CheckInRosterReadOnly", false, "InOut.dat", true, true, {K::Information, K::Information},
-                    checkInRosterFailed, "Vacation", 0, 0},
-        FailureCase{"CheckInRosterReadOnlyIndividual", true, "InOut.dat", true, true, {K::Information, K::Information},
-                    checkInRosterFailed, "Vacation", 0, 0}),
+        FailureCase{"CheckInLogReadOnly",
+                    false,
+                    "EventLog.dat",
+                    true,
+                    true,
+                    {K::Information, K::Information},
+                    checkInLogFailed,
+                    "In",
+                    1,
+                    0},
+        FailureCase{"CheckInRosterReadOnly",
+                    false,
+                    "InOut.dat",
+                    true,
+                    true,
+                    {K::Information, K::Information},
+                    checkInRosterFailed,
+                    "Vacation",
+                    0,
+                    0},
+        FailureCase{"CheckInRosterReadOnlyIndividual",
+                    true,
+                    "InOut.dat",
+                    true,
+                    true,
+                    {K::Information, K::Information},
+                    checkInRosterFailed,
+                    "Vacation",
+                    0,
+                    0}),
     [](const auto& info) { return std::string(info.param.name); });
 
 } // namespace

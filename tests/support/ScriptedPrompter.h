@@ -14,7 +14,14 @@ namespace tarnbeck::test {
 class ScriptedPrompter final : public Prompter
 {
 public:
-    enum class Kind { Information, Warning, Error, YesNo, OkCancel };
+    enum class Kind
+    {
+        Information,
+        Warning,
+        Error,
+        YesNo,
+        OkCancel
+    };
 
     struct Box
     {
