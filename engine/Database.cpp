@@ -4,7 +4,6 @@
 #include "engine/FileNames.h"
 #include "engine/IndexFile.h"
 #include "engine/SqlText.h"
-#include "engine/Table.h"
 #include "engine/TableFile.h"
 #include "engine/TableLock.h"
 
@@ -75,8 +74,8 @@ void Database::connect()
 
 void Database::disconnect()
 {
-    const QList<Table*> handles = m_handles;
-    for (Table* handle : handles) {
+    const QList<DatabaseHandle*> handles = m_handles;
+    for (DatabaseHandle* handle : handles) {
         handle->close();
     }
     m_connected = false;
@@ -152,14 +151,14 @@ bool Database::isTableOpenAnywhere(const QString& tableFileName) const
     return TableLock::isHeld(pathOf(FileNames::withExtension(tableFileName, QStringLiteral("net"))));
 }
 
-void Database::attach(Table* handle)
+void Database::attach(DatabaseHandle* handle)
 {
     if (!m_handles.contains(handle)) {
         m_handles.append(handle);
     }
 }
 
-void Database::detach(Table* handle)
+void Database::detach(DatabaseHandle* handle)
 {
     m_handles.removeAll(handle);
 }

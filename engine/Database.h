@@ -8,8 +8,15 @@
 
 namespace tarnbeck {
 
-class Table;
 class TableFile;
+
+// Anything that holds a table of a database open: closed when the database disconnects.
+class DatabaseHandle
+{
+public:
+    virtual ~DatabaseHandle() = default;
+    virtual void close() = 0;
+};
 
 // A database in directory mode: a folder whose files are the tables, their index files and the
 // ".net" lock files. Handles opened on it are closed when it disconnects.
@@ -26,7 +33,7 @@ public:
 
     // Throws when the folder does not exist.
     void connect();
-    // Closes every handle opened on this database.
+    // Closes every handle and query opened on this database, so it holds no table open.
     void disconnect();
     bool isConnected() const { return m_connected; }
 
@@ -45,13 +52,13 @@ public:
     // Whether any program, on any computer sharing the folder, has the table open now.
     bool isTableOpenAnywhere(const QString& tableFileName) const;
 
-    void attach(Table* handle);
-    void detach(Table* handle);
+    void attach(DatabaseHandle* handle);
+    void detach(DatabaseHandle* handle);
 
 private:
     QString m_folder;
     bool m_connected = false;
-    QList<Table*> m_handles;
+    QList<DatabaseHandle*> m_handles;
 };
 
 } // namespace tarnbeck

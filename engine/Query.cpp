@@ -12,7 +12,10 @@ namespace tarnbeck {
 
 Query::Query(Database& database, QString tableFileName) : m_database(database), m_tableName(std::move(tableFileName)) {}
 
-Query::~Query() = default;
+Query::~Query()
+{
+    close();
+}
 
 void Query::setTableName(const QString& tableFileName)
 {
@@ -22,13 +25,17 @@ void Query::setTableName(const QString& tableFileName)
 
 void Query::close()
 {
-    m_file.reset();
+    if (m_file) {
+        m_database.detach(this);
+        m_file.reset();
+    }
 }
 
 TableFile& Query::file()
 {
     if (!m_file) {
         m_file = m_database.openFile(m_tableName);
+        m_database.attach(this);
     }
     return *m_file;
 }
@@ -41,9 +48,13 @@ std::optional<qint64> Query::maxWhereEquals(const QString& resultField, const QS
     const FieldDef& result = schema.field(schema.require(resultField));
     const FieldDef& key = schema.field(schema.require(whereField));
     const SqlText::Fragment where = SqlText::equals(key, toStorage(key, value));
+    // For the row number, the index on the key already lists each value's rows in number order,
+    // so the highest is read from the end of that value's range instead of counting them all.
+    const QString sql = result.type == FieldType::AutoInc
+                            ? QStringLiteral("SELECT %1 AS Column1 FROM %2 WHERE %3 ORDER BY %1 DESC LIMIT 1")
+                            : QStringLiteral("SELECT max(%1) AS Column1 FROM %2 WHERE %3");
     std::optional<qint64> column1;
-    table.withStatement(QStringLiteral("SELECT max(%1) AS Column1 FROM %2 WHERE %3")
-                            .arg(SqlText::identifier(result.name), SqlText::identifier(schema.tableName()), where.sql),
+    table.withStatement(sql.arg(SqlText::identifier(result.name), SqlText::identifier(schema.tableName()), where.sql),
                         where.params, [&](SQLite::Statement& statement) {
                             if (statement.executeStep() && !statement.getColumn(0).isNull()) {
                                 column1 = statement.getColumn(0).getInt64();

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "engine/Database.h"
 #include "engine/Record.h"
 
 #include <QString>
@@ -9,21 +10,20 @@
 
 namespace tarnbeck {
 
-class Database;
 class TableFile;
 
 // The statements that the programs send to one table, each with its values bound, never spliced
 // into the statement's text. The table stays open from the first statement until close().
-class Query
+class Query final : public DatabaseHandle
 {
 public:
     Query(Database& database, QString tableFileName);
-    ~Query();
+    ~Query() override;
     Query(const Query&) = delete;
     Query& operator=(const Query&) = delete;
 
     void setTableName(const QString& tableFileName);
-    void close();
+    void close() override;
 
     // The highest `resultField` among the rows whose `whereField` equals `value` exactly, as the
     // single result column "Column1"; empty when no row matches.

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "engine/Database.h"
 #include "engine/Record.h"
 #include "engine/SqlText.h"
 
@@ -16,14 +17,13 @@ class Statement;
 
 namespace tarnbeck {
 
-class Database;
 class TableFile;
 
 // A handle on one table of a database: a cursor over its rows in the order of its current index
 // (stored order without one), seen through an optional condition filter. Rows are changed by
 // edit / append, setValue and post; a post writes only the fields this handle changed, in one
 // short transaction. Other programs' posts become visible at refresh().
-class Table
+class Table final : public DatabaseHandle
 {
 public:
     enum class State
@@ -35,7 +35,7 @@ public:
     };
 
     Table(Database& database, QString tableFileName);
-    ~Table();
+    ~Table() override;
     Table(const Table&) = delete;
     Table& operator=(const Table&) = delete;
 
@@ -47,7 +47,7 @@ public:
     const QString& indexName() const { return m_indexName; }
 
     void open();
-    void close();
+    void close() override;
     bool isOpen() const { return m_state != State::Inactive; }
     State state() const { return m_state; }
 

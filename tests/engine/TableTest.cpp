@@ -1,3 +1,4 @@
+#include "engine/Query.h"
 #include "engine/Table.h"
 
 #include "engine/Database.h"
@@ -229,6 +230,21 @@ TEST_F(TableTest, FileNamesAreMatchedWithoutRegardToCase)
     EXPECT_TRUE(database.fileExists(QStringLiteral("InOut.dat")));
     EXPECT_TRUE(database.isTableOpenAnywhere(QStringLiteral("InOut.dat")));
     EXPECT_TRUE(QFile::exists(office.path(QStringLiteral("INOUT.net"))));
+}
+
+TEST_F(TableTest, DisconnectLetsGoOfEveryTable)
+{
+    Table roster(database, InOutTable);
+    roster.open();
+    Query lookup(database, EventLogTable);
+    EXPECT_FALSE(lookup.maxWhereEquals(field::TheRecNo, field::Logon, QStringLiteral("Anna")).has_value());
+    EXPECT_TRUE(database.isTableOpenAnywhere(InOutTable));
+    EXPECT_TRUE(database.isTableOpenAnywhere(EventLogTable));
+
+    database.disconnect();
+    EXPECT_FALSE(roster.isOpen());
+    EXPECT_FALSE(database.isTableOpenAnywhere(InOutTable));
+    EXPECT_FALSE(database.isTableOpenAnywhere(EventLogTable));
 }
 
 TEST_F(TableTest, RefreshSeesOtherProgramsChangesAndCostsNothingWithoutThem)
