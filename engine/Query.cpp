@@ -69,24 +69,14 @@ std::optional<Record> Query::rowWhereEquals(const QString& field, const QVariant
     const std::shared_ptr<const TableSchema>& schema = table.schema();
     const FieldDef& key = schema->field(schema->require(field));
     const SqlText::Fragment where = SqlText::equals(key, toStorage(key, value));
-    QStringList columns{QStringLiteral("rowid")};
-    for (const FieldDef& each : schema->fields()) {
-        columns << SqlText::identifier(each.name);
-    }
     std::optional<Record> row;
-    table.withStatement(
-        QStringLiteral("SELECT %1 FROM %2 WHERE %3 ORDER BY rowid LIMIT 1")
-            .arg(columns.join(QLatin1String(", ")), SqlText::identifier(schema->tableName()), where.sql),
-        where.params, [&](SQLite::Statement& statement) {
-            if (!statement.executeStep()) {
-                return;
-            }
-            QVector<QVariant> values;
-            for (int i = 0; i < schema->fieldCount(); ++i) {
-                values << fromStorage(schema->field(i), columnValue(statement, i + 1));
-            }
-            row = Record(schema, statement.getColumn(0).getInt64(), std::move(values));
-        });
+    table.withStatement(SqlText::selectAll(*schema) + QLatin1String(" WHERE ") + where.sql +
+                            QLatin1String(" ORDER BY rowid LIMIT 1"),
+                        where.params, [&](SQLite::Statement& statement) {
+                            if (statement.executeStep()) {
+                                row = readRecord(statement, schema);
+                            }
+                        });
     return row;
 }
 

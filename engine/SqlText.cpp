@@ -14,6 +14,15 @@ QString orderExpression(const FieldDef& field)
     return isTextual(field.type) ? identifier(field.name) + QLatin1String(" COLLATE NOCASE") : identifier(field.name);
 }
 
+QString selectAll(const TableSchema& schema)
+{
+    QString sql = QStringLiteral("SELECT rowid");
+    for (const FieldDef& field : schema.fields()) {
+        sql += QLatin1String(", ") + identifier(field.name);
+    }
+    return sql + QLatin1String(" FROM ") + identifier(schema.tableName());
+}
+
 Fragment isEmpty(const FieldDef& field)
 {
     const QString name = identifier(field.name);

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "engine/FieldDef.h"
+#include "engine/TableSchema.h"
 
 #include <QString>
 #include <QVariantList>
@@ -23,6 +24,9 @@ QString orderExpression(const FieldDef& field);
 // The rows whose field equals a stored value exactly (text with case); an empty value matches
 // the empty field. Text goes through a case-ignoring index when the table has one.
 Fragment equals(const FieldDef& field, const QVariant& storedValue);
+
+// "SELECT rowid, <every field in stored order> FROM table": what a Record is read from.
+QString selectAll(const TableSchema& schema);
 
 // The rows whose field is empty (null or empty text).
 Fragment isEmpty(const FieldDef& field);

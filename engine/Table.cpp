@@ -75,13 +75,13 @@ void Table::open()
     try {
         m_file = m_database.openFile(m_tableName);
         m_schema = m_file->schema();
-        m_orderField = -1;
+        int orderField = -1;
         if (!m_indexName.isEmpty()) {
             const IndexFile::Descriptor index = IndexFile::read(m_database.folder(), m_indexName);
-            m_orderField = m_schema->require(index.field);
-            IndexFile::ensureInside(*m_file, m_indexName, m_schema->field(m_orderField));
+            orderField = m_schema->require(index.field);
+            IndexFile::ensureInside(*m_file, m_indexName, m_schema->field(orderField));
         }
-        prepareSelectText();
+        m_sql = CursorSql(m_schema, orderField);
         m_state = State::Browse;
         compileFilter();
         m_stamp = m_file->changeStamp();
@@ -127,10 +127,8 @@ template <typename Work> void Table::withOpenFile(Work work)
 
 void Table::compileFilter()
 {
-    m_filterSql = {};
-    if (m_filtered && !m_filter.trimmed().isEmpty()) {
-        m_filterSql = Condition::compile(m_filter, *m_schema);
-    }
+    m_sql.setFilter(m_filtered && !m_filter.trimmed().isEmpty() ? Condition::compile(m_filter, *m_schema)
+                                                                : SqlText::Fragment{});
 }
 
 void Table::setFilter(const QString& condition)
@@ -163,100 +161,23 @@ void Table::setFiltered(bool on)
             compileFilter();
         } catch (...) {
             m_filtered = false;
-            m_filterSql = {};
+            m_sql.setFilter({});
             throw;
         }
         first();
     }
 }
 
-void Table::prepareSelectText()
-{
-    m_selectColumns = QStringLiteral("SELECT rowid");
-    for (const FieldDef& field : m_schema->fields()) {
-        m_selectColumns += QLatin1String(", ") + SqlText::identifier(field.name);
-    }
-    m_selectColumns += QLatin1String(" FROM ") + SqlText::identifier(m_schema->tableName());
-    const QString key = m_orderField >= 0 ? SqlText::orderExpression(m_schema->field(m_orderField)) : QString();
-    m_orderAscending = QLatin1String(" ORDER BY ") + (key.isEmpty() ? QString() : key + QLatin1String(" ASC, ")) +
-                       QLatin1String("rowid ASC");
-    m_orderDescending = QLatin1String(" ORDER BY ") + (key.isEmpty() ? QString() : key + QLatin1String(" DESC, ")) +
-                        QLatin1String("rowid DESC");
-}
-
-QString Table::selectSql(const QString& where, bool descending) const
-{
-    QString sql = m_selectColumns;
-    if (!where.isEmpty()) {
-        sql += QLatin1String(" WHERE ") + where;
-    }
-    return sql + (descending ? m_orderDescending : m_orderAscending);
-}
-
-SqlText::Fragment Table::whereClause(const SqlText::Fragment& extra) const
-{
-    SqlText::Fragment where = m_filterSql;
-    if (!extra.sql.isEmpty()) {
-        where.sql = where.sql.isEmpty() ? extra.sql : QStringLiteral("(%1) AND %2").arg(where.sql, extra.sql);
-        where.params += extra.params;
-    }
-    return where;
-}
-
-Table::Position Table::positionOf(const Record& record) const
-{
-    Position position{record.id(), {}};
-    if (m_orderField >= 0) {
-        position.key = toStorage(m_schema->field(m_orderField), record.value(m_orderField));
-    }
-    return position;
-}
-
-SqlText::Fragment Table::after(const Position& position) const
-{
-    if (m_orderField < 0) {
-        return {QStringLiteral("rowid > ?"), {position.id}};
-    }
-    const FieldDef& field = m_schema->field(m_orderField);
-    const QString name = SqlText::identifier(field.name);
-    if (position.key.isNull()) {
-        return {QStringLiteral("((%1 IS NULL AND rowid > ?) OR %1 IS NOT NULL)").arg(name), {position.id}};
-    }
-    // The plain range on the key lets the index seek; the row value breaks ties by row number.
-    return {QStringLiteral("(%1 >= ? AND (%1, rowid) > (?, ?))").arg(SqlText::orderExpression(field)),
-            {position.key, position.key, position.id}};
-}
-
-SqlText::Fragment Table::before(const Position& position) const
-{
-    if (m_orderField < 0) {
-        return {QStringLiteral("rowid < ?"), {position.id}};
-    }
-    const FieldDef& field = m_schema->field(m_orderField);
-    const QString name = SqlText::identifier(field.name);
-    if (position.key.isNull()) {
-        return {QStringLiteral("(%1 IS NULL AND rowid < ?)").arg(name), {position.id}};
-    }
-    return {
-        QStringLiteral("((%1 <= ? AND (%1, rowid) < (?, ?)) OR %2 IS NULL)").arg(SqlText::orderExpression(field), name),
-        {position.key, position.key, position.id}};
-}
-
 std::optional<Record> Table::fetchOne(const SqlText::Fragment& extra, bool descending, bool applyFilter)
 {
-    const SqlText::Fragment where = applyFilter ? whereClause(extra) : extra;
+    const SqlText::Fragment where = applyFilter ? m_sql.where(extra) : extra;
     std::optional<Record> found;
-    run(selectSql(where.sql, descending) + QLatin1String(" LIMIT 1"), where.params, [&](SQLite::Statement& statement) {
-        if (!statement.executeStep()) {
-            return;
-        }
-        QVector<QVariant> values;
-        values.reserve(m_schema->fieldCount());
-        for (int i = 0; i < m_schema->fieldCount(); ++i) {
-            values << fromStorage(m_schema->field(i), columnValue(statement, i + 1));
-        }
-        found = Record(m_schema, statement.getColumn(0).getInt64(), std::move(values));
-    });
+    run(m_sql.select(where.sql, descending) + QLatin1String(" LIMIT 1"), where.params,
+        [&](SQLite::Statement& statement) {
+            if (statement.executeStep()) {
+                found = readRecord(statement, m_schema);
+            }
+        });
     return found;
 }
 
@@ -315,7 +236,7 @@ void Table::next()
         return;
     }
     m_bof = false;
-    m_eof = !moveTo(after(positionOf(m_current)), false);
+    m_eof = !moveTo(m_sql.after(m_sql.positionOf(m_current)), false);
 }
 
 void Table::prior()
@@ -327,7 +248,7 @@ void Table::prior()
         return;
     }
     m_eof = false;
-    m_bof = !moveTo(before(positionOf(m_current)), true);
+    m_bof = !moveTo(m_sql.before(m_sql.positionOf(m_current)), true);
 }
 
 bool Table::locate(const QString& field, const QVariant& value)
@@ -469,13 +390,13 @@ void Table::deleteRecord()
         throw EngineError(QStringLiteral("The table \"%1\" has no current row to delete.").arg(m_tableName),
                           EngineError::Kind::State);
     }
-    const Position gone = positionOf(m_current);
+    const CursorSql::Position gone = m_sql.positionOf(m_current);
     m_file->requireWritable();
     WriteTransaction transaction(*m_file);
     m_file->execute(QStringLiteral("DELETE FROM %1 WHERE rowid = ?").arg(SqlText::identifier(m_schema->tableName())),
                     {gone.id});
     transaction.commit();
-    if (moveTo(after(gone), false) || moveTo(before(gone), true)) {
+    if (moveTo(m_sql.after(gone), false) || moveTo(m_sql.before(gone), true)) {
         m_eof = m_bof = false;
     } else {
         m_current = {};
@@ -496,9 +417,9 @@ bool Table::refresh()
         first();
         return true;
     }
-    const Position position = positionOf(m_current);
-    if (moveTo({QStringLiteral("rowid = ?"), {position.id}}, false) || moveTo(after(position), false) ||
-        moveTo(before(position), true)) {
+    const CursorSql::Position position = m_sql.positionOf(m_current);
+    if (moveTo({QStringLiteral("rowid = ?"), {position.id}}, false) || moveTo(m_sql.after(position), false) ||
+        moveTo(m_sql.before(position), true)) {
         m_eof = m_bof = false;
     } else {
         m_current = {};
@@ -510,32 +431,26 @@ bool Table::refresh()
 int Table::recordCount()
 {
     requireOpen();
-    const SqlText::Fragment where = whereClause({});
+    const SqlText::Fragment where = m_sql.where({});
     int count = 0;
-    run(QStringLiteral("SELECT count(*) FROM %1%2")
-            .arg(SqlText::identifier(m_schema->tableName()),
-                 where.sql.isEmpty() ? QString() : QLatin1String(" WHERE ") + where.sql),
-        where.params, [&](SQLite::Statement& statement) {
-            if (statement.executeStep()) {
-                count = statement.getColumn(0).getInt();
-            }
-        });
+    run(m_sql.count(where.sql), where.params, [&](SQLite::Statement& statement) {
+        if (statement.executeStep()) {
+            count = statement.getColumn(0).getInt();
+        }
+    });
     return count;
 }
 
 bool Table::hasMoreRowsThan(int count)
 {
     requireOpen();
-    const SqlText::Fragment where = whereClause({});
+    const SqlText::Fragment where = m_sql.where({});
     int seen = 0;
-    run(QStringLiteral("SELECT count(*) FROM (SELECT 1 FROM %1%2 LIMIT ?)")
-            .arg(SqlText::identifier(m_schema->tableName()),
-                 where.sql.isEmpty() ? QString() : QLatin1String(" WHERE ") + where.sql),
-        where.params + QVariantList{count + 1}, [&](SQLite::Statement& statement) {
-            if (statement.executeStep()) {
-                seen = statement.getColumn(0).getInt();
-            }
-        });
+    run(m_sql.countUpTo(where.sql), where.params + QVariantList{count + 1}, [&](SQLite::Statement& statement) {
+        if (statement.executeStep()) {
+            seen = statement.getColumn(0).getInt();
+        }
+    });
     return seen > count;
 }
 
@@ -547,16 +462,11 @@ bool Table::isEmpty()
 std::vector<Record> Table::readAll()
 {
     requireOpen();
-    const SqlText::Fragment where = whereClause({});
+    const SqlText::Fragment where = m_sql.where({});
     std::vector<Record> rows;
-    run(selectSql(where.sql, false), where.params, [&](SQLite::Statement& statement) {
+    run(m_sql.select(where.sql, false), where.params, [&](SQLite::Statement& statement) {
         while (statement.executeStep()) {
-            QVector<QVariant> values;
-            values.reserve(m_schema->fieldCount());
-            for (int i = 0; i < m_schema->fieldCount(); ++i) {
-                values << fromStorage(m_schema->field(i), columnValue(statement, i + 1));
-            }
-            rows.emplace_back(m_schema, statement.getColumn(0).getInt64(), std::move(values));
+            rows.push_back(readRecord(statement, m_schema));
         }
     });
     return rows;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "engine/CursorSql.h"
 #include "engine/Database.h"
 #include "engine/Record.h"
 #include "engine/SqlText.h"
@@ -107,25 +108,13 @@ public:
     TableFile& file() const;
 
 private:
-    struct Position
-    {
-        qint64 id = 0;
-        QVariant key; // the stored value of the order field
-    };
-
     void requireOpen() const;
     void requireEditing() const;
     void compileFilter();
     void resetCursor();
-    void prepareSelectText();
-    QString selectSql(const QString& where, bool descending) const;
-    SqlText::Fragment whereClause(const SqlText::Fragment& extra) const;
-    SqlText::Fragment after(const Position& position) const;
-    SqlText::Fragment before(const Position& position) const;
     std::optional<Record> fetchOne(const SqlText::Fragment& extra, bool descending, bool applyFilter = true);
     bool moveTo(const SqlText::Fragment& extra, bool descending);
     void becomeCurrent(std::optional<Record> record);
-    Position positionOf(const Record& record) const;
     void run(const QString& sql, const QVariantList& params, const std::function<void(SQLite::Statement&)>& work);
     template <typename Work> void withOpenFile(Work work);
 
@@ -135,13 +124,9 @@ private:
     std::shared_ptr<TableFile> m_file;
     std::shared_ptr<const TableSchema> m_schema;
     State m_state = State::Inactive;
-    int m_orderField = -1;
     QString m_filter;
     bool m_filtered = false;
-    SqlText::Fragment m_filterSql;
-    QString m_selectColumns; // "SELECT rowid, ... FROM table"
-    QString m_orderAscending;
-    QString m_orderDescending;
+    CursorSql m_sql;
     Record m_current;
     bool m_eof = true;
     bool m_bof = true;

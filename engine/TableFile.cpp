@@ -338,3 +338,17 @@ QVariant columnValue(SQLite::Statement& statement, int column)
 }
 
 } // namespace tarnbeck
+
+namespace tarnbeck {
+
+Record readRecord(SQLite::Statement& statement, const std::shared_ptr<const TableSchema>& schema)
+{
+    QVector<QVariant> values;
+    values.reserve(schema->fieldCount());
+    for (int i = 0; i < schema->fieldCount(); ++i) {
+        values << fromStorage(schema->field(i), columnValue(statement, i + 1));
+    }
+    return Record(schema, statement.getColumn(0).getInt64(), std::move(values));
+}
+
+} // namespace tarnbeck

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "engine/Record.h"
 #include "engine/TableLock.h"
 #include "engine/TableSchema.h"
 
@@ -84,5 +85,7 @@ private:
 
 void bindAll(SQLite::Statement& statement, const QVariantList& params);
 QVariant columnValue(SQLite::Statement& statement, int column);
+// The row on which a statement made from SqlText::selectAll stands.
+Record readRecord(SQLite::Statement& statement, const std::shared_ptr<const TableSchema>& schema);
 
 } // namespace tarnbeck

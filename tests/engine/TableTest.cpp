@@ -1,8 +1,8 @@
-#include "engine/Query.h"
 #include "engine/Table.h"
 
 #include "engine/Database.h"
 #include "engine/EngineError.h"
+#include "engine/Query.h"
 #include "shared/BoardTables.h"
 #include "support/TempOffice.h"
 

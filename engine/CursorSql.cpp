@@ -1,0 +1,93 @@
+#include "engine/CursorSql.h"
+
+#include <utility>
+
+namespace tarnbeck {
+
+CursorSql::CursorSql(std::shared_ptr<const TableSchema> schema, int orderField)
+    : m_schema(std::move(schema)), m_orderField(orderField), m_selectAll(SqlText::selectAll(*m_schema))
+{
+    const QString key = m_orderField >= 0 ? SqlText::orderExpression(m_schema->field(m_orderField)) : QString();
+    m_orderAscending = QLatin1String(" ORDER BY ") + (key.isEmpty() ? QString() : key + QLatin1String(" ASC, ")) +
+                       QLatin1String("rowid ASC");
+    m_orderDescending = QLatin1String(" ORDER BY ") + (key.isEmpty() ? QString() : key + QLatin1String(" DESC, ")) +
+                        QLatin1String("rowid DESC");
+}
+
+QString CursorSql::select(const QString& where, bool descending) const
+{
+    QString sql = m_selectAll;
+    if (!where.isEmpty()) {
+        sql += QLatin1String(" WHERE ") + where;
+    }
+    return sql + (descending ? m_orderDescending : m_orderAscending);
+}
+
+QString CursorSql::count(const QString& where) const
+{
+    QString sql = QLatin1String("SELECT count(*) FROM ") + SqlText::identifier(m_schema->tableName());
+    if (!where.isEmpty()) {
+        sql += QLatin1String(" WHERE ") + where;
+    }
+    return sql;
+}
+
+QString CursorSql::countUpTo(const QString& where) const
+{
+    QString sql = QLatin1String("SELECT count(*) FROM (SELECT 1 FROM ") + SqlText::identifier(m_schema->tableName());
+    if (!where.isEmpty()) {
+        sql += QLatin1String(" WHERE ") + where;
+    }
+    return sql + QLatin1String(" LIMIT ?)");
+}
+
+SqlText::Fragment CursorSql::where(const SqlText::Fragment& extra) const
+{
+    SqlText::Fragment where = m_filter;
+    if (!extra.sql.isEmpty()) {
+        where.sql = where.sql.isEmpty() ? extra.sql : QStringLiteral("(%1) AND %2").arg(where.sql, extra.sql);
+        where.params += extra.params;
+    }
+    return where;
+}
+
+CursorSql::Position CursorSql::positionOf(const Record& record) const
+{
+    Position position{record.id(), {}};
+    if (m_orderField >= 0) {
+        position.key = toStorage(m_schema->field(m_orderField), record.value(m_orderField));
+    }
+    return position;
+}
+
+SqlText::Fragment CursorSql::after(const Position& position) const
+{
+    if (m_orderField < 0) {
+        return {QStringLiteral("rowid > ?"), {position.id}};
+    }
+    const FieldDef& field = m_schema->field(m_orderField);
+    const QString name = SqlText::identifier(field.name);
+    if (position.key.isNull()) {
+        return {QStringLiteral("((%1 IS NULL AND rowid > ?) OR %1 IS NOT NULL)").arg(name), {position.id}};
+    }
+    // The plain range on the key lets the index seek; the row value breaks ties by row number.
+    return {QStringLiteral("(%1 >= ? AND (%1, rowid) > (?, ?))").arg(SqlText::orderExpression(field)),
+            {position.key, position.key, position.id}};
+}
+
+SqlText::Fragment CursorSql::before(const Position& position) const
+{
+    if (m_orderField < 0) {
+        return {QStringLiteral("rowid < ?"), {position.id}};
+    }
+    const FieldDef& field = m_schema->field(m_orderField);
+    const QString name = SqlText::identifier(field.name);
+    if (position.key.isNull()) {
+        return {QStringLiteral("(%1 IS NULL AND rowid < ?)").arg(name), {position.id}};
+    }
+    return {
+        QStringLiteral("((%1 <= ? AND (%1, rowid) < (?, ?)) OR %2 IS NULL)").arg(SqlText::orderExpression(field), name),
+        {position.key, position.key, position.id}};
+}
+
+} // namespace tarnbeck

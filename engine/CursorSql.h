@@ -1,0 +1,53 @@
+#pragma once
+
+#include "engine/Record.h"
+#include "engine/SqlText.h"
+
+#include <QString>
+#include <memory>
+
+namespace tarnbeck {
+
+// The statements a table handle sends to walk its rows: in the order of one field (stored order
+// without one), through a compiled filter, seeking onward from a row's position instead of
+// counting rows, so that moving costs the same on a short table and a long one.
+class CursorSql
+{
+public:
+    // Where a row stands in the order: its row number and the stored value of the order field.
+    struct Position
+    {
+        qint64 id = 0;
+        QVariant key;
+    };
+
+    CursorSql() = default;
+    CursorSql(std::shared_ptr<const TableSchema> schema, int orderField);
+
+    int orderField() const { return m_orderField; }
+    void setFilter(SqlText::Fragment filter) { m_filter = std::move(filter); }
+
+    // "SELECT rowid, <every field> FROM table [WHERE where] ORDER BY <order>".
+    QString select(const QString& where, bool descending) const;
+    // "SELECT count(*) FROM table [WHERE where]".
+    QString count(const QString& where) const;
+    // "SELECT count(*) FROM (SELECT 1 FROM table [WHERE where] LIMIT ?)": counts no further than asked.
+    QString countUpTo(const QString& where) const;
+    // The filter joined with `extra`.
+    SqlText::Fragment where(const SqlText::Fragment& extra = {}) const;
+
+    Position positionOf(const Record& record) const;
+    // The rows after / before a position in the order.
+    SqlText::Fragment after(const Position& position) const;
+    SqlText::Fragment before(const Position& position) const;
+
+private:
+    std::shared_ptr<const TableSchema> m_schema;
+    int m_orderField = -1;
+    SqlText::Fragment m_filter;
+    QString m_selectAll;
+    QString m_orderAscending;
+    QString m_orderDescending;
+};
+
+} // namespace tarnbeck
