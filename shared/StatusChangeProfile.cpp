@@ -4,61 +4,55 @@ namespace tarnbeck {
 
 namespace {
 
-const QString fullRights =
-    QStringLiteral("Please make sure your computer person has given you full rights and permissions to "
-                   "ALL of the files in the in/out program folder!");
+QString fullRights(const QString& lead = QStringLiteral("Please"))
+{
+    return lead + QStringLiteral(" make sure your computer person has given you full rights and permissions to ALL of "
+                                 "the files in the in/out program folder!");
+}
+
+QString postNewFailedStart(const QString& program)
+{
+    return QStringLiteral("In the \"%1\" program an error occurred in appending new record in the EventLog database in "
+                          "the PostNewRecord routine !\r\r")
+        .arg(program);
+}
+
+// The texts of one program, which name it in the "program" and in the "module" sentences.
+StatusChangeProfile textsFor(const QString& program, const QString& module)
+{
+    StatusChangeProfile profile;
+    profile.collectFailed = QStringLiteral("In the \"%1\" program an error occurred collecting info from the EventLog "
+                                           "database !\r\r")
+                                .arg(program) +
+                            fullRights();
+    profile.postNewFailed = postNewFailedStart(program) + fullRights();
+    profile.updateInOutFailed = QStringLiteral("In the \"%1\" program an error occurred posting the record in the "
+                                               "\"UpDate InOut Table\" routine.  Please try again .. ")
+                                    .arg(program);
+    profile.checkInLogFailed =
+        QStringLiteral("An error occurred in the \"%1\" module in the Check_IN routine !\r\r").arg(module) +
+        fullRights();
+    profile.checkInRosterFailed = QStringLiteral("An error occurred in the \"%1\" module posting to the \"InOut\" "
+                                                 "database table while checking an individual back \"In\".\r\r")
+                                      .arg(module) +
+                                  fullRights();
+    return profile;
+}
 
 } // namespace
 
 StatusChangeProfile StatusChangeProfile::receptionist()
 {
-    StatusChangeProfile profile;
-    profile.collectFailed =
-        QStringLiteral(
-            "In the \"Receptionist\" program an error occurred collecting info from the EventLog database !\r\r") +
-        fullRights;
-    profile.postNewFailed =
-        QStringLiteral("In the \"Receptionist\" program an error occurred in appending new record in the "
-                       "EventLog database in the PostNewRecord routine !\r\r") +
-        fullRights;
-    profile.repairAdviceAfterPostNewFailure = true;
-    profile.updateInOutFailed =
-        QStringLiteral("In the \"Receptionist\" program an error occurred posting the record in the "
-                       "\"UpDate InOut Table\" routine.  Please try again .. ");
-    profile.checkInLogFailed =
-        QStringLiteral("An error occurred in the \"Receptionist\" module in the Check_IN routine !\r\r") + fullRights;
-    profile.checkInRosterFailed =
-        QStringLiteral("An error occurred in the \"Receptionist\" module posting to the \"InOut\" "
-                       "database table while checking an individual back \"In\".\r\r") +
-        fullRights;
-    profile.warnWhenLogIsLong = true;
-    profile.goneForTheDayCase = Qt::CaseSensitive;
-    return profile;
+    return textsFor(QStringLiteral("Receptionist"), QStringLiteral("Receptionist"));
 }
 
 StatusChangeProfile StatusChangeProfile::individualUser()
 {
-    StatusChangeProfile profile;
-    profile.collectFailed =
-        QStringLiteral(
-            "In the \"individual user\" program an error occurred collecting info from the EventLog database !\r\r") +
-        fullRights;
-    profile.postNewFailed =
-        QStringLiteral("In the \"individual user\" program an error occurred in appending new record in "
-                       "the EventLog database in the PostNewRecord routine !\r\rIf error persists please "
-                       "make sure your computer person has given you full rights and permissions to ALL "
-                       "of the files in the in/out program folder!");
+    // "indvidual" is how the module texts of this program have always read.
+    const QString program = QStringLiteral("individual user");
+    StatusChangeProfile profile = textsFor(program, QStringLiteral("indvidual user"));
+    profile.postNewFailed = postNewFailedStart(program) + fullRights(QStringLiteral("If error persists please"));
     profile.repairAdviceAfterPostNewFailure = false;
-    profile.updateInOutFailed =
-        QStringLiteral("In the \"individual user\" program an error occurred posting the record in the "
-                       "\"UpDate InOut Table\" routine.  Please try again .. ");
-    // "indvidual" is how these two texts have always read.
-    profile.checkInLogFailed =
-        QStringLiteral("An error occurred in the \"indvidual user\" module in the Check_IN routine !\r\r") + fullRights;
-    profile.checkInRosterFailed =
-        QStringLiteral("An error occurred in the \"indvidual user\" module posting to the \"InOut\" "
-                       "database table while checking an individual back \"In\".\r\r") +
-        fullRights;
     profile.warnWhenLogIsLong = false;
     profile.goneForTheDayCase = Qt::CaseInsensitive;
     return profile;

@@ -71,28 +71,9 @@ void StatusChanges::report(const QString& text, bool repairAdvice, const std::ex
     }
 }
 
-void StatusChanges::appendAbsence(const QString& title, const Person& person)
+void StatusChanges::postAbsence(const QString& title, const Person& person)
 {
     try {
-        m_log.append();
-        m_log.setValue(field::Logon, person.name);
-        m_log.setValue(field::Time_Out, m_clock.now());
-        m_log.setValue(field::Situation, title);
-        m_log.setValue(field::Job_Site, person.notes);
-        m_log.post();
-    } catch (const std::exception& failure) {
-        m_log.cancel();
-        throw AppendFailed(QString::fromUtf8(failure.what()));
-    }
-}
-
-void StatusChanges::rewriteAbsence(const QString& title, qint64 recNo, const Person& person)
-{
-    if (!m_log.locate(field::TheRecNo, recNo)) {
-        return; // the row is gone: the log stays as it is
-    }
-    try {
-        m_log.edit();
         m_log.setValue(field::Logon, person.name);
         m_log.setValue(field::Time_Out, m_clock.now());
         m_log.setValue(field::Situation, title);
@@ -102,6 +83,25 @@ void StatusChanges::rewriteAbsence(const QString& title, qint64 recNo, const Per
         m_log.cancel();
         throw;
     }
+}
+
+void StatusChanges::appendAbsence(const QString& title, const Person& person)
+{
+    try {
+        m_log.append();
+        postAbsence(title, person);
+    } catch (const std::exception& failure) {
+        throw AppendFailed(QString::fromUtf8(failure.what()));
+    }
+}
+
+void StatusChanges::rewriteAbsence(const QString& title, qint64 recNo, const Person& person)
+{
+    if (!m_log.locate(field::TheRecNo, recNo)) {
+        return; // the row is gone: the log stays as it is
+    }
+    m_log.edit();
+    postAbsence(title, person);
 }
 
 bool StatusChanges::logIsTooLong() const

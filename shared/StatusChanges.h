@@ -50,6 +50,8 @@ private:
     };
 
     Person currentPerson() const;
+    // Writes the person, the time, the title and the notes into the log row being appended or edited.
+    void postAbsence(const QString& title, const Person& person);
     void appendAbsence(const QString& title, const Person& person);
     void rewriteAbsence(const QString& title, qint64 recNo, const Person& person);
     bool logIsTooLong() const;

@@ -285,7 +285,7 @@ struct FailureCase
     bool awayFirst;         // the person is out with an open absence before the change
     bool checkIn;           // the change is Check_IN (else CollectTheInfo "Lunch")
     QList<Kind> boxes;
-    QString (*firstText)(const StatusChangeProfile&);
+    QString StatusChangeProfile::*firstText;
     const char* rosterStatus; // afterwards
     int openRows;             // afterwards
     int refreshSwitchedOn;
@@ -334,7 +334,7 @@ TEST_P(StatusChangeFailuresTest, ReportInOrderAndLeaveWhatTheyMust)
 
     const QStringList texts = prompter.texts();
     ASSERT_EQ(texts.size(), c.boxes.size());
-    EXPECT_EQ(texts.first(), c.firstText(profile));
+    EXPECT_EQ(texts.first(), profile.*c.firstText);
     const bool adviceExpected = c.boxes.size() > 1 && c.boxes.at(1) == Kind::Information;
     if (adviceExpected) {
         EXPECT_EQ(texts.at(1), repairAdvice());
@@ -352,26 +352,11 @@ TEST_P(StatusChangeFailuresTest, ReportInOrderAndLeaveWhatTheyMust)
     }
 }
 
-QString postNewFailed(const StatusChangeProfile& p)
-{
-    return p.postNewFailed;
-}
-QString collectFailed(const StatusChangeProfile& p)
-{
-    return p.collectFailed;
-}
-QString updateFailed(const StatusChangeProfile& p)
-{
-    return p.updateInOutFailed;
-}
-QString checkInLogFailed(const StatusChangeProfile& p)
-{
-    return p.checkInLogFailed;
-}
-QString checkInRosterFailed(const StatusChangeProfile& p)
-{
-    return p.checkInRosterFailed;
-}
+const auto postNewFailed = &StatusChangeProfile::postNewFailed;
+const auto collectFailed = &StatusChangeProfile::collectFailed;
+const auto updateFailed = &StatusChangeProfile::updateInOutFailed;
+const auto checkInLogFailed = &StatusChangeProfile::checkInLogFailed;
+const auto checkInRosterFailed = &StatusChangeProfile::checkInRosterFailed;
 
 using K = Kind;
 INSTANTIATE_TEST_SUITE_P(
