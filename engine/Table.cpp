@@ -196,7 +196,7 @@ bool Table::moveTo(const SqlText::Fragment& extra, bool descending)
     return true;
 }
 
-void Table::resetCursor()
+void Table::postPendingEdit()
 {
     if (m_state == State::Edit || m_state == State::Insert) {
         post();
@@ -206,7 +206,7 @@ void Table::resetCursor()
 void Table::first()
 {
     requireOpen();
-    resetCursor();
+    postPendingEdit();
     const bool found = moveTo({}, false);
     if (!found) {
         m_current = {};
@@ -218,7 +218,7 @@ void Table::first()
 void Table::last()
 {
     requireOpen();
-    resetCursor();
+    postPendingEdit();
     const bool found = moveTo({}, true);
     if (!found) {
         m_current = {};
@@ -230,7 +230,7 @@ void Table::last()
 void Table::next()
 {
     requireOpen();
-    resetCursor();
+    postPendingEdit();
     if (!m_current.isValid()) {
         m_eof = true;
         return;
@@ -242,7 +242,7 @@ void Table::next()
 void Table::prior()
 {
     requireOpen();
-    resetCursor();
+    postPendingEdit();
     if (!m_current.isValid()) {
         m_bof = true;
         return;
@@ -254,7 +254,7 @@ void Table::prior()
 bool Table::locate(const QString& field, const QVariant& value)
 {
     requireOpen();
-    resetCursor();
+    postPendingEdit();
     const FieldDef& definition = m_schema->field(m_schema->require(field));
     if (!moveTo(SqlText::equals(definition, toStorage(definition, value)), false)) {
         return false;
@@ -266,7 +266,7 @@ bool Table::locate(const QString& field, const QVariant& value)
 bool Table::append()
 {
     requireOpen();
-    resetCursor();
+    postPendingEdit();
     if (m_beforeInsert && !m_beforeInsert()) {
         return false;
     }
@@ -407,7 +407,7 @@ void Table::deleteRecord()
 bool Table::refresh()
 {
     requireOpen();
-    resetCursor();
+    postPendingEdit();
     const quint64 stamp = m_file->changeStamp();
     if (stamp == m_stamp) {
         return false;

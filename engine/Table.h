@@ -111,7 +111,7 @@ private:
     void requireOpen() const;
     void requireEditing() const;
     void compileFilter();
-    void resetCursor();
+    void postPendingEdit();
     std::optional<Record> fetchOne(const SqlText::Fragment& extra, bool descending, bool applyFilter = true);
     bool moveTo(const SqlText::Fragment& extra, bool descending);
     void becomeCurrent(std::optional<Record> record);
