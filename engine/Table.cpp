@@ -251,6 +251,17 @@ void Table::prior()
     m_bof = !moveTo(m_sql.before(m_sql.positionOf(m_current)), true);
 }
 
+bool Table::gotoRecord(qint64 id)
+{
+    requireOpen();
+    postPendingEdit();
+    if (!moveTo({QStringLiteral("rowid = ?"), {id}}, false)) {
+        return false;
+    }
+    m_eof = m_bof = false;
+    return true;
+}
+
 bool Table::locate(const QString& field, const QVariant& value)
 {
     requireOpen();

@@ -60,6 +60,11 @@ public:
     bool bof() const { return m_bof; }
     bool hasCurrent() const { return m_current.isValid(); }
     qint64 recordId() const { return m_current.id(); }
+    // The current row as last read (not the edit buffer).
+    const Record& current() const { return m_current; }
+
+    // Moves to the row with this row number, if the filter lets it through; false (staying put) if not.
+    bool gotoRecord(qint64 id);
 
     // Moves to the first row, in the current order and filter, whose field holds exactly this
     // value (text compared with case). Returns false, and stays put, when there is none.

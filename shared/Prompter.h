@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+#include <optional>
 
 namespace tarnbeck {
 
@@ -21,6 +22,8 @@ public:
     virtual bool askYesNo(const QString& text) = 0;
     // A confirmation box with OK and Cancel; true for OK.
     virtual bool askOkCancel(const QString& text) = 0;
+    // The memo dialog: a long text to read and change; the changed text, or nothing when cancelled.
+    virtual std::optional<QString> editMemo(const QString& caption, const QString& text) = 0;
 };
 
 } // namespace tarnbeck

@@ -1,5 +1,7 @@
 #include "widgets/QtPrompter.h"
 
+#include "widgets/MemoDialog.h"
+
 #include <QApplication>
 #include <QMessageBox>
 #include <utility>
@@ -42,6 +44,19 @@ bool QtPrompter::askOkCancel(const QString& text)
 {
     return QMessageBox::question(m_parent, m_caption, boxText(text), QMessageBox::Ok | QMessageBox::Cancel) ==
            QMessageBox::Ok;
+}
+
+} // namespace tarnbeck
+
+namespace tarnbeck {
+
+std::optional<QString> QtPrompter::editMemo(const QString& caption, const QString& text)
+{
+    MemoDialog dialog(caption, text, m_parent);
+    if (dialog.exec() != QDialog::Accepted) {
+        return std::nullopt;
+    }
+    return dialog.text();
 }
 
 } // namespace tarnbeck

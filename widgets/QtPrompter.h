@@ -18,6 +18,7 @@ public:
     void error(const QString& text) override;
     bool askYesNo(const QString& text) override;
     bool askOkCancel(const QString& text) override;
+    std::optional<QString> editMemo(const QString& caption, const QString& text) override;
 
     // A message's text as the box shows it: each '\r' a line break.
     static QString boxText(const QString& text);

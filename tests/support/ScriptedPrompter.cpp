@@ -17,6 +17,8 @@ const char* kindName(ScriptedPrompter::Kind kind)
         return "yes/no";
     case ScriptedPrompter::Kind::OkCancel:
         return "ok/cancel";
+    case ScriptedPrompter::Kind::Memo:
+        return "memo";
     }
     return "?";
 }
@@ -30,13 +32,19 @@ ScriptedPrompter::~ScriptedPrompter()
 
 ScriptedPrompter& ScriptedPrompter::expect(Kind kind, bool answer)
 {
-    m_script.push_back({kind, QString(), answer});
+    m_script.push_back({kind, QString(), answer, QString()});
+    return *this;
+}
+
+ScriptedPrompter& ScriptedPrompter::expectMemo(const QString& text)
+{
+    m_script.push_back({Kind::Memo, QString(), !text.isEmpty(), text});
     return *this;
 }
 
 ScriptedPrompter& ScriptedPrompter::expect(Kind kind, const QString& text, bool answer)
 {
-    m_script.push_back({kind, text, answer});
+    m_script.push_back({kind, text, answer, QString()});
     return *this;
 }
 
@@ -47,6 +55,15 @@ QStringList ScriptedPrompter::texts() const
         result << box.text;
     }
     return result;
+}
+
+std::optional<QString> ScriptedPrompter::editMemo(const QString& caption, const QString& text)
+{
+    const QString memo = m_script.empty() ? QString() : m_script.front().memo;
+    if (!show(Kind::Memo, caption + QLatin1Char('\n') + text, {QStringLiteral("OK"), QStringLiteral("Cancel")})) {
+        return std::nullopt;
+    }
+    return memo;
 }
 
 bool ScriptedPrompter::show(Kind kind, const QString& text, QStringList buttons)

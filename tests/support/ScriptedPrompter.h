@@ -20,7 +20,8 @@ public:
         Warning,
         Error,
         YesNo,
-        OkCancel
+        OkCancel,
+        Memo
     };
 
     struct Box
@@ -34,6 +35,8 @@ public:
 
     // The next box is of this kind; a question gets `answer` (Yes / OK when true).
     ScriptedPrompter& expect(Kind kind, bool answer = true);
+    // The next box is the memo dialog, which returns `text` (or is cancelled when `text` is empty).
+    ScriptedPrompter& expectMemo(const QString& text);
     // The next box is of this kind with exactly this text.
     ScriptedPrompter& expect(Kind kind, const QString& text, bool answer = true);
 
@@ -46,6 +49,7 @@ public:
     void error(const QString& text) override;
     bool askYesNo(const QString& text) override;
     bool askOkCancel(const QString& text) override;
+    std::optional<QString> editMemo(const QString& caption, const QString& text) override;
 
 private:
     struct Step
@@ -53,6 +57,7 @@ private:
         Kind kind;
         QString text; // empty: any text
         bool answer;
+        QString memo;
     };
     bool show(Kind kind, const QString& text, QStringList buttons);
 

@@ -30,6 +30,7 @@ public:
     void error(const QString& text) override { note(text); }
     bool askYesNo(const QString& text) override { return note(text), false; }
     bool askOkCancel(const QString& text) override { return note(text), false; }
+    std::optional<QString> editMemo(const QString&, const QString& text) override { return note(text), std::nullopt; }
 
 private:
     void note(const QString& text)

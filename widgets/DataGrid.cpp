@@ -1,0 +1,95 @@
+#include "widgets/DataGrid.h"
+
+#include "widgets/TableModel.h"
+
+#include <QHeaderView>
+#include <QKeyEvent>
+#include <QMouseEvent>
+
+namespace tarnbeck {
+
+DataGrid::DataGrid(QWidget* parent) : QTableView(parent)
+{
+    setSelectionBehavior(QAbstractItemView::SelectItems);
+    setSelectionMode(QAbstractItemView::SingleSelection);
+    setEditTriggers(QAbstractItemView::CurrentChanged | QAbstractItemView::AnyKeyPressed |
+                    QAbstractItemView::DoubleClicked | QAbstractItemView::SelectedClicked);
+    setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    setWordWrap(true);
+    setTabKeyNavigation(true);
+    horizontalHeader()->setSectionsMovable(true);
+    horizontalHeader()->setSectionsClickable(true);
+    horizontalHeader()->setDefaultAlignment(Qt::AlignCenter);
+    verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
+}
+
+void DataGrid::setTableModel(TableModel* model)
+{
+    m_model = model;
+    setModel(model);
+}
+
+void DataGrid::setColumnWidthInCharacters(int column, int characters)
+{
+    setColumnWidth(column, characters * fontMetrics().averageCharWidth() + 8);
+}
+
+void DataGrid::setCurrentCell(int row, int column)
+{
+    if (m_model == nullptr || row < 0 || row >= m_model->rowCount()) {
+        return;
+    }
+    setCurrentIndex(m_model->index(row, std::max(column, 0)));
+}
+
+void DataGrid::followTableCursor(int column)
+{
+    if (m_model == nullptr) {
+        return;
+    }
+    const int row = m_model->currentRow();
+    if (row < 0) {
+        return;
+    }
+    m_following = true;
+    setCurrentIndex(m_model->index(row, column >= 0 ? column : std::max(currentColumn(), 0)));
+    m_following = false;
+}
+
+void DataGrid::keyPressEvent(QKeyEvent* event)
+{
+    if (keyFilter && keyFilter(event)) {
+        return;
+    }
+    // Enter moves on like Tab.
+    if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) {
+        const QModelIndex next = moveCursor(QAbstractItemView::MoveNext, event->modifiers());
+        setCurrentIndex(next);
+        return;
+    }
+    QTableView::keyPressEvent(event);
+}
+
+void DataGrid::mousePressEvent(QMouseEvent* event)
+{
+    QTableView::mousePressEvent(event);
+    if (event->button() == Qt::RightButton) {
+        const QModelIndex cell = indexAt(event->position().toPoint());
+        if (cell.isValid()) {
+            setCurrentIndex(cell);
+        }
+        if (rightButtonPressed) {
+            rightButtonPressed(event->globalPosition().toPoint());
+        }
+    }
+}
+
+void DataGrid::currentChanged(const QModelIndex& current, const QModelIndex& previous)
+{
+    QTableView::currentChanged(current, previous);
+    if (m_model != nullptr && !m_following && current.isValid() && current.row() != previous.row()) {
+        m_model->makeCurrent(current.row());
+    }
+}
+
+} // namespace tarnbeck

@@ -1,0 +1,44 @@
+#pragma once
+
+#include <QTableView>
+#include <functional>
+
+namespace tarnbeck {
+
+class TableModel;
+
+// The data-aware grid: a table view over a TableModel whose current row is the table's current
+// row. Its window decides what keys, right clicks and double clicks do.
+class DataGrid final : public QTableView
+{
+    Q_OBJECT
+public:
+    explicit DataGrid(QWidget* parent = nullptr);
+
+    void setTableModel(TableModel* model);
+    TableModel* tableModel() const { return m_model; }
+
+    // Column widths in characters of the grid's font.
+    void setColumnWidthInCharacters(int column, int characters);
+    // Makes a cell current (and the table's cursor follow it).
+    void setCurrentCell(int row, int column);
+    // Puts the grid's current cell back on the table's current row after the rows were read again.
+    void followTableCursor(int column = -1);
+    int currentColumn() const { return currentIndex().column(); }
+
+    // Called for each key before the grid acts on it; true swallows the key.
+    std::function<bool(QKeyEvent*)> keyFilter;
+    // Called after a right-button press has made the cell under the pointer current.
+    std::function<void(QPoint globalPosition)> rightButtonPressed;
+
+protected:
+    void keyPressEvent(QKeyEvent* event) override;
+    void mousePressEvent(QMouseEvent* event) override;
+    void currentChanged(const QModelIndex& current, const QModelIndex& previous) override;
+
+private:
+    TableModel* m_model = nullptr;
+    bool m_following = false;
+};
+
+} // namespace tarnbeck

@@ -1,0 +1,78 @@
+#pragma once
+
+#include "engine/Record.h"
+
+#include <QAbstractTableModel>
+#include <QColor>
+#include <QHash>
+#include <functional>
+#include <vector>
+
+namespace tarnbeck {
+
+class Table;
+
+// One column of a grid over a table: its field, title, width in characters and whether it is
+// edited in place.
+struct GridColumn
+{
+    QString field;
+    QString title;
+    int widthInCharacters = 10;
+    bool editable = false;
+};
+
+// How one cell is painted.
+struct CellStyle
+{
+    QColor background;
+    QColor text;
+    bool bold = true;
+    int pointSize = 0; // 0: the grid's own
+};
+
+// The rows of a table handle, in its order and through its filter, as a grid model. The table's
+// cursor follows the grid's current row; edits go into the handle's edit buffer and are posted
+// by the handle (a refresh, a move, or the program's own posting).
+class TableModel final : public QAbstractTableModel
+{
+    Q_OBJECT
+public:
+    TableModel(Table& table, QList<GridColumn> columns, QObject* parent = nullptr);
+
+    void setCellStyle(std::function<CellStyle(const Record& row, int column)> style) { m_style = std::move(style); }
+
+    // Reads the rows again; rows that are the same rows as before are updated in place.
+    void reload();
+    // Takes the table's current row (just written through the handle) into the grid.
+    void takeCurrentRow();
+
+    // Moves the table's cursor to a grid row; false when the row is gone.
+    bool makeCurrent(int row);
+    // The grid row of the table's current row; -1 when none.
+    int currentRow() const;
+    int rowOf(qint64 id) const { return m_rowOfId.value(id, -1); }
+    int columnOf(const QString& field) const;
+    const GridColumn& column(int index) const { return m_columns.at(index); }
+    const Record& record(int row) const { return m_rows.at(std::size_t(row)); }
+    Table& table() { return m_table; }
+
+    int rowCount(const QModelIndex& parent = {}) const override;
+    int columnCount(const QModelIndex& parent = {}) const override;
+    QVariant data(const QModelIndex& index, int role) const override;
+    QVariant headerData(int section, Qt::Orientation orientation, int role) const override;
+    Qt::ItemFlags flags(const QModelIndex& index) const override;
+    bool setData(const QModelIndex& index, const QVariant& value, int role) override;
+
+private:
+    QVariant valueAt(int row, int column) const;
+    void indexRows();
+
+    Table& m_table;
+    QList<GridColumn> m_columns;
+    std::vector<Record> m_rows;
+    QHash<qint64, int> m_rowOfId;
+    std::function<CellStyle(const Record&, int)> m_style;
+};
+
+} // namespace tarnbeck

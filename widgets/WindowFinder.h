@@ -1,0 +1,29 @@
+#pragma once
+
+#include <QString>
+
+namespace tarnbeck {
+
+// Finds a program's window, by class and caption, shown by another copy on this user's session.
+class WindowFinder
+{
+public:
+    virtual ~WindowFinder() = default;
+    virtual bool isShown(const QString& windowClass, const QString& caption) = 0;
+    // Asks the window's program to bring it to the front; false when it is not there.
+    virtual bool bringToFront(const QString& windowClass, const QString& caption) = 0;
+};
+
+// The real finder: each shown window listens on a local socket in the user's runtime folder
+// named after its class and caption (see WindowAnnouncer).
+class LocalWindowFinder final : public WindowFinder
+{
+public:
+    bool isShown(const QString& windowClass, const QString& caption) override;
+    bool bringToFront(const QString& windowClass, const QString& caption) override;
+
+    // The socket path of a (class, caption) pair.
+    static QString socketPath(const QString& windowClass, const QString& caption);
+};
+
+} // namespace tarnbeck
