@@ -42,7 +42,8 @@ BoardColors BoardColors::read(const QString& settingsPath, const BoardColors& cu
 {
     const QSettings settings(settingsPath, QSettings::IniFormat);
     BoardColors colors;
-    colors.HighlightBrushColor = readColor(settings, QStringLiteral("HighlightBrushColor"), current.HighlightBrushColor);
+    colors.HighlightBrushColor =
+        readColor(settings, QStringLiteral("HighlightBrushColor"), current.HighlightBrushColor);
     colors.HighlightBackGroundColor =
         readColor(settings, QStringLiteral("HighlightBackGroundColor"), current.HighlightBackGroundColor);
     colors.HighlightFontColor = readColor(settings, QStringLiteral("HighlightFontColor"), current.HighlightFontColor);

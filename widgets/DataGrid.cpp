@@ -84,6 +84,19 @@ void DataGrid::mousePressEvent(QMouseEvent* event)
     }
 }
 
+void DataGrid::mouseDoubleClickEvent(QMouseEvent* event)
+{
+    QTableView::mouseDoubleClickEvent(event);
+    if (doubleClicked) {
+        doubleClicked();
+    }
+}
+
+int DataGrid::firstColumn() const
+{
+    return horizontalHeader()->logicalIndex(0);
+}
+
 void DataGrid::currentChanged(const QModelIndex& current, const QModelIndex& previous)
 {
     QTableView::currentChanged(current, previous);

@@ -20,6 +20,8 @@ public:
 
     // Column widths in characters of the grid's font.
     void setColumnWidthInCharacters(int column, int characters);
+    // The leftmost column in the order the user has dragged the columns into.
+    int firstColumn() const;
     // Makes a cell current (and the table's cursor follow it).
     void setCurrentCell(int row, int column);
     // Puts the grid's current cell back on the table's current row after the rows were read again.
@@ -28,12 +30,15 @@ public:
 
     // Called for each key before the grid acts on it; true swallows the key.
     std::function<bool(QKeyEvent*)> keyFilter;
+    // Called for a double click on a cell or inside its editor.
+    std::function<void()> doubleClicked;
     // Called after a right-button press has made the cell under the pointer current.
     std::function<void(QPoint globalPosition)> rightButtonPressed;
 
 protected:
     void keyPressEvent(QKeyEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;
+    void mouseDoubleClickEvent(QMouseEvent* event) override;
     void currentChanged(const QModelIndex& current, const QModelIndex& previous) override;
 
 private:

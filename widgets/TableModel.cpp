@@ -11,8 +11,7 @@ namespace tarnbeck {
 
 TableModel::TableModel(Table& table, QList<GridColumn> columns, QObject* parent)
     : QAbstractTableModel(parent), m_table(table), m_columns(std::move(columns))
-{
-}
+{}
 
 void TableModel::indexRows()
 {
@@ -26,9 +25,9 @@ void TableModel::indexRows()
 void TableModel::reload()
 {
     std::vector<Record> rows = m_table.isOpen() ? m_table.readAll() : std::vector<Record>{};
-    const bool sameRows = rows.size() == m_rows.size() &&
-                          std::equal(rows.begin(), rows.end(), m_rows.begin(),
-                                     [](const Record& a, const Record& b) { return a.id() == b.id(); });
+    const bool sameRows =
+        rows.size() == m_rows.size() && std::equal(rows.begin(), rows.end(), m_rows.begin(),
+                                                   [](const Record& a, const Record& b) { return a.id() == b.id(); });
     if (!sameRows) {
         beginResetModel();
         m_rows = std::move(rows);

@@ -26,10 +26,10 @@ QString runtimeFolder()
 
 QString LocalWindowFinder::socketPath(const QString& windowClass, const QString& caption)
 {
-    const QByteArray key = QCryptographicHash::hash((windowClass + QLatin1Char('\n') + caption).toUtf8(),
-                                                    QCryptographicHash::Sha1)
-                               .toHex()
-                               .left(16);
+    const QByteArray key =
+        QCryptographicHash::hash((windowClass + QLatin1Char('\n') + caption).toUtf8(), QCryptographicHash::Sha1)
+            .toHex()
+            .left(16);
     return QDir(runtimeFolder()).filePath(QStringLiteral("tarnbeck-window-") + QString::fromLatin1(key));
 }
 

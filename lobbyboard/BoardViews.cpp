@@ -1,0 +1,237 @@
+#include "lobbyboard/BoardViews.h"
+
+#include "engine/Condition.h"
+#include "engine/Table.h"
+#include "lobbyboard/BoardParts.h"
+#include "lobbyboard/LobbyTexts.h"
+#include "lobbyboard/Tdm1.h"
+#include "lobbyboard/TfrmSearch.h"
+#include "shared/BoardTables.h"
+#include "shared/Prompter.h"
+#include "widgets/BusyCursor.h"
+#include "widgets/DataGrid.h"
+#include "widgets/GridDelegate.h"
+
+#include <QHeaderView>
+
+namespace tarnbeck {
+
+using namespace board;
+
+BoardViews::BoardViews(BoardParts& parts, std::function<QString()> inTitle)
+    : m_parts(parts), m_inTitle(std::move(inTitle))
+{}
+
+QList<GridColumn> BoardViews::columns()
+{
+    return {
+        {field::EmpName, QStringLiteral("NAME"), 22, false},
+        {field::Situation, QStringLiteral("STATUS"), 16, false},
+        {field::Back_At, QStringLiteral(" RETURN  TIME "), 12, true},
+        {field::Return_Date, QStringLiteral("RETURN  DATE"), 12, true},
+        {field::Job_Site, QStringLiteral("NOTES   (double click to open)"), 32, true},
+        {field::AM_PM, QStringLiteral("DEPT"), 11, true},
+        {field::Cell_Phone, QStringLiteral("PHONE"), 12, true},
+    };
+}
+
+void BoardViews::setUpGrid()
+{
+    DataGrid& grid = *m_parts.theGrid;
+    QFont font(QStringLiteral("Arial"), 9);
+    font.setBold(true);
+    grid.setFont(font);
+    grid.horizontalHeader()->setFont(font);
+    const QList<GridColumn> all = columns();
+    for (int i = 0; i < all.size(); ++i) {
+        grid.setColumnWidthInCharacters(i, all.at(i).widthInCharacters);
+    }
+    grid.verticalHeader()->setDefaultSectionSize(int(grid.fontMetrics().height() * 1.15) + 6);
+    updateGridLines();
+}
+
+void BoardViews::updateGridLines()
+{
+    const bool outView = m_parts.OutViewActive && m_parts.dm.mainTblInOut1.filtered();
+    m_parts.theGrid->setStyleSheet(QStringLiteral("QTableView { background-color: silver; gridline-color: %1; }")
+                                       .arg(outView ? QStringLiteral("silver") : QStringLiteral("gray")));
+}
+
+CellStyle BoardViews::theGridCalcCellColors(const Record& row, int column) const
+{
+    CellStyle style;
+    if (column == BoardColumn::Notes) {
+        style.pointSize = 8;
+    }
+    const bool in = row.text(field::Situation) == m_inTitle();
+    style.background = in ? colors.HighlightBackGroundColor : colors.HighlightBrushColor;
+    style.text = colors.HighlightFontColor;
+    if (m_parts.OutViewActive && m_parts.dm.mainTblInOut1.filtered()) {
+        style.background = QColor(0, 128, 128);
+        style.text = QColor(255, 255, 0);
+        style.bold = true;
+    }
+    return style;
+}
+
+void BoardViews::GetColors()
+{
+    colors = BoardColors::read(m_parts.settingsPath, colors);
+    m_parts.model->reload();
+}
+
+void BoardViews::reloadBoard()
+{
+    m_parts.model->reload();
+    m_parts.theGrid->followTableCursor();
+    updateGridLines();
+    m_parts.theGrid->viewport()->update();
+}
+
+void BoardViews::focusFirstColumn()
+{
+    DataGrid& grid = *m_parts.theGrid;
+    grid.setFocus();
+    const int row = std::max(m_parts.model->currentRow(), 0);
+    grid.setCurrentCell(row, grid.firstColumn());
+}
+
+void BoardViews::showView(bool outViewActive, const QString& filter)
+{
+    try {
+        BusyCursorScope busy;
+        m_parts.timers.pause();
+        m_parts.OutViewActive = outViewActive;
+        Table& roster = m_parts.dm.mainTblInOut1;
+        roster.refresh();
+        roster.setFilter(filter);
+        roster.setFiltered(true);
+        reloadBoard();
+        focusFirstColumn();
+        m_parts.timers.resume();
+    } catch (const std::exception&) {
+        BusyCursor::restoreNormal(); // the timers stay as they were at the failure
+    }
+}
+
+void BoardViews::WhosNotIn1Click()
+{
+    showView(true, lobby::ShowOutOnlyFilter);
+}
+
+void BoardViews::ShowOnlyWhosIn1Click()
+{
+    showView(false, lobby::ShowInOnlyFilter);
+}
+
+void BoardViews::ShowEveryone1Click()
+{
+    try {
+        BusyCursorScope busy;
+        m_parts.timers.pause();
+        Table& roster = m_parts.dm.mainTblInOut1;
+        if (roster.isOpen()) {
+            roster.setFiltered(false);
+            roster.refresh();
+        }
+        reloadBoard();
+        focusFirstColumn();
+        m_parts.timers.resume();
+    } catch (const std::exception&) {
+        BusyCursor::restoreNormal();
+    }
+}
+
+void BoardViews::ShowThisDept1Click()
+{
+    m_parts.prompter.information(lobby::SelectedDeptHint);
+}
+
+void BoardViews::ShowAllDepartments1Click()
+{
+    m_parts.prompter.information(lobby::AllDepartmentsHint);
+}
+
+void BoardViews::MoveAColumn1Click()
+{
+    m_parts.prompter.information(lobby::ArrangeColumnsHint);
+}
+
+void BoardViews::theGridDblClick()
+{
+    Table& roster = m_parts.dm.mainTblInOut1;
+    const int column = m_parts.theGrid->currentColumn();
+    if (column == BoardColumn::Notes) {
+        m_parts.delegate->commitLiveEditor();
+        const std::optional<QString> notes =
+            m_parts.prompter.editMemo(QStringLiteral("Comments"), roster.text(field::Job_Site));
+        if (notes && *notes != roster.text(field::Job_Site)) {
+            roster.edit();
+            roster.setValue(field::Job_Site, *notes);
+            roster.post();
+            m_parts.model->takeCurrentRow();
+        }
+        return;
+    }
+    if (column != BoardColumn::Dept) {
+        return;
+    }
+    if (roster.filtered()) {
+        roster.setFiltered(false);
+        reloadBoard();
+        return;
+    }
+    m_parts.timers.pause();
+    m_parts.delegate->commitLiveEditor();
+    const QString d = roster.text(field::AM_PM);
+    const QString capitalised = d.left(1).toUpper() + d.mid(1).toLower();
+    // Each department text goes in quoted, so a department such as "O'Brien's" filters like any other.
+    QString filter = QStringLiteral("AM_PM = ") + Condition::quoted(d);
+    for (const QString& variant : {d.toUpper(), d.toLower(), capitalised}) {
+        filter += QStringLiteral(" OR AM_PM = ") + Condition::quoted(variant);
+    }
+    roster.setFilter(filter);
+    roster.setFiltered(true);
+    m_parts.timers.Timer2.start();
+    m_parts.timers.TimerShutDown.start();
+    m_parts.OutViewActive = false;
+    reloadBoard();
+    m_parts.theGrid->setCurrentCell(std::max(m_parts.model->currentRow(), 0), m_parts.theGrid->firstColumn());
+}
+
+bool BoardViews::theGridKeyDown(int key, Qt::KeyboardModifiers modifiers)
+{
+    Q_UNUSED(modifiers);
+    const int column = m_parts.theGrid->currentColumn();
+    if (column == BoardColumn::Status && key != Qt::Key_Control) {
+        m_parts.timers.pause();
+        m_parts.prompter.information(lobby::NoEntriesInStatus);
+        m_parts.dm.mainTblInOut1.cancel();
+        m_parts.timers.resume();
+        return true;
+    }
+    if ((column == BoardColumn::Notes || column == BoardColumn::Phone || column == BoardColumn::Dept) &&
+        key != Qt::Key_Alt) {
+        m_parts.timers.pause();
+        m_parts.timers.Timer2.stop();
+        m_parts.timers.Timer2.start();
+        m_parts.timers.TimerShutDown.start();
+    }
+    return false;
+}
+
+void BoardViews::Search1Click(QWidget* window)
+{
+    if (m_parts.welcomeShown) {
+        return;
+    }
+    m_parts.timers.pause();
+    {
+        TfrmSearch search(*m_parts.model, *m_parts.theGrid, window);
+        search.exec();
+    }
+    focusFirstColumn();
+    m_parts.timers.resume();
+}
+
+} // namespace tarnbeck

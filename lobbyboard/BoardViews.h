@@ -1,0 +1,58 @@
+#pragma once
+
+#include "engine/Record.h"
+#include "widgets/BoardColors.h"
+#include "widgets/TableModel.h"
+
+#include <QPoint>
+#include <functional>
+
+class QKeyEvent;
+class QWidget;
+
+namespace tarnbeck {
+
+struct BoardParts;
+
+// The board grid: its columns and colours, the views (out only, in only, one department,
+// everyone), its key and mouse rules, the notes dialog, and the search command.
+class BoardViews
+{
+public:
+    BoardViews(BoardParts& parts, std::function<QString()> inTitle);
+
+    static QList<GridColumn> columns();
+    // Fonts, column widths, row height and colours of a new grid.
+    void setUpGrid();
+
+    CellStyle theGridCalcCellColors(const Record& row, int column) const;
+    void GetColors();
+    BoardColors colors;
+
+    void WhosNotIn1Click();
+    void ShowOnlyWhosIn1Click();
+    void ShowThisDept1Click();
+    void ShowAllDepartments1Click();
+    void ShowEveryone1Click();
+    void MoveAColumn1Click();
+    void theGridDblClick();
+    // True when the key is taken (not passed on to the grid).
+    bool theGridKeyDown(int key, Qt::KeyboardModifiers modifiers);
+    // Where the status menu opens for a right click at `pointer` (screen position).
+    static QPoint statusMenuPosition(QPoint pointer) { return pointer + QPoint(55, 20); }
+    void Search1Click(QWidget* window);
+
+    // Reads the rows again and keeps the grid on the table's current row.
+    void reloadBoard();
+    // Gives the grid the focus with its leftmost column current.
+    void focusFirstColumn();
+
+private:
+    void showView(bool outViewActive, const QString& filter);
+    void updateGridLines();
+
+    BoardParts& m_parts;
+    std::function<QString()> m_inTitle;
+};
+
+} // namespace tarnbeck

@@ -1,0 +1,50 @@
+#include "lobbyboard/LobbyBoard.h"
+
+#include "lobbyboard/LobbyTexts.h"
+#include "lobbyboard/StartupChecks.h"
+#include "lobbyboard/Tdm1.h"
+#include "lobbyboard/TfrmSummary.h"
+#include "shared/Prompter.h"
+#include "widgets/BusyCursor.h"
+
+namespace tarnbeck {
+
+LobbyBoard::LobbyBoard() = default;
+LobbyBoard::LobbyBoard(LobbyBoard&&) noexcept = default;
+LobbyBoard& LobbyBoard::operator=(LobbyBoard&&) noexcept = default;
+
+LobbyBoard::~LobbyBoard()
+{
+    window.reset();
+    dm.reset();
+}
+
+LobbyBoard LobbyBoard::start(const LobbyServices& services)
+{
+    LobbyBoard board;
+    if (!passesStartupChecks(services.prompter, services.finder, services.folder)) {
+        return board;
+    }
+    try {
+        BusyCursorScope busy;
+        board.dm = std::make_unique<Tdm1>(services.folder, services.prompter, services.clock);
+        board.window = std::make_unique<TfrmSummary>(*board.dm, services.prompter, services.settingsPath);
+    } catch (const ProgramMustEnd&) {
+        return LobbyBoard();
+    } catch (const std::exception&) {
+        BusyCursor::restoreNormal();
+        services.prompter.information(lobby::networkRefused());
+        return LobbyBoard();
+    }
+    return board;
+}
+
+void LobbyBoard::AppException(Prompter& prompter, const std::exception& error)
+{
+    prompter.error(QString::fromUtf8(error.what()));
+    if (dm) {
+        dm->closeTables();
+    }
+}
+
+} // namespace tarnbeck

@@ -1,0 +1,46 @@
+#pragma once
+
+#include <QString>
+#include <memory>
+
+namespace tarnbeck {
+
+class Clock;
+class Prompter;
+class TfrmSummary;
+class Tdm1;
+class WindowFinder;
+
+// The services a receptionist's board runs on; tests pass fakes.
+struct LobbyServices
+{
+    Prompter& prompter;
+    WindowFinder& finder;
+    const Clock& clock;
+    QString folder;       // the office folder (the working folder)
+    QString settingsPath; // "ScreenOptions.ini" of this computer
+};
+
+// A started board: its data module and main window, made after the start-up tests passed.
+struct LobbyBoard
+{
+    std::unique_ptr<Tdm1> dm;
+    std::unique_ptr<TfrmSummary> window;
+
+    LobbyBoard();
+    LobbyBoard(LobbyBoard&&) noexcept;
+    LobbyBoard& operator=(LobbyBoard&&) noexcept;
+    ~LobbyBoard();
+
+    explicit operator bool() const { return window != nullptr; }
+
+    // The start-up tests, then the data module and the main window (not yet shown); an empty
+    // board when the program must end, its boxes shown.
+    static LobbyBoard start(const LobbyServices& services);
+
+    // The handler of every error that no command handles: shows it, closes the tables; the
+    // caller ends the program.
+    void AppException(Prompter& prompter, const std::exception& error);
+};
+
+} // namespace tarnbeck

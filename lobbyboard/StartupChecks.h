@@ -1,0 +1,16 @@
+#pragma once
+
+#include <QString>
+
+namespace tarnbeck {
+
+class Prompter;
+class WindowFinder;
+
+// The tests a receptionist's board makes before it opens anything: another board or its logs
+// window already shown on this session, a repair under way, a missing name index or table. Each
+// failed test shows its boxes and the program ends; no later test is made and no table touched.
+// Leaves the hourglass cursor on when all pass.
+bool passesStartupChecks(Prompter& prompter, WindowFinder& finder, const QString& folder);
+
+} // namespace tarnbeck

@@ -1,0 +1,200 @@
+#include "lobbyboard/StatusCommands.h"
+
+#include "engine/Table.h"
+#include "lobbyboard/BoardParts.h"
+#include "lobbyboard/BoardViews.h"
+#include "lobbyboard/LobbyTexts.h"
+#include "lobbyboard/Tdm1.h"
+#include "shared/BoardTables.h"
+#include "shared/BoardTexts.h"
+#include "shared/Prompter.h"
+#include "widgets/BusyCursor.h"
+#include "widgets/DataGrid.h"
+#include "widgets/GridDelegate.h"
+#include "widgets/LookupComboBox.h"
+
+#include <QAction>
+#include <QMenu>
+
+namespace tarnbeck {
+
+using namespace board;
+
+namespace {
+
+// Menus show a title exactly: an '&' in it is not a shortcut mark.
+QString menuCaption(const QString& title)
+{
+    QString caption = title;
+    caption.replace(QLatin1Char('&'), QLatin1String("&&"));
+    return caption;
+}
+
+const char* const statusItemNames[EventCount] = {"In2",           "Lunch2",       "InMeeting2",     "AtJobSite2",
+                                                 "WithCustomer2", "MedicalSick2", "GoneForTheDay2", "Vacation2",
+                                                 "Other2"};
+const char* const mainItemNames[EventCount] = {"IN1",           "Lunch1",       "InMeeting1",     "AtJobSite1",
+                                               "WithCustomer1", "MedicalSick1", "GoneForTheDay1", "Vacation1",
+                                               "Other1"};
+
+} // namespace
+
+StatusCommands::StatusCommands(BoardParts& parts, BoardViews& views, QWidget* window)
+    : m_parts(parts), m_views(views), m_popupMenu(new QMenu(window))
+{
+    m_popupMenu->setObjectName(QStringLiteral("PopupMenu1"));
+    const QStringList titles = builtInTitles();
+    for (int i = 0; i < EventCount; ++i) {
+        QAction* item = m_popupMenu->addAction(menuCaption(titles.at(i)));
+        item->setObjectName(QString::fromLatin1(statusItemNames[i]));
+        item->setData(titles.at(i));
+        QObject::connect(item, &QAction::triggered, window, [this, i] { mainMenuItemClick(i); });
+        m_statusItems << item;
+    }
+}
+
+void StatusCommands::fillChangeStatusMenu(QMenu* ChangeStatus1)
+{
+    const QStringList captions = builtInTitles();
+    for (int i = 0; i < EventCount; ++i) {
+        QAction* item = ChangeStatus1->addAction(menuCaption(captions.at(i)));
+        item->setObjectName(QString::fromLatin1(mainItemNames[i]));
+        QObject::connect(item, &QAction::triggered, ChangeStatus1, [this, i] { mainMenuItemClick(i); });
+    }
+    QObject::connect(ChangeStatus1, &QMenu::aboutToShow, ChangeStatus1, [this] { ChangeStatus1Click(); });
+}
+
+QString StatusCommands::title(int position) const
+{
+    return m_statusItems.at(position)->data().toString();
+}
+
+void StatusCommands::ChangeStatus(const QString& title)
+{
+    m_parts.timers.pause();
+    BusyCursor::show();
+    m_parts.delegate->commitLiveEditor();
+    DataGrid& grid = *m_parts.theGrid;
+    if (title == inTitle()) {
+        m_parts.dm.Check_IN();
+        m_views.reloadBoard();
+        grid.setCurrentCell(m_parts.model->currentRow(), BoardColumn::Name);
+        BusyCursor::restoreNormal();
+        m_parts.timers.resume();
+        return;
+    }
+    m_parts.dm.CollectTheInfo(title);
+    if (!m_parts.dm.BulkChange()) {
+        BusyCursor::restoreNormal();
+        m_views.reloadBoard();
+    }
+    grid.setCurrentCell(m_parts.model->currentRow(), BoardColumn::ReturnTime);
+    if (!m_parts.dm.BulkChange()) {
+        m_parts.timers.resume();
+    }
+}
+
+void StatusCommands::ChangeStatus1Click()
+{
+    m_parts.prompter.information(lobby::ChangeStatusHint);
+}
+
+void StatusCommands::UpdateEventTitles()
+{
+    Table& choices = m_parts.dm.mainTblChoices1;
+    choices.open();
+    choices.first();
+    for (int i = 0; i < EventCount; ++i) {
+        const QString eventName = choices.text(field::EventName);
+        m_statusItems.at(i)->setText(menuCaption(eventName));
+        m_statusItems.at(i)->setData(eventName);
+        if (i + 1 < EventCount) {
+            choices.next(); // past the last row the cursor stays on it: later items repeat its title
+        }
+    }
+    choices.close();
+    m_parts.dm.TdbDatabase2.disconnect();
+}
+
+void StatusCommands::changeEveryone(const QString& question, const QString& from, const QString& to)
+{
+    if (!m_parts.prompter.askYesNo(question)) {
+        return;
+    }
+    Table& roster = m_parts.dm.mainTblInOut1;
+    DataGrid& grid = *m_parts.theGrid;
+    m_parts.timers.pause();
+    roster.setFiltered(false);
+    roster.refresh();
+    roster.first();
+    grid.setUpdatesEnabled(false);
+    for (; !roster.eof(); roster.next()) {
+        if (roster.text(field::Situation) == from) {
+            m_parts.timers.pause();
+            m_parts.dm.setBulkChange(true);
+            ChangeStatus(to);
+        }
+    }
+    m_parts.dm.setBulkChange(false);
+    roster.first();
+    m_views.reloadBoard();
+    grid.setUpdatesEnabled(true);
+    grid.setCurrentCell(0, grid.firstColumn());
+    m_parts.timers.resume();
+    BusyCursor::restoreNormal();
+}
+
+void StatusCommands::CheckEveryoneOut1Click()
+{
+    changeEveryone(lobby::EveryoneOutQuestion, QStringLiteral("In"), GoneForTheDay);
+}
+
+void StatusCommands::SignEveryoneCurrentlyGoneForTheDayBackIn1Click()
+{
+    changeEveryone(lobby::EveryoneInQuestion, GoneForTheDay, QStringLiteral("In"));
+}
+
+QWidget* StatusCommands::createBackAtEditor(QWidget* parent)
+{
+    auto* box = new LookupComboBox(parent);
+    box->setObjectName(QStringLiteral("luBackAt"));
+    QObject::connect(box, &LookupComboBox::beforeDropDown, box, [this] { luBackAtBeforeDropDown(); });
+    QObject::connect(box, &LookupComboBox::droppedDown, box, [this] { luBackAtDropDown(); });
+    QObject::connect(box, &LookupComboBox::closedUp, box, [this] { luBackAtCloseUp(); });
+    m_luBackAt = box;
+    return box;
+}
+
+void StatusCommands::luBackAtBeforeDropDown()
+{
+    Table& backAt = m_parts.dm.mainTblBackAt;
+    backAt.open();
+    QStringList times;
+    for (const Record& row : backAt.readAll()) {
+        times << row.text(field::ReturnTime);
+    }
+    m_luBackAt->setItems(times);
+}
+
+void StatusCommands::luBackAtDropDown()
+{
+    m_parts.timers.pause();
+    m_parts.timers.resume();
+}
+
+void StatusCommands::luBackAtCloseUp()
+{
+    m_parts.delegate->commitLiveEditor();
+    m_parts.theGrid->setCurrentCell(m_parts.model->currentRow(), m_parts.theGrid->firstColumn());
+    m_parts.dm.mainTblBackAt.close();
+    m_parts.timers.resume();
+}
+
+void StatusCommands::closeBackAtAccepting()
+{
+    if (m_luBackAt != nullptr && m_luBackAt->isDroppedDown()) {
+        m_luBackAt->closeUpAccepting();
+    }
+}
+
+} // namespace tarnbeck

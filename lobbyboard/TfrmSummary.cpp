@@ -1,0 +1,289 @@
+#include "lobbyboard/TfrmSummary.h"
+
+#include "engine/Table.h"
+#include "lobbyboard/LobbyTexts.h"
+#include "lobbyboard/Tdm1.h"
+#include "lobbyboard/WelcomePanel.h"
+#include "widgets/DataGrid.h"
+#include "widgets/GridDelegate.h"
+#include "widgets/TableModel.h"
+#include "widgets/WindowAnnouncer.h"
+
+#include <QCloseEvent>
+#include <QGuiApplication>
+#include <QHeaderView>
+#include <QMenuBar>
+#include <QPushButton>
+#include <QScreen>
+#include <QStackedWidget>
+
+namespace tarnbeck {
+
+TfrmSummary::TfrmSummary(Tdm1& dm, Prompter& prompter, const QString& settingsPath, QWidget* parent)
+    : QMainWindow(parent), m_parts{dm, prompter, settingsPath, {}, nullptr, nullptr, nullptr, false, false, false},
+      m_views(m_parts, [this] { return m_commands.inTitle(); }), m_commands(m_parts, m_views, this)
+{
+    setObjectName(QStringLiteral("frmSummary"));
+    setWindowTitle(lobby::MainWindowCaption);
+    setFont(QFont(QStringLiteral("Arial"), 8));
+    resize(891, 550);
+    buildGrid();
+    buildMenus();
+    connect(&m_parts.timers.Timer1, &QTimer::timeout, this, &TfrmSummary::Timer1Timer);
+    connect(&m_parts.timers.Timer2, &QTimer::timeout, this, &TfrmSummary::Timer2Timer);
+    connect(&m_parts.timers.TimerShutDown, &QTimer::timeout, this, &TfrmSummary::TimerShutDownTimer);
+    m_parts.timers.TimerShutDown.start();
+    FormCreate();
+}
+
+TfrmSummary::~TfrmSummary() = default;
+
+void TfrmSummary::buildGrid()
+{
+    auto* stack = new QStackedWidget(this);
+    m_parts.theGrid = new DataGrid(stack);
+    m_parts.theGrid->setObjectName(QStringLiteral("theGrid"));
+    m_parts.model = new TableModel(m_parts.dm.mainTblInOut1, BoardViews::columns(), this);
+    m_parts.model->setCellStyle(
+        [this](const Record& row, int column) { return m_views.theGridCalcCellColors(row, column); });
+    m_parts.theGrid->setTableModel(m_parts.model);
+    m_parts.delegate = new GridDelegate(m_parts.theGrid);
+    m_parts.delegate->editorFactory = [this](QWidget* parent, int column) -> QWidget* {
+        return column == BoardColumn::ReturnTime ? m_commands.createBackAtEditor(parent) : nullptr;
+    };
+    auto keys = [this](QKeyEvent* event) { return m_views.theGridKeyDown(event->key(), event->modifiers()); };
+    m_parts.theGrid->keyFilter = keys;
+    m_parts.delegate->keyFilter = keys;
+    m_parts.theGrid->doubleClicked = [this] { m_views.theGridDblClick(); };
+    m_parts.delegate->editorDoubleClicked = [this] { m_views.theGridDblClick(); };
+    m_parts.theGrid->rightButtonPressed = [this](QPoint pointer) {
+        m_commands.PopupMenu1()->popup(BoardViews::statusMenuPosition(pointer));
+    };
+    m_parts.theGrid->setItemDelegate(m_parts.delegate);
+    m_views.setUpGrid();
+
+    m_welcome = new WelcomePanel(stack);
+    m_welcome->logsClicked = [] {}; // the history logs come with their own window
+    connect(m_welcome->closeButton(), &QPushButton::clicked, this, &TfrmSummary::Button1Click);
+    stack->addWidget(m_parts.theGrid);
+    stack->addWidget(m_welcome);
+    setCentralWidget(stack);
+}
+
+void TfrmSummary::buildMenus()
+{
+    QMenuBar* bar = menuBar();
+    auto add = [this](QAction* action) {
+        m_topLevel << action;
+        return action;
+    };
+    connect(add(bar->addAction(QStringLiteral("E&xit"))), &QAction::triggered, this, &TfrmSummary::Exit1Click);
+
+    QMenu* changeStatus = bar->addMenu(QStringLiteral("    C&hange Status"));
+    changeStatus->setObjectName(QStringLiteral("ChangeStatus1"));
+    add(changeStatus->menuAction());
+    m_commands.fillChangeStatusMenu(changeStatus);
+
+    QMenu* names = bar->addMenu(QStringLiteral("    Add / Remove Names"));
+    add(names->menuAction());
+    names->addAction(QStringLiteral("  - &Add Names"));
+    names->addAction(QStringLiteral("  - &Remove Name"));
+    names->addSeparator();
+    names->addAction(QStringLiteral("  - &Edit Names"));
+
+    QMenu* tools = bar->addMenu(QStringLiteral("    &Tools"));
+    add(tools->menuAction());
+    tools->addAction(QStringLiteral("History Logs"));
+    tools->addSeparator();
+    tools->addAction(QStringLiteral("Event Titles"));
+    tools->addAction(QStringLiteral("Quick List Report"));
+    tools->addSeparator();
+    connect(tools->addAction(QStringLiteral("- Change Everyone  \"In\"  to  \"Gone For The Day\"")),
+            &QAction::triggered, this, [this] { m_commands.CheckEveryoneOut1Click(); });
+    connect(tools->addAction(QStringLiteral("- Change Everyone  \"Gone For The Day\"  to  \"In\"")),
+            &QAction::triggered, this, [this] { m_commands.SignEveryoneCurrentlyGoneForTheDayBackIn1Click(); });
+    tools->addSeparator();
+    tools->addAction(QStringLiteral("Moving To A New Server ?"));
+    tools->addSeparator();
+    tools->addAction(QStringLiteral("Fix My Program"));
+
+    QMenu* views = bar->addMenu(QStringLiteral("      &Views"));
+    add(views->menuAction());
+    connect(views->addAction(QStringLiteral("Show Out Only")), &QAction::triggered, this,
+            [this] { m_views.WhosNotIn1Click(); });
+    connect(views->addAction(QStringLiteral("Show IN Only")), &QAction::triggered, this,
+            [this] { m_views.ShowOnlyWhosIn1Click(); });
+    connect(views->addAction(QStringLiteral("Show A Selected Dept Only")), &QAction::triggered, this,
+            [this] { m_views.ShowThisDept1Click(); });
+    connect(views->addAction(QStringLiteral("Show All Departments !")), &QAction::triggered, this,
+            [this] { m_views.ShowAllDepartments1Click(); });
+    connect(views->addAction(QStringLiteral("Show Everyone !")), &QAction::triggered, this,
+            [this] { m_views.ShowEveryone1Click(); });
+    views->addSeparator();
+    connect(views->addAction(QStringLiteral("-  Arrange Columns")), &QAction::triggered, this,
+            [this] { m_views.MoveAColumn1Click(); });
+    views->addAction(QStringLiteral("- Change Screen Colors"));
+
+    QAction* search = add(bar->addAction(QStringLiteral("    &Search ( F4 )")));
+    search->setShortcut(QKeySequence(Qt::Key_F4));
+    search->setShortcutContext(Qt::ApplicationShortcut);
+    addAction(search);
+    connect(search, &QAction::triggered, this, [this] { m_views.Search1Click(this); });
+
+    QMenu* guide = bar->addMenu(QStringLiteral("     Quick Start Guide"));
+    add(guide->menuAction());
+    connect(guide->addAction(QStringLiteral("Using the program")), &QAction::triggered, this,
+            &TfrmSummary::Usingtheprogram1Click);
+    guide->addSeparator();
+    guide->addAction(QStringLiteral("- Need  to  Relocate  the  in/out  program  folder ?"));
+    guide->addAction(QStringLiteral("- Need to move to a new server ?"));
+    guide->addSeparator();
+    guide->addAction(QStringLiteral("About ..."));
+    guide->addSeparator();
+    guide->addAction(QStringLiteral("Fix My Program"));
+}
+
+void TfrmSummary::FormCreate()
+{
+    m_endOfSession = true;
+    m_views.colors = BoardColors{};
+    m_parts.CloseProgramAfterLogs = false;
+    m_parts.dm.openTables();
+    m_parts.OutViewActive = true;
+    m_views.GetColors();
+    m_commands.UpdateEventTitles();
+    m_parts.dm.useStatusHooks({[this] { return m_commands.inTitle(); }, [] {},
+                               [this] { m_parts.timers.Timer1.start(); }, [](const QDate&) {}});
+}
+
+void TfrmSummary::showEvent(QShowEvent* event)
+{
+    QMainWindow::showEvent(event);
+    if (!m_shown) {
+        m_shown = true;
+        FormShow();
+        m_announcer = new WindowAnnouncer(this, lobby::MainWindowClass, lobby::MainWindowCaption);
+    }
+}
+
+void TfrmSummary::FormShow()
+{
+    const QScreen* screen = this->screen() != nullptr ? this->screen() : QGuiApplication::primaryScreen();
+    const int rows = m_parts.dm.mainTblInOut1.recordCount();
+    int height = 596;
+    if (rows >= 23 && screen != nullptr) {
+        height = screen->geometry().height() - 35;
+    }
+    int width = this->width();
+    if (screen != nullptr && screen->logicalDotsPerInch() > 96) {
+        m_parts.theGrid->setColumnWidthInCharacters(BoardColumn::Status, 20);
+        width = 940;
+    }
+    resize(width, height);
+    if (screen != nullptr) {
+        move(screen->availableGeometry().center() - rect().center());
+    }
+    m_parts.theGrid->setFocus();
+    m_parts.dm.mainTblInOut1.first();
+    m_parts.theGrid->followTableCursor(m_parts.theGrid->firstColumn());
+    m_parts.timers.Timer1.start();
+}
+
+void TfrmSummary::Timer1Timer()
+{
+    Table& roster = m_parts.dm.mainTblInOut1;
+    if (roster.isOpen()) {
+        m_parts.delegate->commitLiveEditor();
+        if (roster.refresh()) {
+            m_views.reloadBoard();
+        }
+    }
+    m_commands.closeBackAtAccepting();
+}
+
+void TfrmSummary::Timer2Timer()
+{
+    m_parts.timers.pause();
+    try {
+        Table& roster = m_parts.dm.mainTblInOut1;
+        m_parts.delegate->commitLiveEditor();
+        if (roster.state() == Table::State::Edit || roster.state() == Table::State::Insert) {
+            roster.post();
+            m_parts.model->takeCurrentRow();
+        }
+        m_commands.closeBackAtAccepting();
+        m_parts.timers.Timer2.stop();
+        m_parts.timers.resume();
+    } catch (const std::exception&) {
+        m_parts.timers.resume(); // the posting timer runs on: the post is tried again in 5 seconds
+    }
+}
+
+void TfrmSummary::TimerShutDownTimer()
+{
+    m_parts.timers.pause();
+    m_parts.dm.mainTblInOut1.close();
+    m_parts.dm.TdbDatabase1.disconnect();
+    m_parts.dm.TdbDatabase2.disconnect();
+    close();
+}
+
+bool TfrmSummary::WMQueryEndSession()
+{
+    if (m_endOfSession) {
+        Tdm1& dm = m_parts.dm;
+        dm.mainTblInOut1.close();
+        dm.mainTblEventLog1.close();
+        dm.mainTblBackAt.close();
+        dm.mainTblChoices1.close();
+        dm.TdbDatabase1.disconnect();
+        dm.TdbDatabase2.disconnect();
+        m_endOfSession = false;
+    }
+    close();
+    return true;
+}
+
+void TfrmSummary::closeEvent(QCloseEvent* event)
+{
+    m_parts.timers.Timer1.stop();
+    Table& roster = m_parts.dm.mainTblInOut1;
+    if (roster.isOpen()) {
+        m_parts.delegate->commitLiveEditor();
+        if (roster.state() == Table::State::Edit || roster.state() == Table::State::Insert) {
+            roster.post();
+        }
+    }
+    event->accept();
+}
+
+void TfrmSummary::Exit1Click()
+{
+    close();
+}
+
+void TfrmSummary::showMainMenuItems(bool shown)
+{
+    for (QAction* item : m_topLevel) {
+        item->setVisible(shown);
+    }
+}
+
+void TfrmSummary::Usingtheprogram1Click()
+{
+    m_parts.timers.pause();
+    showMainMenuItems(false);
+    static_cast<QStackedWidget*>(centralWidget())->setCurrentWidget(m_welcome);
+    m_parts.welcomeShown = true;
+}
+
+void TfrmSummary::Button1Click()
+{
+    showMainMenuItems(true);
+    m_parts.welcomeShown = false;
+    static_cast<QStackedWidget*>(centralWidget())->setCurrentWidget(m_parts.theGrid);
+    m_views.focusFirstColumn();
+    m_parts.timers.resume();
+}
+
+} // namespace tarnbeck

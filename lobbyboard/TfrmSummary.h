@@ -1,0 +1,67 @@
+#pragma once
+
+#include "lobbyboard/BoardParts.h"
+#include "lobbyboard/BoardViews.h"
+#include "lobbyboard/StatusCommands.h"
+
+#include <QMainWindow>
+#include <memory>
+
+class QAction;
+
+namespace tarnbeck {
+
+class DataGrid;
+class WelcomePanel;
+class WindowAnnouncer;
+
+// The receptionist's main window: the board grid under the main menu, the three timers, the
+// welcome panel, and the window's life from creation to the end of the program.
+class TfrmSummary final : public QMainWindow
+{
+    Q_OBJECT
+public:
+    // Creating the window opens the tables (FormCreate); a roster that cannot be opened throws
+    // ProgramMustEnd after its boxes.
+    TfrmSummary(Tdm1& dm, Prompter& prompter, const QString& settingsPath, QWidget* parent = nullptr);
+    ~TfrmSummary() override;
+
+    BoardParts& parts() { return m_parts; }
+    BoardViews& views() { return m_views; }
+    StatusCommands& commands() { return m_commands; }
+    DataGrid* theGrid() const { return m_parts.theGrid; }
+    WelcomePanel* welcomePanel() const { return m_welcome; }
+    const QList<QAction*>& mainMenuItems() const { return m_topLevel; }
+    bool endOfSessionFlag() const { return m_endOfSession; }
+
+    void FormShow();
+    void Timer1Timer();
+    void Timer2Timer();
+    void TimerShutDownTimer();
+    // The session is ending: lets go of the tables and closes the window; the session may end.
+    bool WMQueryEndSession();
+    void Exit1Click();
+    void Usingtheprogram1Click();
+    void Button1Click();
+
+protected:
+    void showEvent(QShowEvent* event) override;
+    void closeEvent(QCloseEvent* event) override;
+
+private:
+    void FormCreate();
+    void buildMenus();
+    void buildGrid();
+    void showMainMenuItems(bool shown);
+
+    BoardParts m_parts;
+    BoardViews m_views;
+    StatusCommands m_commands;
+    WelcomePanel* m_welcome = nullptr;
+    QList<QAction*> m_topLevel;
+    WindowAnnouncer* m_announcer = nullptr;
+    bool m_endOfSession = false;
+    bool m_shown = false;
+};
+
+} // namespace tarnbeck

@@ -1,0 +1,82 @@
+#include "widgets/GridDelegate.h"
+
+#include <QComboBox>
+#include <QDateEdit>
+#include <QKeyEvent>
+#include <QLineEdit>
+
+namespace tarnbeck {
+
+QWidget* GridDelegate::createEditor(QWidget* parent, const QStyleOptionViewItem& option, const QModelIndex& index) const
+{
+    QWidget* editor = editorFactory ? editorFactory(parent, index.column()) : nullptr;
+    if (editor == nullptr) {
+        editor = QStyledItemDelegate::createEditor(parent, option, index);
+    }
+    auto commit = [this, editor] {
+        if (!m_loading) {
+            emit const_cast<GridDelegate*>(this)->commitData(editor);
+        }
+    };
+    if (auto* line = qobject_cast<QLineEdit*>(editor)) {
+        connect(line, &QLineEdit::textEdited, this, commit);
+    } else if (auto* combo = qobject_cast<QComboBox*>(editor)) {
+        connect(combo, &QComboBox::currentTextChanged, this, commit);
+    } else if (auto* date = qobject_cast<QDateEdit*>(editor)) {
+        connect(date, &QDateEdit::dateChanged, this, commit);
+    }
+    if (auto* combo = qobject_cast<QComboBox*>(editor); combo != nullptr && combo->lineEdit() != nullptr) {
+        combo->lineEdit()->installEventFilter(const_cast<GridDelegate*>(this));
+    }
+    m_liveEditor = editor;
+    return editor;
+}
+
+void GridDelegate::setEditorData(QWidget* editor, const QModelIndex& index) const
+{
+    m_loading = true;
+    if (auto* combo = qobject_cast<QComboBox*>(editor)) {
+        combo->setCurrentText(index.data(Qt::EditRole).toString());
+    } else {
+        QStyledItemDelegate::setEditorData(editor, index);
+    }
+    m_loading = false;
+}
+
+void GridDelegate::setModelData(QWidget* editor, QAbstractItemModel* model, const QModelIndex& index) const
+{
+    if (auto* combo = qobject_cast<QComboBox*>(editor)) {
+        model->setData(index, combo->currentText(), Qt::EditRole);
+        return;
+    }
+    QStyledItemDelegate::setModelData(editor, model, index);
+}
+
+void GridDelegate::destroyEditor(QWidget* editor, const QModelIndex& index) const
+{
+    if (editor == m_liveEditor) {
+        m_liveEditor = nullptr;
+    }
+    QStyledItemDelegate::destroyEditor(editor, index);
+}
+
+bool GridDelegate::eventFilter(QObject* object, QEvent* event)
+{
+    if (event->type() == QEvent::KeyPress && keyFilter && keyFilter(static_cast<QKeyEvent*>(event))) {
+        return true;
+    }
+    if (event->type() == QEvent::MouseButtonDblClick && editorDoubleClicked) {
+        editorDoubleClicked();
+        return true;
+    }
+    return QStyledItemDelegate::eventFilter(object, event);
+}
+
+void GridDelegate::commitLiveEditor()
+{
+    if (m_liveEditor != nullptr) {
+        emit commitData(m_liveEditor);
+    }
+}
+
+} // namespace tarnbeck
