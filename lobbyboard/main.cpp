@@ -5,6 +5,7 @@
 #include "shared/Clock.h"
 #include "widgets/BoardColors.h"
 #include "widgets/QtPrompter.h"
+#include "widgets/StreamPrompter.h"
 #include "widgets/TerminationSignals.h"
 #include "widgets/WindowFinder.h"
 
@@ -16,7 +17,10 @@ int main(int argc, char* argv[])
 {
     BoardApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("lobbyboard"));
-    QtPrompter prompter(nullptr, lobby::ProgramTitle);
+    // Unattended runs (the tests) have every box written to standard output and answered at once.
+    QtPrompter boxes(nullptr, lobby::ProgramTitle);
+    StreamPrompter stream;
+    Prompter& prompter = qEnvironmentVariableIsSet("TARNBECK_UNATTENDED") ? static_cast<Prompter&>(stream) : boxes;
     LocalWindowFinder finder;
     SystemClock clock;
     LobbyBoard board =

@@ -1,0 +1,180 @@
+#include "lobbyboard/BoardViews.h"
+
+#include "engine/Query.h"
+#include "lobbyboard/LobbyTexts.h"
+#include "lobbyboard/TfrmSearch.h"
+#include "support/LobbyFixture.h"
+#include "widgets/BoardColors.h"
+
+#include <QKeyEvent>
+#include <QLineEdit>
+
+using namespace tarnbeck;
+using namespace tarnbeck::test;
+using namespace tarnbeck::board;
+using Kind = ScriptedPrompter::Kind;
+
+namespace {
+
+class BoardViewsTest : public LobbyFixture
+{
+protected:
+    void SetUp() override
+    {
+        addPerson("Anna", "In", "Sales");
+        addPerson("Ben", "IN", "SALES");
+        addPerson("Cleo", "Lunch", "sales");
+        addPerson("Dev", "Present", "Service");
+        addPerson("Eve", "Vacation", "O'Brien's");
+        addPerson("Finn", "In", "Sales Team");
+    }
+
+    CellStyle styleOf(const QString& name, int column)
+    {
+        TableModel& model = *board.window->parts().model;
+        return board.window->views().theGridCalcCellColors(model.record(int(shownNames().indexOf(name))), column);
+    }
+
+    void setFirstTitle(const QString& title)
+    {
+        Database database(office.folder());
+        Table choices(database, ChoicesTable);
+        choices.open();
+        choices.edit();
+        choices.setValue(field::EventName, title);
+        choices.post();
+    }
+};
+
+TEST_F(BoardViewsTest, ViewsFilterTheBoardByTheLiteralInTexts)
+{
+    setFirstTitle("Present");
+    TfrmSummary& window = start();
+    BoardViews& views = window.views();
+    EXPECT_EQ(shownNames(), (QStringList{"Anna", "Ben", "Cleo", "Dev", "Eve", "Finn"}));
+
+    views.WhosNotIn1Click();
+    EXPECT_EQ(shownNames(), (QStringList{"Cleo", "Dev", "Eve"}));
+    EXPECT_TRUE(window.parts().OutViewActive);
+    EXPECT_EQ(styleOf("Dev", 0).background, QColor(0, 128, 128)) << "the out view paints every cell teal";
+    EXPECT_EQ(styleOf("Dev", 0).text, QColor(255, 255, 0));
+
+    views.ShowOnlyWhosIn1Click();
+    EXPECT_EQ(shownNames(), (QStringList{"Anna", "Ben", "Finn"})) << "\"Present\" is not one of the literal texts";
+    EXPECT_FALSE(window.parts().OutViewActive);
+
+    views.ShowEveryone1Click();
+    EXPECT_EQ(shownNames().size(), 6);
+    EXPECT_TRUE(window.parts().timers.Timer1.isActive());
+    // With the first title "Present", only Dev is painted as in.
+    EXPECT_EQ(styleOf("Dev", 0).background, QColor(192, 192, 192));
+    EXPECT_EQ(styleOf("Anna", 0).background, QColor(0, 255, 255));
+}
+
+TEST_F(BoardViewsTest, ColoursComeFromTheComputersSettingsOrTheDefaults)
+{
+    start();
+    EXPECT_EQ(styleOf("Cleo", 1).background, QColor(0, 255, 255));
+    EXPECT_EQ(styleOf("Anna", 1).background, QColor(192, 192, 192)) << "\"In\" is the first title";
+    EXPECT_EQ(styleOf("Anna", 1).text, QColor(0, 0, 0));
+    EXPECT_EQ(styleOf("Anna", 4).pointSize, 8) << "notes are smaller";
+
+    BoardColors chosen;
+    chosen.HighlightBrushColor = QColor(255, 0, 0);
+    chosen.HighlightFontColor = QColor(0, 0, 128);
+    chosen.write(settingsPath);
+    board.window->views().GetColors();
+    EXPECT_EQ(styleOf("Cleo", 1).background, QColor(255, 0, 0));
+    EXPECT_EQ(styleOf("Anna", 1).background, QColor(192, 192, 192));
+    EXPECT_EQ(styleOf("Anna", 1).text, QColor(0, 0, 128));
+    EXPECT_EQ(BoardColors::toStored(QColor(0, 255, 255)), 16776960);
+}
+
+TEST_F(BoardViewsTest, DoubleClickingADepartmentShowsItAndAgainShowsEveryone)
+{
+    TfrmSummary& window = start();
+    selectPerson("Anna", BoardColumn::Dept);
+    window.views().theGridDblClick();
+    EXPECT_EQ(shownNames(), (QStringList{"Anna", "Ben", "Cleo"})) << "Sales, SALES and sales; not Sales Team";
+    EXPECT_TRUE(window.parts().timers.Timer2.isActive());
+    EXPECT_FALSE(window.parts().OutViewActive);
+
+    selectPerson("Ben", BoardColumn::Dept);
+    window.views().theGridDblClick();
+    EXPECT_EQ(shownNames().size(), 6);
+
+    selectPerson("Eve", BoardColumn::Dept);
+    window.views().theGridDblClick();
+    EXPECT_EQ(shownNames(), QStringList{"Eve"}) << "a department with a quote filters like any other";
+
+    window.views().ShowOnlyWhosIn1Click();
+    selectPerson("Anna", BoardColumn::Dept);
+    window.views().theGridDblClick();
+    EXPECT_EQ(shownNames().size(), 6) << "from any view, a double click in DEPT shows everyone";
+
+    selectPerson("Anna", BoardColumn::Phone);
+    window.views().theGridDblClick();
+    EXPECT_EQ(shownNames().size(), 6) << "other columns change no view";
+}
+
+TEST_F(BoardViewsTest, KeysInStatusAreRefusedAndNotesArePostedFiveSecondsAfterTheLastKey)
+{
+    TfrmSummary& window = start();
+    BoardTimers& timers = window.parts().timers;
+    selectPerson("Anna", BoardColumn::Status);
+    prompter.expect(Kind::Information, lobby::NoEntriesInStatus);
+    EXPECT_TRUE(window.views().theGridKeyDown(Qt::Key_Down, Qt::NoModifier));
+    EXPECT_FALSE(window.views().theGridKeyDown(Qt::Key_Control, Qt::ControlModifier));
+    EXPECT_TRUE(timers.Timer1.isActive());
+
+    selectPerson("Anna", BoardColumn::Notes);
+    EXPECT_FALSE(window.views().theGridKeyDown(Qt::Key_A, Qt::NoModifier));
+    EXPECT_FALSE(timers.Timer1.isActive());
+    EXPECT_TRUE(timers.Timer2.isActive());
+    TableModel& model = *window.parts().model;
+    ASSERT_TRUE(model.setData(model.index(model.currentRow(), BoardColumn::Notes), "At the bank", Qt::EditRole));
+    EXPECT_EQ(office.person("Anna").text(field::Job_Site), "") << "not posted before the posting timer";
+
+    window.Timer2Timer();
+    EXPECT_EQ(office.person("Anna").text(field::Job_Site), "At the bank");
+    EXPECT_FALSE(timers.Timer2.isActive());
+    EXPECT_TRUE(timers.Timer1.isActive());
+}
+
+TEST_F(BoardViewsTest, TheRefreshShowsOtherProgramsChanges)
+{
+    TfrmSummary& window = start();
+    window.views().WhosNotIn1Click();
+    EXPECT_EQ(shownNames(), (QStringList{"Cleo", "Dev", "Eve"}));
+    {
+        Database otherProgram(office.folder());
+        Table other(otherProgram, InOutTable);
+        other.open();
+        ASSERT_TRUE(other.locate(field::EmpName, QStringLiteral("Anna")));
+        other.edit();
+        other.setValue(field::Situation, QStringLiteral("Lunch"));
+        other.post();
+    }
+    window.Timer1Timer();
+    EXPECT_EQ(shownNames(), (QStringList{"Anna", "Cleo", "Dev", "Eve"})) << "the view keeps its filter";
+}
+
+TEST_F(BoardViewsTest, SearchMovesToTheFirstNameStartingWithTheTypedText)
+{
+    TfrmSummary& window = start();
+    TfrmSearch search(*window.parts().model, *window.theGrid(), &window);
+    search.searchFor(QStringLiteral("c"));
+    EXPECT_EQ(roster().text(field::EmpName), "Cleo");
+    EXPECT_EQ(search.searchBox()->selectedText(), "leo");
+    search.searchFor(QStringLiteral("Fi"));
+    EXPECT_EQ(roster().text(field::EmpName), "Finn");
+    search.searchFor(QStringLiteral("Zed"));
+    EXPECT_EQ(roster().text(field::EmpName), "Finn") << "no match: the board stays";
+}
+
+TEST_F(BoardViewsTest, TheRightButtonMenuOpensBesideThePointer)
+{
+    EXPECT_EQ(BoardViews::statusMenuPosition(QPoint(300, 200)), QPoint(355, 220));
+}
+
+} // namespace

@@ -1,0 +1,178 @@
+#include "engine/Query.h"
+#include "lobbyboard/LobbyTexts.h"
+#include "shared/BoardTexts.h"
+#include "support/LobbyFixture.h"
+#include "widgets/LookupComboBox.h"
+
+#include <QAbstractItemView>
+#include <QAction>
+#include <QMenu>
+
+using namespace tarnbeck;
+using namespace tarnbeck::test;
+using namespace tarnbeck::board;
+using Kind = ScriptedPrompter::Kind;
+
+namespace {
+
+class StatusCommandsTest : public LobbyFixture
+{
+protected:
+    void SetUp() override
+    {
+        addPerson("Anna", "In");
+        addPerson("Ben", "In");
+        office.addPerson("Cleo", QString(), "Lunch", "Dentist");
+        addPerson("Dev", GoneForTheDay);
+    }
+
+    void changeTitles(const std::function<void(Table&)>& change)
+    {
+        Database database(office.folder());
+        Table choices(database, ChoicesTable);
+        choices.open();
+        change(choices);
+    }
+
+    std::vector<Record> logOf(const QString& name)
+    {
+        std::vector<Record> rows;
+        for (const Record& row : office.logRows()) {
+            if (row.text(field::Logon) == name) {
+                rows.push_back(row);
+            }
+        }
+        return rows;
+    }
+
+    QAction* statusItem(int position) { return board.window->commands().PopupMenu1()->actions().at(position); }
+};
+
+TEST_F(StatusCommandsTest, AStatusMenuItemChangesTheCurrentPerson)
+{
+    TfrmSummary& window = start();
+    selectPerson("Anna", BoardColumn::Notes);
+    statusItem(1)->trigger(); // Lunch2
+    ASSERT_EQ(logOf("Anna").size(), 1u);
+    EXPECT_TRUE(logOf("Anna")[0].value(field::Time_In).isNull());
+    const Record anna = office.person("Anna");
+    EXPECT_EQ(anna.text(field::Situation), "Lunch");
+    EXPECT_EQ(anna.text(field::Back_At), "?");
+    EXPECT_EQ(anna.value(field::Return_Date).toDate(), QDate(2026, 12, 9));
+    EXPECT_EQ(window.theGrid()->currentColumn(), BoardColumn::ReturnTime);
+    EXPECT_EQ(window.parts().model->record(0).text(field::Situation), "Lunch") << "the board shows it at once";
+    EXPECT_TRUE(window.parts().timers.Timer1.isActive());
+
+    statusItem(0)->trigger(); // In2
+    EXPECT_FALSE(logOf("Anna")[0].value(field::Time_In).isNull());
+    EXPECT_EQ(office.person("Anna").text(field::Situation), "In");
+    EXPECT_EQ(window.theGrid()->currentColumn(), BoardColumn::Name);
+}
+
+TEST_F(StatusCommandsTest, TitlesAreReadOntoTheStatusMenuAndApplyFromTheMainMenu)
+{
+    changeTitles([](Table& choices) {
+        choices.last();
+        for (int i = 0; i < 4; ++i) {
+            choices.deleteRecord(); // five rows remain
+        }
+        choices.first();
+        for (int i = 0; i < 4; ++i) {
+            choices.next();
+        }
+        choices.edit();
+        choices.setValue(field::EventName, QStringLiteral("Holiday & Leave"));
+        choices.post();
+    });
+    TfrmSummary& window = start();
+    QStringList titles;
+    for (int i = 0; i < EventCount; ++i) {
+        titles << window.commands().title(i);
+    }
+    EXPECT_EQ(titles, (QStringList{"In", "Lunch", "In Meeting", "At Job Site", "Holiday & Leave", "Holiday & Leave",
+                                   "Holiday & Leave", "Holiday & Leave", "Holiday & Leave"}));
+    EXPECT_EQ(statusItem(7)->text(), "Holiday && Leave") << "an '&' shows as itself";
+    EXPECT_FALSE(board.dm->TdbDatabase2.isConnected());
+
+    selectPerson("Ben");
+    window.commands().mainMenuItemClick(7); // the main menu's "Vacation"
+    EXPECT_EQ(office.person("Ben").text(field::Situation), "Holiday & Leave");
+
+    prompter.expect(Kind::Information, lobby::ChangeStatusHint);
+    window.commands().ChangeStatus1Click();
+}
+
+TEST_F(StatusCommandsTest, ChangingEveryoneOutTouchesOnlyThoseExactlyIn)
+{
+    TfrmSummary& window = start();
+    window.views().ShowOnlyWhosIn1Click();
+    prompter.expect(Kind::YesNo, lobby::EveryoneOutQuestion, false);
+    window.commands().CheckEveryoneOut1Click();
+    EXPECT_EQ(office.person("Anna").text(field::Situation), "In");
+    EXPECT_TRUE(window.parts().timers.Timer1.isActive());
+
+    prompter.expect(Kind::YesNo, lobby::EveryoneOutQuestion, true);
+    window.commands().CheckEveryoneOut1Click();
+    for (const char* name : {"Anna", "Ben"}) {
+        const Record person = office.person(name);
+        EXPECT_EQ(person.text(field::Situation), GoneForTheDay) << name;
+        EXPECT_EQ(person.text(field::Back_At), "") << "no \"?\" in a change of everyone";
+        EXPECT_EQ(person.value(field::Return_Date).toDate(), QDate(2026, 12, 10));
+        EXPECT_EQ(logOf(name).size(), 1u);
+    }
+    EXPECT_EQ(office.person("Cleo").text(field::Situation), "Lunch");
+    EXPECT_EQ(shownNames().size(), 4) << "the board shows everyone afterwards";
+    EXPECT_FALSE(board.dm->BulkChange());
+    EXPECT_TRUE(window.parts().timers.Timer1.isActive());
+
+    prompter.expect(Kind::YesNo, lobby::EveryoneInQuestion, true);
+    window.commands().SignEveryoneCurrentlyGoneForTheDayBackIn1Click();
+    for (const char* name : {"Anna", "Ben", "Dev"}) {
+        EXPECT_EQ(office.person(name).text(field::Situation), "In") << name;
+    }
+    EXPECT_FALSE(logOf("Anna")[0].value(field::Time_In).isNull());
+    EXPECT_EQ(office.person("Cleo").text(field::Job_Site), "Dentist");
+}
+
+TEST_F(StatusCommandsTest, BackToInWritesTheLiteralInEvenWhenTheFirstTitleDiffers)
+{
+    changeTitles([](Table& choices) {
+        choices.edit();
+        choices.setValue(field::EventName, QStringLiteral("Present"));
+        choices.post();
+    });
+    TfrmSummary& window = start();
+    prompter.expect(Kind::YesNo, lobby::EveryoneInQuestion, true);
+    window.commands().SignEveryoneCurrentlyGoneForTheDayBackIn1Click();
+    EXPECT_EQ(office.person("Dev").text(field::Situation), "In");
+    ASSERT_EQ(logOf("Dev").size(), 1u) << "\"In\" is then an absence like any other";
+    EXPECT_TRUE(logOf("Dev")[0].value(field::Time_In).isNull());
+}
+
+TEST_F(StatusCommandsTest, TheTitlesHandleRefusesANewRowWithItsMessage)
+{
+    start();
+    prompter.expect(Kind::Information, lobby::OnlyNineEvents);
+    board.dm->choicesTblChoices1.open();
+    EXPECT_FALSE(board.dm->choicesTblChoices1.append());
+    EXPECT_EQ(board.dm->choicesTblChoices1.recordCount(), 9);
+}
+
+TEST_F(StatusCommandsTest, TheBackAtListClosesAtTheNextRefreshTakingTheTimeItShows)
+{
+    TfrmSummary& window = start();
+    window.show();
+    selectPerson("Cleo", BoardColumn::ReturnTime);
+    LookupComboBox* list = window.commands().luBackAt();
+    ASSERT_NE(list, nullptr) << "the drop-down is the RETURN TIME cell's editor";
+    list->showPopup();
+    EXPECT_TRUE(list->isDroppedDown());
+    EXPECT_EQ(list->count(), 28);
+    list->view()->setCurrentIndex(list->model()->index(12, 0)); // "1:00 pm"
+    window.Timer1Timer();
+    EXPECT_FALSE(list->isDroppedDown());
+    window.Timer1Timer();
+    EXPECT_EQ(office.person("Cleo").text(field::Back_At), "1:00 pm");
+}
+
+} // namespace

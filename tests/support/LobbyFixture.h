@@ -1,0 +1,81 @@
+#pragma once
+
+#include "engine/Table.h"
+#include "lobbyboard/LobbyBoard.h"
+#include "lobbyboard/Tdm1.h"
+#include "lobbyboard/TfrmSummary.h"
+#include "shared/BoardTables.h"
+#include "support/FakeClock.h"
+#include "support/FakeWindowFinder.h"
+#include "support/ScriptedPrompter.h"
+#include "support/TempOffice.h"
+#include "widgets/DataGrid.h"
+#include "widgets/TableModel.h"
+
+#include <gtest/gtest.h>
+
+namespace tarnbeck::test {
+
+// A receptionist's board on a temporary office, with scripted boxes, a fake clock (a Wednesday)
+// and no other program's windows.
+class LobbyFixture : public ::testing::Test
+{
+protected:
+    void addPerson(const QString& name, const QString& status = QStringLiteral("In"),
+                   const QString& department = QString())
+    {
+        office.addPerson(name, QString(), status);
+        if (!department.isEmpty()) {
+            Database database(office.folder());
+            Table roster(database, board::InOutTable);
+            roster.open();
+            roster.last();
+            roster.edit();
+            roster.setValue(board::field::AM_PM, department);
+            roster.post();
+        }
+    }
+
+    TfrmSummary& start()
+    {
+        board = LobbyBoard::start(services());
+        EXPECT_TRUE(board) << "the board did not start";
+        return *board.window;
+    }
+
+    LobbyServices services() { return {prompter, finder, clock, office.folder(), settingsPath}; }
+
+    // The names on the board, top to bottom.
+    QStringList shownNames()
+    {
+        QStringList names;
+        TableModel& model = *board.window->parts().model;
+        for (int row = 0; row < model.rowCount(); ++row) {
+            names << model.record(row).text(board::field::EmpName);
+        }
+        return names;
+    }
+
+    void selectPerson(const QString& name, int column = 0)
+    {
+        TableModel& model = *board.window->parts().model;
+        for (int row = 0; row < model.rowCount(); ++row) {
+            if (model.record(row).text(board::field::EmpName) == name) {
+                board.window->theGrid()->setCurrentCell(row, column);
+                return;
+            }
+        }
+        ADD_FAILURE() << "not on the board: " << name.toStdString();
+    }
+
+    Table& roster() { return board.dm->mainTblInOut1; }
+
+    TempOffice office;
+    ScriptedPrompter prompter;
+    FakeWindowFinder finder;
+    FakeClock clock{QDateTime(QDate(2026, 12, 9), QTime(10, 0))};
+    QString settingsPath = office.path(QStringLiteral("ScreenOptions.ini"));
+    LobbyBoard board;
+};
+
+} // namespace tarnbeck::test
