@@ -1,6 +1,7 @@
-// The main of the window tests: an offscreen QApplication around GoogleTest.
+// The main of the board's tests: the board's own application object, offscreen, around GoogleTest.
 
-#include <QApplication>
+#include "lobbyboard/BoardApplication.h"
+
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
@@ -13,7 +14,7 @@ int main(int argc, char* argv[])
     // tests running side by side never find each other's boards.
     QTemporaryDir runtime;
     qputenv("XDG_RUNTIME_DIR", runtime.path().toLocal8Bit());
-    QApplication app(argc, argv);
+    tarnbeck::BoardApplication app(argc, argv);
     ::testing::InitGoogleTest(&argc, argv);
     return RUN_ALL_TESTS();
 }

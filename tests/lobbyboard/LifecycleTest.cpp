@@ -1,0 +1,86 @@
+#include "lobbyboard/BoardApplication.h"
+#include "support/LobbyFixture.h"
+
+#include <QCoreApplication>
+#include <QEvent>
+
+using namespace tarnbeck;
+using namespace tarnbeck::test;
+using namespace tarnbeck::board;
+using Kind = ScriptedPrompter::Kind;
+
+namespace {
+
+class LifecycleTest : public LobbyFixture
+{
+protected:
+    void SetUp() override
+    {
+        addPerson("Anna");
+        addPerson("Ben");
+    }
+};
+
+class Throwing final : public QObject
+{
+public:
+    bool event(QEvent* event) override
+    {
+        if (event->type() == QEvent::User) {
+            throw std::runtime_error("The table \"InOut.dat\" is in use by another program; please try again.");
+        }
+        return QObject::event(event);
+    }
+};
+
+TEST_F(LifecycleTest, AnErrorThatNoCommandHandlesIsShownAndTheTablesClosed)
+{
+    start();
+    auto* app = static_cast<BoardApplication*>(QCoreApplication::instance());
+    app->unexpectedError = [this](const std::exception& error) { board.AppException(prompter, error); };
+    prompter.expect(Kind::Error, "The table \"InOut.dat\" is in use by another program; please try again.");
+    Throwing target;
+    QCoreApplication::postEvent(&target, new QEvent(QEvent::User));
+    QCoreApplication::processEvents();
+    app->unexpectedError = nullptr;
+    EXPECT_FALSE(roster().isOpen());
+    EXPECT_FALSE(board.dm->TdbDatabase1.isConnected());
+}
+
+TEST_F(LifecycleTest, TheEndOfTheSessionLetsGoOfTheTablesAndClosesTheBoard)
+{
+    TfrmSummary& window = start();
+    window.show();
+    EXPECT_TRUE(window.endOfSessionFlag());
+    EXPECT_TRUE(board.dm->TdbDatabase1.isConnected());
+    EXPECT_TRUE(window.WMQueryEndSession());
+    EXPECT_FALSE(window.endOfSessionFlag());
+    EXPECT_FALSE(roster().isOpen());
+    EXPECT_FALSE(window.isVisible());
+    EXPECT_FALSE(Database(office.folder()).isTableOpenAnywhere(InOutTable));
+}
+
+TEST_F(LifecycleTest, SixHoursWithoutACommandCloseTheBoard)
+{
+    TfrmSummary& window = start();
+    window.show();
+    EXPECT_EQ(window.parts().timers.TimerShutDown.interval(), 6 * 60 * 60 * 1000);
+    window.TimerShutDownTimer();
+    EXPECT_FALSE(window.isVisible());
+    EXPECT_FALSE(roster().isOpen());
+    EXPECT_FALSE(window.parts().timers.Timer1.isActive());
+}
+
+TEST_F(LifecycleTest, AChangeOnOneBoardAppearsOnAnotherAtItsNextRefresh)
+{
+    TfrmSummary& first = start();
+    LobbyBoard second = LobbyBoard::start(services());
+    ASSERT_TRUE(second);
+    selectPerson("Ben");
+    first.commands().mainMenuItemClick(2); // In Meeting
+    EXPECT_EQ(second.window->parts().model->record(1).text(field::Situation), "In");
+    second.window->Timer1Timer();
+    EXPECT_EQ(second.window->parts().model->record(1).text(field::Situation), "In Meeting");
+}
+
+} // namespace
