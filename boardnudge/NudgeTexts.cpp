@@ -1,0 +1,13 @@
+#include "boardnudge/NudgeTexts.h"
+
+namespace tarnbeck::nudge {
+
+QString signedOutQuestion(const QString& situation)
+{
+    return QStringLiteral("You are currently signed out as '") + situation + QStringLiteral("'") + QStringLiteral(".") +
+           QStringLiteral("\r\r") + QStringLiteral("- Click  \"OK\"  to have the Reminder check you back \"In\"") +
+           QStringLiteral("\r") + QStringLiteral("- Click  \"Cancel\"  to remain checked out") + QStringLiteral("\r") +
+           QString(31, QLatin1Char(' '));
+}
+
+} // namespace tarnbeck::nudge

@@ -1,0 +1,191 @@
+#include "boardnudge/TfrmBoardnudge.h"
+
+#include "boardnudge/NudgeTexts.h"
+#include "engine/Condition.h"
+#include "engine/FileNames.h"
+#include "shared/BoardTables.h"
+#include "shared/Clock.h"
+#include "shared/LoginNames.h"
+#include "shared/Prompter.h"
+#include "widgets/BusyCursor.h"
+
+#include <QApplication>
+
+namespace tarnbeck {
+
+using namespace board;
+
+namespace {
+
+// Thrown where a step fails in a way the reminder reports with its internal-error box.
+struct InternalFailure
+{};
+
+} // namespace
+
+TfrmBoardnudge::TfrmBoardnudge(const ReminderServices& services)
+    : QWidget(nullptr, Qt::FramelessWindowHint), m_services(services), m_database(services.folder),
+      tblOutin(m_database, InOutTable), tblEventlog1(m_database, EventLogTable)
+{
+    setObjectName(QStringLiteral("frmBoardnudge"));
+    setFixedSize(132, 30);
+    move(291, 92);
+    tblOutin.setIndexName(NamesIndex);
+    FindTheUser(); // FormCreate
+}
+
+bool TfrmBoardnudge::findRow()
+{
+    const QString login = LoginNames::trimmed(m_userName);
+    return !login.isEmpty() && tblOutin.locate(field::Logon, login);
+}
+
+void TfrmBoardnudge::FindTheUser()
+{
+    Prompter& prompter = m_services.prompter;
+    m_userName = LoginNames::upperCased(m_services.WinUserName());
+    QString situation;
+    try {
+        tblOutin.open();
+        if (!findRow()) {
+            tblOutin.close();
+            prompter.information(nudge::CannotFind);
+            return;
+        }
+        situation = tblOutin.text(field::Situation);
+    } catch (const std::exception&) {
+        tblOutin.close();
+        prompter.information(nudge::InternalError);
+        return;
+    }
+    if (LoginNames::upperCased(situation) == QLatin1String("IN")) {
+        return;
+    }
+    if (prompter.askOkCancel(nudge::signedOutQuestion(situation))) {
+        CheckUserIn();
+    }
+}
+
+void TfrmBoardnudge::CheckUserIn()
+{
+    try {
+        tblOutin.refresh();
+        if (!findRow()) {
+            return;
+        }
+    } catch (const std::exception&) {
+        m_services.prompter.information(nudge::InternalError);
+        return;
+    }
+    if (!FilterAndGoToEnd()) {
+        return;
+    }
+    try {
+        UpdateEventLog();
+    } catch (const InternalFailure&) {
+        m_services.prompter.information(nudge::InternalError);
+        return;
+    }
+    UpdateTableOutin();
+}
+
+bool TfrmBoardnudge::FilterAndGoToEnd()
+{
+    BusyCursor::show();
+    try {
+        // The display name goes in quoted: a name with a quote in it selects exactly that person's rows.
+        const QString condition = Condition::equals(field::Logon, tblOutin.text(field::EmpName));
+        tblEventlog1.open();
+        tblEventlog1.setFilter(condition);
+        tblEventlog1.setFiltered(true);
+        tblEventlog1.last();
+        return true;
+    } catch (const std::exception&) {
+        tblEventlog1.close();
+        m_services.prompter.information(nudge::CannotOpenLog);
+        BusyCursor::restoreNormal();
+        return false;
+    }
+}
+
+void TfrmBoardnudge::UpdateEventLog()
+{
+    bool open = false;
+    try {
+        open = tblEventlog1.hasCurrent() && !tblEventlog1.value(field::Time_Out).isNull() &&
+               !tblEventlog1.text(field::Situation).isEmpty() && tblEventlog1.value(field::Time_In).isNull();
+    } catch (const std::exception&) {
+        throw InternalFailure{};
+    }
+    if (!open) {
+        return; // no rows, the last one closed, or it lacks its time out or status
+    }
+    try {
+        tblEventlog1.edit();
+        tblEventlog1.setValue(field::Time_In, m_services.clock.now());
+        tblEventlog1.post();
+    } catch (const std::exception&) {
+        // checking in goes on: the roster is still set to In
+    }
+    tblEventlog1.close();
+}
+
+void TfrmBoardnudge::UpdateTableOutin()
+{
+    BusyCursor::show();
+    try {
+        const bool clearComments =
+            !tblOutin.text(field::Job_Site).isEmpty() && m_services.prompter.askYesNo(nudge::ClearComments);
+        tblOutin.edit();
+        tblOutin.setValue(field::Situation, QStringLiteral("In"));
+        tblOutin.setValue(field::Back_At, QVariant());
+        tblOutin.setValue(field::Return_Date, QVariant());
+        if (clearComments) {
+            tblOutin.setValue(field::Job_Site, QVariant());
+        }
+        tblOutin.post();
+        tblOutin.close();
+        BusyCursor::restoreNormal();
+    } catch (const std::exception&) {
+        tblOutin.cancel();
+        m_services.prompter.information(nudge::CannotCheckIn);
+        BusyCursor::restoreNormal();
+    }
+}
+
+void runReminder(const ReminderServices& services)
+{
+    Prompter& prompter = services.prompter;
+    BusyCursor::show();
+    QApplication::setApplicationDisplayName(nudge::ProgramTitle);
+    if (FileNames::exists(services.folder, LogRepairMarker)) {
+        BusyCursor::restoreNormal();
+        prompter.information(nudge::LogRepairRunning);
+        return;
+    }
+    if (FileNames::exists(services.folder, RosterRepairMarker)) {
+        BusyCursor::restoreNormal();
+        prompter.information(nudge::RosterRepairRunning);
+        return;
+    }
+    try {
+        if (!FileNames::exists(services.folder, QStringLiteral("inout.dat"))) {
+            BusyCursor::restoreNormal();
+            prompter.information(nudge::RosterMissing);
+            return;
+        }
+        if (!FileNames::exists(services.folder, QStringLiteral("eventlog.dat"))) {
+            BusyCursor::restoreNormal();
+            prompter.information(nudge::LogMissing);
+            return;
+        }
+        BusyCursor::restoreNormal();
+        TfrmBoardnudge window(services);
+    } catch (const std::exception&) {
+        BusyCursor::restoreNormal();
+        prompter.information(nudge::InternalError);
+    }
+    BusyCursor::restoreNormal();
+}
+
+} // namespace tarnbeck
