@@ -1,3 +1,4 @@
+#include "boardsetup/Launchers.h"
 #include "engine/EngineError.h"
 #include "shared/Clock.h"
 #include "shared/OfficeSetup.h"
@@ -6,6 +7,7 @@
 #include <QCommandLineParser>
 #include <QCoreApplication>
 #include <QDir>
+#include <QFileInfo>
 #include <QTextStream>
 
 using namespace tarnbeck;
@@ -23,13 +25,24 @@ int main(int argc, char* argv[])
                        "Logonidx.ind, Outidx.ind and Inidx.ind, Choices.dat with the nine event titles\n"
                        "and BackAt.dat with the return times (every half hour from 7:00 am to 6:30 pm,\n"
                        "and a few words such as \"Tomorrow\"). The folder is made when it is missing.\n"
-                       "If any of the four tables already exists, nothing is created or changed."));
+                       "If any of the four tables already exists, nothing is created or changed.\n\n"
+                       "With --launchers it creates no table: it writes, for the office in FOLDER, desktop\n"
+                       "launchers for lobbyboard and myboard that start them in FOLDER (in the user's\n"
+                       "applications folder), and with --autostart also an entry that runs boardnudge in\n"
+                       "FOLDER at each log-on (in the user's autostart folder)."));
     parser.addHelpOption();
     parser.addPositionalArgument(QStringLiteral("FOLDER"), QStringLiteral("The office folder to set up."));
     const QCommandLineOption sample(QStringLiteral("sample"),
                                     QStringLiteral("Also add about ten sample people in several departments, some in "
                                                    "and some out, and three weeks of history; then list them."));
     parser.addOption(sample);
+    const QCommandLineOption launchers(QStringLiteral("launchers"),
+                                       QStringLiteral("Write desktop launchers for lobbyboard and myboard that start "
+                                                      "them in FOLDER; create no table."));
+    parser.addOption(launchers);
+    const QCommandLineOption autostart(QStringLiteral("autostart"),
+                                       QStringLiteral("With --launchers: also run boardnudge in FOLDER at log-on."));
+    parser.addOption(autostart);
     parser.process(app);
 
     QTextStream out(stdout);
@@ -40,6 +53,29 @@ int main(int argc, char* argv[])
         return 2;
     }
     const QString folder = QDir(arguments.first()).absolutePath();
+    if (parser.isSet(autostart) && !parser.isSet(launchers)) {
+        err << "boardsetup: --autostart goes with --launchers (see --help).\n";
+        return 2;
+    }
+    if (parser.isSet(launchers)) {
+        if (!QFileInfo(folder).isDir()) {
+            err << "boardsetup: there is no office folder " << folder << "\n";
+            return 1;
+        }
+        try {
+            const QString programs = QCoreApplication::applicationDirPath();
+            for (const QString& file : Launchers::writeDesktopLaunchers(folder, programs)) {
+                out << "Wrote " << file << "\n";
+            }
+            if (parser.isSet(autostart)) {
+                out << "Wrote " << Launchers::writeAutostartEntry(folder, programs) << "\n";
+            }
+        } catch (const EngineError& error) {
+            err << "boardsetup: " << error.message() << "\n";
+            return 1;
+        }
+        return 0;
+    }
     if (!QDir().mkpath(folder)) {
         err << "boardsetup: cannot make the folder " << folder << "\n";
         return 1;

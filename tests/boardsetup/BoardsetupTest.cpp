@@ -5,6 +5,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QMap>
 #include <QProcess>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
@@ -115,6 +116,77 @@ TEST(Boardsetup, HelpSaysWhatItMakes)
     for (const char* word : {"FOLDER", "--sample", "InOut.dat", "Namesidx.ind", "BackAt.dat", "already exists"}) {
         EXPECT_TRUE(run.out.contains(QString::fromUtf8(word))) << word;
     }
+}
+
+} // namespace
+
+namespace {
+
+Outcome boardsetupAt(const QString& home, const QStringList& arguments)
+{
+    QProcess process;
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QStringLiteral("HOME"), home);
+    environment.remove(QStringLiteral("XDG_DATA_HOME"));
+    environment.remove(QStringLiteral("XDG_CONFIG_HOME"));
+    process.setProcessEnvironment(environment);
+    process.start(QStringLiteral(TARNBECK_BOARDSETUP), arguments);
+    process.waitForFinished(60000);
+    return {process.exitCode(), QString::fromUtf8(process.readAllStandardOutput()),
+            QString::fromUtf8(process.readAllStandardError())};
+}
+
+QMap<QString, QString> desktopEntry(const QString& path)
+{
+    QFile file(path);
+    EXPECT_TRUE(file.open(QIODevice::ReadOnly)) << path.toStdString();
+    QMap<QString, QString> keys;
+    for (const QByteArray& line : file.readAll().split('\n')) {
+        const qsizetype equals = line.indexOf('=');
+        if (equals > 0) {
+            keys.insert(QString::fromUtf8(line.left(equals)), QString::fromUtf8(line.mid(equals + 1)));
+        }
+    }
+    return keys;
+}
+
+TEST(Boardsetup, WritesLaunchersThatStartTheProgramsInTheOfficeFolder)
+{
+    QTemporaryDir home;
+    const QString office = home.filePath(QStringLiteral("Front Office $1"));
+    ASSERT_TRUE(QDir().mkpath(office));
+
+    const Outcome launchersOnly = boardsetupAt(home.path(), {office, QStringLiteral("--launchers")});
+    ASSERT_EQ(launchersOnly.exitCode, 0) << launchersOnly.err.toStdString();
+    EXPECT_TRUE(QDir(office).entryList(QDir::Files).isEmpty()) << "no table is created";
+    const QDir applications(home.filePath(QStringLiteral(".local/share/applications")));
+    const QStringList entries = applications.entryList({QStringLiteral("*.desktop")});
+    ASSERT_EQ(entries.size(), 2);
+    QStringList programs;
+    for (const QString& entry : entries) {
+        const QMap<QString, QString> keys = desktopEntry(applications.filePath(entry));
+        EXPECT_EQ(keys.value("Type"), "Application");
+        EXPECT_EQ(keys.value("Path"), office);
+        EXPECT_TRUE(keys.value("Exec").startsWith('"') && keys.value("Exec").endsWith('"'))
+            << keys.value("Exec").toStdString();
+        programs << QFileInfo(keys.value("Exec").mid(1).chopped(1)).fileName();
+    }
+    programs.sort();
+    EXPECT_EQ(programs, (QStringList{"lobbyboard", "myboard"}));
+    EXPECT_FALSE(QDir(home.filePath(QStringLiteral(".config/autostart"))).exists());
+
+    const Outcome withAutostart =
+        boardsetupAt(home.path(), {office, QStringLiteral("--launchers"), QStringLiteral("--autostart")});
+    ASSERT_EQ(withAutostart.exitCode, 0) << withAutostart.err.toStdString();
+    const QDir autostart(home.filePath(QStringLiteral(".config/autostart")));
+    const QStringList started = autostart.entryList({QStringLiteral("*.desktop")});
+    ASSERT_EQ(started.size(), 1);
+    const QMap<QString, QString> keys = desktopEntry(autostart.filePath(started.first()));
+    EXPECT_EQ(keys.value("Path"), office);
+    EXPECT_TRUE(keys.value("Exec").contains(QStringLiteral("boardnudge")));
+    EXPECT_EQ(applications.entryList({QStringLiteral("*.desktop")}).size(), 2) << "written again, not added twice";
+
+    EXPECT_EQ(boardsetupAt(home.path(), {office, QStringLiteral("--autostart")}).exitCode, 2);
 }
 
 } // namespace

@@ -1,0 +1,118 @@
+#include "boardsetup/Launchers.h"
+
+#include "engine/EngineError.h"
+
+#include <QCryptographicHash>
+#include <QDir>
+#include <QFileInfo>
+#include <QSaveFile>
+
+namespace tarnbeck::Launchers {
+
+namespace {
+
+QString folderFromEnvironment(const char* variable, const QString& fallbackUnderHome, const QString& leaf)
+{
+    QString base = qEnvironmentVariable(variable);
+    if (base.isEmpty()) {
+        base = QDir::home().filePath(fallbackUnderHome);
+    }
+    return QDir(base).filePath(leaf);
+}
+
+// One launcher per office folder and program, so several offices can sit side by side.
+QString entryFileName(const QString& program, const QString& officeFolder)
+{
+    const QByteArray key = QCryptographicHash::hash(officeFolder.toUtf8(), QCryptographicHash::Sha1).toHex().left(10);
+    return QStringLiteral("tarnbeck-%1-%2.desktop").arg(program, QString::fromLatin1(key));
+}
+
+// Values of a desktop entry stand on one line: line breaks would start new keys.
+QString oneLine(const QString& value)
+{
+    QString line = value;
+    line.replace(QLatin1Char('\\'), QLatin1String("\\\\"));
+    line.replace(QLatin1Char('\n'), QLatin1String("\\n"));
+    line.replace(QLatin1Char('\r'), QLatin1String("\\r"));
+    line.replace(QLatin1Char('\t'), QLatin1String("\\t"));
+    return line;
+}
+
+QString writeEntry(const QString& folder, const QString& fileName, const QString& name, const QString& comment,
+                   const QString& exec, const QString& officeFolder, const QString& extra)
+{
+    if (!QDir().mkpath(folder)) {
+        throw EngineError(QStringLiteral("Cannot make the folder %1").arg(folder));
+    }
+    const QString path = QDir(folder).filePath(fileName);
+    const QString text = QStringLiteral("[Desktop Entry]\nType=Application\nVersion=1.0\nName=%1\nComment=%2\nExec=%3\n"
+                                        "Path=%4\nTerminal=false\n%5")
+                             .arg(oneLine(name), oneLine(comment), exec, oneLine(officeFolder), extra);
+    QSaveFile file(path);
+    const QByteArray bytes = text.toUtf8();
+    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.commit()) {
+        throw EngineError(QStringLiteral("Cannot write %1: %2").arg(path, file.errorString()));
+    }
+    QFile::setPermissions(path, QFile::permissions(path) | QFile::ExeOwner);
+    return path;
+}
+
+} // namespace
+
+QString quotedForExec(const QString& path)
+{
+    QString quoted;
+    for (const QChar c : path) {
+        if (c == QLatin1Char('"') || c == QLatin1Char('`') || c == QLatin1Char('$') || c == QLatin1Char('\\')) {
+            quoted += QLatin1Char('\\');
+        }
+        quoted += c;
+    }
+    // The desktop-entry reader unescapes backslashes once more before the Exec rules apply.
+    quoted.replace(QLatin1Char('\\'), QLatin1String("\\\\"));
+    quoted.replace(QLatin1Char('%'), QLatin1String("%%"));
+    return QLatin1Char('"') + quoted + QLatin1Char('"');
+}
+
+QString programPath(const QString& programFolder, const QString& program)
+{
+    for (const QString& candidate : {QDir(programFolder).filePath(program),
+                                     QDir(programFolder).filePath(QStringLiteral("../%1/%1").arg(program))}) {
+        if (QFileInfo(candidate).isExecutable()) {
+            return QFileInfo(candidate).canonicalFilePath();
+        }
+    }
+    return program;
+}
+
+QStringList writeDesktopLaunchers(const QString& officeFolder, const QString& programFolder)
+{
+    const QString applications =
+        folderFromEnvironment("XDG_DATA_HOME", QStringLiteral(".local/share"), QStringLiteral("applications"));
+    const QString office = QFileInfo(officeFolder).fileName();
+    return {
+        writeEntry(applications, entryFileName(QStringLiteral("lobbyboard"), officeFolder),
+                   QStringLiteral("Tarnbeck Receptionist (%1)").arg(office),
+                   QStringLiteral("The in/out board of the office in %1").arg(officeFolder),
+                   quotedForExec(programPath(programFolder, QStringLiteral("lobbyboard"))), officeFolder,
+                   QStringLiteral("Categories=Office;\n")),
+        writeEntry(applications, entryFileName(QStringLiteral("myboard"), officeFolder),
+                   QStringLiteral("Tarnbeck My Status (%1)").arg(office),
+                   QStringLiteral("Your own in/out status in the office in %1").arg(officeFolder),
+                   quotedForExec(programPath(programFolder, QStringLiteral("myboard"))), officeFolder,
+                   QStringLiteral("Categories=Office;\n")),
+    };
+}
+
+QString writeAutostartEntry(const QString& officeFolder, const QString& programFolder)
+{
+    const QString autostart =
+        folderFromEnvironment("XDG_CONFIG_HOME", QStringLiteral(".config"), QStringLiteral("autostart"));
+    return writeEntry(autostart, entryFileName(QStringLiteral("boardnudge"), officeFolder),
+                      QStringLiteral("Tarnbeck Reminder (%1)").arg(QFileInfo(officeFolder).fileName()),
+                      QStringLiteral("Offers to check you back in at log-on"),
+                      quotedForExec(programPath(programFolder, QStringLiteral("boardnudge"))), officeFolder,
+                      QStringLiteral("X-GNOME-Autostart-enabled=true\n"));
+}
+
+} // namespace tarnbeck::Launchers
