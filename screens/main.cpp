@@ -1,10 +1,13 @@
 // Renders the windows of the programs, on a fresh sample office, into PNG files in a folder, so
 // they can be looked at without a display: run with QT_QPA_PLATFORM=offscreen.
 
+#include "boardmend/TfrmUpgrade.h"
+#include "boardnudge/TfrmBoardnudge.h"
 #include "lobbyboard/BoardViews.h"
 #include "lobbyboard/LobbyBoard.h"
 #include "lobbyboard/TfrmSearch.h"
 #include "lobbyboard/TfrmSummary.h"
+#include "shared/BoardTables.h"
 #include "shared/Clock.h"
 #include "shared/OfficeSetup.h"
 #include "shared/Prompter.h"
@@ -16,6 +19,7 @@
 
 #include <QApplication>
 #include <QDir>
+#include <QFile>
 #include <QLineEdit>
 #include <QMenu>
 #include <QMessageBox>
@@ -120,5 +124,18 @@ int main(int argc, char* argv[])
     prompter.save(&window, QStringLiteral("lobbyboard-welcome-panel"));
     window.Button1Click();
     window.close();
+    board = LobbyBoard();
+
+    // The reminder, for a person who is away: its question.
+    runReminder({prompter, clock, [] { return QStringLiteral("lvarga"); }, office.path()});
+
+    // The upgrade window before and after a repair.
+    QFile::copy(office.filePath(board::InOutTable), office.filePath(QStringLiteral("InOut1.dat")));
+    TfrmUpgrade upgrade(prompter, office.path(), [] {});
+    upgrade.show();
+    prompter.save(&upgrade, QStringLiteral("boardmend-upgrade"));
+    upgrade.SpeedButton1Click();
+    upgrade.show();
+    prompter.save(&upgrade, QStringLiteral("boardmend-upgrade-done"));
     return 0;
 }

@@ -1,0 +1,35 @@
+#include "boardmend/MendTexts.h"
+
+#include "shared/BoardTexts.h"
+
+namespace tarnbeck::mend {
+
+QString lockFileFound(const QString& lockFile)
+{
+    const QString who =
+        lockFile == QLatin1String("NewOutIn.net") ? QStringLiteral("someone has") : QStringLiteral("someone still has");
+    return QStringLiteral("The file  \"%1\"  exists in your in/out folder.  This indicates %2 the Tarnbeck program "
+                          "running (possibly minimized).\r\rThe upgrade cannot update any files if they are in use!  "
+                          "Please make sure everyone has closed their in/out program!")
+        .arg(lockFile, who);
+}
+
+QString rosterCopyFailed(bool repairSet)
+{
+    return (repairSet ? QStringLiteral("An error occured while copying records to the \"InOut.dat\" table!\r\rPlease "
+                                       "report this error to ")
+                      : QStringLiteral("An error occured while copying records from the \"NewOutIn.dat\" table!\r\r"
+                                       "Please report this error to ")) +
+           board::SupportEmail;
+}
+
+QString titlesCopyFailed(bool repairSet)
+{
+    return (repairSet ? QStringLiteral("An error occured while copying records to the \"Choices.dat\" table!\r\rPlease "
+                                       "report this error to ")
+                      : QStringLiteral("An error occured while copying records from the \"NewChoices.dat\" table!\r\r"
+                                       "Please report this error to ")) +
+           board::SupportEmail;
+}
+
+} // namespace tarnbeck::mend
