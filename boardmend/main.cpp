@@ -1,7 +1,6 @@
 #include "boardmend/MendTexts.h"
 #include "boardmend/TfrmUpgrade.h"
-#include "widgets/QtPrompter.h"
-#include "widgets/StreamPrompter.h"
+#include "widgets/ProgramPrompter.h"
 
 #include <QApplication>
 #include <QDir>
@@ -12,10 +11,8 @@ int main(int argc, char* argv[])
 {
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("boardmend"));
-    // Unattended runs (the tests) have every box written to standard output and answered at once.
-    QtPrompter boxes(nullptr, mend::WindowCaption);
-    StreamPrompter stream;
-    Prompter& prompter = qEnvironmentVariableIsSet("TARNBECK_UNATTENDED") ? static_cast<Prompter&>(stream) : boxes;
+    const std::unique_ptr<Prompter> boxes = makeProgramPrompter(mend::WindowCaption);
+    Prompter& prompter = *boxes;
     TfrmUpgrade window(prompter, QDir::currentPath(), [] { QCoreApplication::exit(0); });
     window.show();
     return app.exec();

@@ -4,8 +4,7 @@
 #include "lobbyboard/TfrmSummary.h"
 #include "shared/Clock.h"
 #include "widgets/BoardColors.h"
-#include "widgets/QtPrompter.h"
-#include "widgets/StreamPrompter.h"
+#include "widgets/ProgramPrompter.h"
 #include "widgets/TerminationSignals.h"
 #include "widgets/WindowFinder.h"
 
@@ -17,10 +16,8 @@ int main(int argc, char* argv[])
 {
     BoardApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("lobbyboard"));
-    // Unattended runs (the tests) have every box written to standard output and answered at once.
-    QtPrompter boxes(nullptr, lobby::ProgramTitle);
-    StreamPrompter stream;
-    Prompter& prompter = qEnvironmentVariableIsSet("TARNBECK_UNATTENDED") ? static_cast<Prompter&>(stream) : boxes;
+    const std::unique_ptr<Prompter> boxes = makeProgramPrompter(lobby::ProgramTitle);
+    Prompter& prompter = *boxes;
     LocalWindowFinder finder;
     SystemClock clock;
     LobbyBoard board =
