@@ -36,6 +36,7 @@ std::shared_ptr<TableFile> TableFile::open(const QString& folder, const QString&
     }
     const QString key = info.canonicalFilePath();
     auto& files = openFiles();
+    std::erase_if(files, [](const auto& entry) { return entry.second.expired(); });
     if (auto found = files.find(key); found != files.end()) {
         if (auto file = found->second.lock()) {
             return file;
