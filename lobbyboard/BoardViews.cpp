@@ -199,7 +199,7 @@ void BoardViews::theGridDblClick()
     m_parts.theGrid->setCurrentCell(std::max(m_parts.model->currentRow(), 0), m_parts.theGrid->firstColumn());
 }
 
-bool BoardViews::theGridKeyDown(int key, Qt::KeyboardModifiers modifiers)
+void BoardViews::theGridKeyDown(int key, Qt::KeyboardModifiers modifiers)
 {
     Q_UNUSED(modifiers);
     const int column = m_parts.theGrid->currentColumn();
@@ -208,7 +208,7 @@ bool BoardViews::theGridKeyDown(int key, Qt::KeyboardModifiers modifiers)
         m_parts.prompter.information(lobby::NoEntriesInStatus);
         m_parts.dm.mainTblInOut1.cancel();
         m_parts.timers.resume();
-        return true;
+        return;
     }
     if ((column == BoardColumn::Notes || column == BoardColumn::Phone || column == BoardColumn::Dept) &&
         key != Qt::Key_Alt) {
@@ -217,7 +217,6 @@ bool BoardViews::theGridKeyDown(int key, Qt::KeyboardModifiers modifiers)
         m_parts.timers.Timer2.start();
         m_parts.timers.TimerShutDown.start();
     }
-    return false;
 }
 
 void BoardViews::Search1Click(QWidget* window)

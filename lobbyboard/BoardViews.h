@@ -36,8 +36,8 @@ public:
     void ShowEveryone1Click();
     void MoveAColumn1Click();
     void theGridDblClick();
-    // True when the key is taken (not passed on to the grid).
-    bool theGridKeyDown(int key, Qt::KeyboardModifiers modifiers);
+    // The key rules of the STATUS, NOTES, PHONE and DEPT columns; the grid then acts on the key as usual.
+    void theGridKeyDown(int key, Qt::KeyboardModifiers modifiers);
     // Where the status menu opens for a right click at `pointer` (screen position).
     static QPoint statusMenuPosition(QPoint pointer) { return pointer + QPoint(55, 20); }
     void Search1Click(QWidget* window);

@@ -51,7 +51,10 @@ void TfrmSummary::buildGrid()
     m_parts.delegate->editorFactory = [this](QWidget* parent, int column) -> QWidget* {
         return column == BoardColumn::ReturnTime ? m_commands.createBackAtEditor(parent) : nullptr;
     };
-    auto keys = [this](QKeyEvent* event) { return m_views.theGridKeyDown(event->key(), event->modifiers()); };
+    auto keys = [this](QKeyEvent* event) {
+        m_views.theGridKeyDown(event->key(), event->modifiers());
+        return false;
+    };
     m_parts.theGrid->keyFilter = keys;
     m_parts.delegate->keyFilter = keys;
     m_parts.theGrid->doubleClicked = [this] { m_views.theGridDblClick(); };
