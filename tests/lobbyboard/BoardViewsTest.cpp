@@ -5,9 +5,12 @@
 #include "lobbyboard/TfrmSearch.h"
 #include "support/LobbyFixture.h"
 #include "widgets/BoardColors.h"
+#include "widgets/GridDelegate.h"
 
 #include <QKeyEvent>
 #include <QLineEdit>
+#include <QMenu>
+#include <QTest>
 
 using namespace tarnbeck;
 using namespace tarnbeck::test;
@@ -172,9 +175,45 @@ TEST_F(BoardViewsTest, SearchMovesToTheFirstNameStartingWithTheTypedText)
     EXPECT_EQ(roster().text(field::EmpName), "Finn") << "no match: the board stays";
 }
 
-TEST_F(BoardViewsTest, TheRightButtonMenuOpensBesideThePointer)
+TEST_F(BoardViewsTest, TheRightButtonMakesTheRowCurrentAndOpensTheStatusMenuBesideThePointer)
 {
     EXPECT_EQ(BoardViews::statusMenuPosition(QPoint(300, 200)), QPoint(355, 220));
+    TfrmSummary& window = start();
+    window.show();
+    DataGrid& grid = *window.theGrid();
+    const QRect cell = grid.visualRect(window.parts().model->index(2, BoardColumn::Name));
+    QTest::mouseClick(grid.viewport(), Qt::RightButton, Qt::NoModifier, cell.center());
+    EXPECT_EQ(roster().text(field::EmpName), "Cleo");
+    QMenu* menu = window.commands().PopupMenu1();
+    EXPECT_TRUE(menu->isVisible());
+    EXPECT_EQ(menu->pos(), grid.viewport()->mapToGlobal(cell.center()) + QPoint(55, 20));
+    menu->hide();
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(BoardViewsTest, TypingIntoTheNotesCellIsPostedByThePostingTimer)
+{
+    TfrmSummary& window = start();
+    window.show();
+    selectPerson("Anna", BoardColumn::Notes);
+    QWidget* editor = window.parts().delegate->liveEditor();
+    ASSERT_NE(editor, nullptr) << "the editor is always shown on the current cell";
+    QTest::keyClicks(editor, QStringLiteral("Back at 3"));
+    EXPECT_FALSE(window.parts().timers.Timer1.isActive());
+    EXPECT_TRUE(window.parts().timers.Timer2.isActive());
+    EXPECT_EQ(office.person("Anna").text(field::Job_Site), "");
+
+    window.Timer2Timer();
+    EXPECT_EQ(office.person("Anna").text(field::Job_Site), "Back at 3");
+    EXPECT_TRUE(window.parts().timers.Timer1.isActive());
+
+    selectPerson("Anna", BoardColumn::Status);
+    prompter.expect(Kind::Information, lobby::NoEntriesInStatus);
+    QTest::keyClick(window.theGrid(), Qt::Key_Down);
+    EXPECT_EQ(roster().text(field::EmpName), "Ben") << "after the box the arrow still moves on";
 }
 
 } // namespace
