@@ -7,6 +7,12 @@
 
 namespace tarnbeck {
 
+namespace {
+
+constexpr const char* editedProperty = "tarnbeckEdited";
+
+} // namespace
+
 QWidget* GridDelegate::createEditor(QWidget* parent, const QStyleOptionViewItem& option, const QModelIndex& index) const
 {
     QWidget* editor = editorFactory ? editorFactory(parent, index.column()) : nullptr;
@@ -15,6 +21,7 @@ QWidget* GridDelegate::createEditor(QWidget* parent, const QStyleOptionViewItem&
     }
     auto commit = [this, editor] {
         if (!m_loading) {
+            editor->setProperty(editedProperty, true);
             emit const_cast<GridDelegate*>(this)->commitData(editor);
         }
     };
@@ -45,6 +52,11 @@ void GridDelegate::setEditorData(QWidget* editor, const QModelIndex& index) cons
 
 void GridDelegate::setModelData(QWidget* editor, QAbstractItemModel* model, const QModelIndex& index) const
 {
+    // An editor merely passed through writes nothing: an empty date would otherwise come back as
+    // the date editor's first day.
+    if (!editor->property(editedProperty).toBool()) {
+        return;
+    }
     if (auto* combo = qobject_cast<QComboBox*>(editor)) {
         model->setData(index, combo->currentText(), Qt::EditRole);
         return;

@@ -217,3 +217,38 @@ TEST_F(BoardViewsTest, TypingIntoTheNotesCellIsPostedByThePostingTimer)
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(BoardViewsTest, ADoubleClickInsideTheDepartmentEditorFiltersToo)
+{
+    TfrmSummary& window = start();
+    window.show();
+    selectPerson("Anna", BoardColumn::Dept);
+    QWidget* editor = window.parts().delegate->liveEditor();
+    ASSERT_NE(editor, nullptr);
+    QTest::mouseDClick(editor, Qt::LeftButton);
+    EXPECT_EQ(shownNames(), (QStringList{"Anna", "Ben", "Cleo"}));
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(BoardViewsTest, PassingThroughCellsWritesNothing)
+{
+    TfrmSummary& window = start();
+    window.show();
+    for (const int column : {BoardColumn::ReturnTime, BoardColumn::ReturnDate, BoardColumn::Notes, BoardColumn::Dept,
+                             BoardColumn::Phone, BoardColumn::Name}) {
+        selectPerson("Anna", column);
+    }
+    selectPerson("Ben", BoardColumn::ReturnDate);
+    selectPerson("Cleo", BoardColumn::Name);
+    window.Timer1Timer();
+    EXPECT_TRUE(office.person("Anna").value(field::Return_Date).isNull());
+    EXPECT_TRUE(office.person("Ben").value(field::Return_Date).isNull());
+    EXPECT_EQ(office.person("Anna").text(field::Back_At), "");
+}
+
+} // namespace
