@@ -103,6 +103,12 @@ QVariant TableModel::valueAt(int row, int column) const
     return editing ? m_table.value(field) : m_rows[std::size_t(row)].value(field);
 }
 
+bool TableModel::isDateField(int column) const
+{
+    const TableSchema& schema = m_table.schema();
+    return schema.field(schema.require(m_columns.at(column).field)).type == FieldType::Date;
+}
+
 QVariant TableModel::data(const QModelIndex& index, int role) const
 {
     if (!index.isValid() || index.row() >= rowCount()) {
@@ -112,6 +118,9 @@ QVariant TableModel::data(const QModelIndex& index, int role) const
     case Qt::DisplayRole:
     case Qt::EditRole: {
         const QVariant value = valueAt(index.row(), index.column());
+        if (role == Qt::EditRole && value.isNull() && isDateField(index.column())) {
+            return QDate(); // an empty date is still edited with a date editor, never as free text
+        }
         if (value.metaType().id() == QMetaType::QDate) {
             return role == Qt::EditRole ? value : QVariant(QLocale().toString(value.toDate(), QLocale::ShortFormat));
         }

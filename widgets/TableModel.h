@@ -66,6 +66,7 @@ public:
 
 private:
     QVariant valueAt(int row, int column) const;
+    bool isDateField(int column) const;
     void indexRows();
 
     Table& m_table;

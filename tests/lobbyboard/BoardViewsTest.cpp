@@ -7,6 +7,7 @@
 #include "widgets/BoardColors.h"
 #include "widgets/GridDelegate.h"
 
+#include <QDateEdit>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QMenu>
@@ -249,6 +250,13 @@ TEST_F(BoardViewsTest, PassingThroughCellsWritesNothing)
     EXPECT_TRUE(office.person("Anna").value(field::Return_Date).isNull());
     EXPECT_TRUE(office.person("Ben").value(field::Return_Date).isNull());
     EXPECT_EQ(office.person("Anna").text(field::Back_At), "");
+
+    selectPerson("Ben", BoardColumn::ReturnDate);
+    auto* dateEditor = qobject_cast<QDateEdit*>(window.parts().delegate->liveEditor());
+    ASSERT_NE(dateEditor, nullptr) << "an empty date is edited as a date";
+    dateEditor->setDate(QDate(2026, 12, 14));
+    window.Timer1Timer();
+    EXPECT_EQ(office.person("Ben").value(field::Return_Date).toDate(), QDate(2026, 12, 14));
 }
 
 } // namespace
