@@ -44,7 +44,7 @@ QString writeEntry(const QString& folder, const QString& fileName, const QString
     if (!QDir().mkpath(folder)) {
         throw EngineError(QStringLiteral("Cannot make the folder %1").arg(folder));
     }
-    const QString path = QDir(folder).filePath(fileName);
+    QString path = QDir(folder).filePath(fileName);
     const QString text = QStringLiteral("[Desktop Entry]\nType=Application\nVersion=1.0\nName=%1\nComment=%2\nExec=%3\n"
                                         "Path=%4\nTerminal=false\n%5")
                              .arg(oneLine(name), oneLine(comment), exec, oneLine(officeFolder), extra);

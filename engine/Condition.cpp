@@ -234,7 +234,7 @@ private:
                                                 QStringLiteral("M/d/yy")};
         const QString text = literal.trimmed();
         for (const QString& format : dateTimeFormats) {
-            if (const QDateTime moment = QDateTime::fromString(text, format); moment.isValid()) {
+            if (QDateTime moment = QDateTime::fromString(text, format); moment.isValid()) {
                 return moment;
             }
         }

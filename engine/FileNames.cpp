@@ -8,7 +8,7 @@ namespace tarnbeck::FileNames {
 QString resolve(const QString& folder, const QString& name)
 {
     const QDir dir(folder);
-    const QString exact = dir.filePath(name);
+    QString exact = dir.filePath(name);
     if (QFileInfo::exists(exact)) {
         return exact;
     }

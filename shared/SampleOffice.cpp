@@ -76,12 +76,12 @@ void addHistory(Table& log, const QDateTime& now)
         for (const SamplePerson& person : people) {
             const QString name = QString::fromUtf8(person.name);
             const QDateTime lunch(day, QTime(12, int(nextNumber(30))));
-            appendAbsence(log, name, QStringLiteral("Lunch"), lunch, lunch.addSecs(60 * (30 + nextNumber(30))),
+            appendAbsence(log, name, QStringLiteral("Lunch"), lunch, lunch.addSecs(qint64(60) * (30 + nextNumber(30))),
                           QString());
             if (nextNumber(3) == 0) {
                 const QDateTime out(day, QTime(9 + int(nextNumber(3)), int(nextNumber(60))));
                 appendAbsence(log, name, QString::fromUtf8(pastAbsences.at(nextNumber(pastAbsences.size()))), out,
-                              out.addSecs(60 * (20 + nextNumber(100))), QString());
+                              out.addSecs(qint64(60) * (20 + nextNumber(100))), QString());
             }
         }
     }
@@ -112,7 +112,7 @@ void addSamplePeople(const QString& folder, const QDateTime& now)
         if (status != QLatin1String("In")) {
             roster.setValue(field::Back_At, QString::fromUtf8(person.backAt));
             roster.setValue(field::Return_Date, status == GoneForTheDay ? nextWorkingDay(now.date()) : now.date());
-            appendAbsence(log, QString::fromUtf8(person.name), status, now.addSecs(-45 * 60), QDateTime(),
+            appendAbsence(log, QString::fromUtf8(person.name), status, now.addSecs(qint64(-45) * 60), QDateTime(),
                           QString::fromUtf8(person.notes));
         }
         roster.post();
