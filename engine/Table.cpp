@@ -104,7 +104,6 @@ void Table::close()
     m_state = State::Inactive;
     m_current = {};
     m_buffer.clear();
-    m_changed.clear();
     m_eof = m_bof = true;
     m_schema.reset();
     m_file.reset();
@@ -281,11 +280,7 @@ bool Table::append()
     if (m_beforeInsert && !m_beforeInsert()) {
         return false;
     }
-    m_buffer.clear();
-    for (const FieldDef& field : m_schema->fields()) {
-        m_buffer << fromStorage(field, {});
-    }
-    m_changed.assign(m_schema->fieldCount(), false);
+    m_buffer.startAppend(*m_schema);
     m_state = State::Insert;
     return true;
 }
@@ -300,8 +295,7 @@ void Table::edit()
         throw EngineError(QStringLiteral("The table \"%1\" has no current row to edit.").arg(m_tableName),
                           EngineError::Kind::State);
     }
-    m_buffer = m_current.values();
-    m_changed.assign(m_schema->fieldCount(), false);
+    m_buffer.startEdit(m_current);
     m_state = State::Edit;
 }
 
@@ -317,8 +311,7 @@ void Table::setValue(const QString& field, const QVariant& value)
                 .arg(definition.name, m_tableName),
             EngineError::Kind::State);
     }
-    m_buffer[index] = fromStorage(definition, toStorage(definition, value));
-    m_changed[index] = true;
+    m_buffer.set(*m_schema, index, value);
 }
 
 QVariant Table::value(const QString& field) const
@@ -326,7 +319,7 @@ QVariant Table::value(const QString& field) const
     requireOpen();
     const int index = m_schema->require(field);
     if (m_state == State::Edit || m_state == State::Insert) {
-        return m_buffer.at(index);
+        return m_buffer.value(index);
     }
     return m_current.isValid() ? m_current.value(index) : fromStorage(m_schema->field(index), {});
 }
@@ -335,39 +328,20 @@ void Table::post()
 {
     requireOpen();
     requireEditing();
-    QStringList names;
-    QVariantList params;
-    for (int i = 0; i < m_schema->fieldCount(); ++i) {
-        if (m_changed[i]) {
-            names << SqlText::identifier(m_schema->field(i).name);
-            params << toStorage(m_schema->field(i), m_buffer.at(i));
-        }
-    }
-    const QString table = SqlText::identifier(m_schema->tableName());
-    qint64 id = m_current.id();
-    if (m_state == State::Edit && names.isEmpty()) {
+    if (m_state == State::Edit && !m_buffer.hasChanges()) {
         m_state = State::Browse;
         return;
     }
     m_file->requireWritable();
+    qint64 id = m_current.id();
     WriteTransaction transaction(*m_file);
     if (m_state == State::Insert) {
-        const QString sql = names.isEmpty()
-                                ? QStringLiteral("INSERT INTO %1 DEFAULT VALUES").arg(table)
-                                : QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
-                                      .arg(table, names.join(QLatin1String(", ")),
-                                           QStringList(names.size(), QStringLiteral("?")).join(QLatin1String(", ")));
-        m_file->execute(sql, params);
+        const SqlText::Fragment insert = m_buffer.insertStatement(*m_schema);
+        m_file->execute(insert.sql, insert.params);
         id = m_file->lastInsertId();
     } else {
-        QStringList assignments;
-        for (const QString& name : names) {
-            assignments << name + QLatin1String(" = ?");
-        }
-        params << id;
-        if (m_file->execute(
-                QStringLiteral("UPDATE %1 SET %2 WHERE rowid = ?").arg(table, assignments.join(QLatin1String(", "))),
-                params) == 0) {
+        const SqlText::Fragment update = m_buffer.updateStatement(*m_schema, id);
+        if (m_file->execute(update.sql, update.params) == 0) {
             throw EngineError(
                 QStringLiteral("The row being changed in the table \"%1\" was deleted by another program.")
                     .arg(m_tableName),
@@ -377,7 +351,6 @@ void Table::post()
     transaction.commit();
     m_state = State::Browse;
     m_buffer.clear();
-    m_changed.clear();
     if (std::optional<Record> written = fetchOne({QStringLiteral("rowid = ?"), {id}}, false, false)) {
         becomeCurrent(std::move(written));
         m_eof = m_bof = false;
@@ -389,7 +362,6 @@ void Table::cancel()
     if (m_state == State::Edit || m_state == State::Insert) {
         m_state = State::Browse;
         m_buffer.clear();
-        m_changed.clear();
     }
 }
 

@@ -2,6 +2,7 @@
 
 #include "engine/CursorSql.h"
 #include "engine/Database.h"
+#include "engine/EditBuffer.h"
 #include "engine/Record.h"
 #include "engine/SqlText.h"
 
@@ -135,8 +136,7 @@ private:
     Record m_current;
     bool m_eof = true;
     bool m_bof = true;
-    QVector<QVariant> m_buffer;
-    std::vector<bool> m_changed;
+    EditBuffer m_buffer;
     quint64 m_stamp = 0;
     std::function<bool()> m_beforeInsert;
 };
