@@ -54,9 +54,12 @@ SqlText::Fragment CursorSql::where(const SqlText::Fragment& extra) const
 CursorSql::Position CursorSql::positionOf(const Record& record) const
 {
     Position position{record.id(), {}};
-    if (m_orderField >= 0) {
-        position.key = toStorage(m_schema->field(m_orderField), record.value(m_orderField));
+    if (m_orderField < 0) {
+        return position;
     }
+    position.key = record.orderField() == m_orderField
+                       ? record.orderKey()
+                       : StoredValue::fromVariant(toStorage(m_schema->field(m_orderField), record.value(m_orderField)));
     return position;
 }
 
@@ -71,8 +74,9 @@ SqlText::Fragment CursorSql::after(const Position& position) const
         return {QStringLiteral("((%1 IS NULL AND rowid > ?) OR %1 IS NOT NULL)").arg(name), {position.id}};
     }
     // The plain range on the key lets the index seek; the row value breaks ties by row number.
+    const QVariant key = position.key.toParameter();
     return {QStringLiteral("(%1 >= ? AND (%1, rowid) > (?, ?))").arg(SqlText::orderExpression(field)),
-            {position.key, position.key, position.id}};
+            {key, key, position.id}};
 }
 
 SqlText::Fragment CursorSql::before(const Position& position) const
@@ -85,9 +89,10 @@ SqlText::Fragment CursorSql::before(const Position& position) const
     if (position.key.isNull()) {
         return {QStringLiteral("(%1 IS NULL AND rowid < ?)").arg(name), {position.id}};
     }
+    const QVariant key = position.key.toParameter();
     return {
         QStringLiteral("((%1 <= ? AND (%1, rowid) < (?, ?)) OR %2 IS NULL)").arg(SqlText::orderExpression(field), name),
-        {position.key, position.key, position.id}};
+        {key, key, position.id}};
 }
 
 } // namespace tarnbeck

@@ -2,6 +2,7 @@
 
 #include "engine/Record.h"
 #include "engine/SqlText.h"
+#include "engine/StoredValue.h"
 
 #include <QString>
 #include <memory>
@@ -18,7 +19,7 @@ public:
     struct Position
     {
         qint64 id = 0;
-        QVariant key;
+        StoredValue key;
     };
 
     CursorSql() = default;
@@ -36,6 +37,7 @@ public:
     // The filter joined with `extra`.
     SqlText::Fragment where(const SqlText::Fragment& extra = {}) const;
 
+    // A row read by this cursor keeps its stored key; any other row's key is made from its value.
     Position positionOf(const Record& record) const;
     // The rows after / before a position in the order.
     SqlText::Fragment after(const Position& position) const;

@@ -36,6 +36,12 @@ Record::Record(std::shared_ptr<const TableSchema> schema, qint64 id, QVector<QVa
     : m_schema(std::move(schema)), m_id(id), m_values(std::move(values))
 {}
 
+Record::Record(std::shared_ptr<const TableSchema> schema, qint64 id, QVector<QVariant> values, int orderField,
+               StoredValue orderKey)
+    : m_schema(std::move(schema)), m_id(id), m_values(std::move(values)), m_orderField(orderField),
+      m_orderKey(std::move(orderKey))
+{}
+
 QVariant Record::value(const QString& field) const
 {
     return m_values.at(m_schema->require(field));

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "engine/StoredValue.h"
 #include "engine/TableSchema.h"
 
 #include <QVariant>
@@ -14,6 +15,9 @@ class Record
 public:
     Record() = default;
     Record(std::shared_ptr<const TableSchema> schema, qint64 id, QVector<QVariant> values);
+    // A row read in the order of `orderField`, with that field's value exactly as stored.
+    Record(std::shared_ptr<const TableSchema> schema, qint64 id, QVector<QVariant> values, int orderField,
+           StoredValue orderKey);
 
     bool isValid() const { return m_schema != nullptr; }
     qint64 id() const { return m_id; }
@@ -24,10 +28,16 @@ public:
     QVariant value(int index) const { return m_values.at(index); }
     QString text(const QString& field) const { return value(field).toString(); }
 
+    // The field whose stored value came with the row (-1: none) and that value.
+    int orderField() const { return m_orderField; }
+    const StoredValue& orderKey() const { return m_orderKey; }
+
 private:
     std::shared_ptr<const TableSchema> m_schema;
     qint64 m_id = 0;
     QVector<QVariant> m_values;
+    int m_orderField = -1;
+    StoredValue m_orderKey;
 };
 
 } // namespace tarnbeck

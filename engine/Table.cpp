@@ -174,7 +174,7 @@ std::optional<Record> Table::fetchOne(const SqlText::Fragment& extra, bool desce
     run(m_sql.select(where.sql, descending) + QLatin1String(" LIMIT 1"), where.params,
         [&](SQLite::Statement& statement) {
             if (statement.executeStep()) {
-                found = readRecord(statement, m_schema);
+                found = readRecord(statement, m_schema, m_sql.orderField());
             }
         });
     return found;
@@ -449,7 +449,7 @@ std::vector<Record> Table::readAll()
     std::vector<Record> rows;
     run(m_sql.select(where.sql, false), where.params, [&](SQLite::Statement& statement) {
         while (statement.executeStep()) {
-            rows.push_back(readRecord(statement, m_schema));
+            rows.push_back(readRecord(statement, m_schema, m_sql.orderField()));
         }
     });
     return rows;

@@ -296,11 +296,40 @@ void TableFile::fail(const SQLite::Exception& error) const
     }
 }
 
+namespace {
+
+void bindStored(SQLite::Statement& statement, int index, const StoredValue& value)
+{
+    switch (value.kind) {
+    case StoredValue::Kind::Null:
+        statement.bind(index);
+        break;
+    case StoredValue::Kind::Integer:
+        statement.bind(index, static_cast<int64_t>(value.integer));
+        break;
+    case StoredValue::Kind::Real:
+        statement.bind(index, value.real);
+        break;
+    case StoredValue::Kind::Text:
+        statement.bind(index, std::string(value.bytes.constData(), std::size_t(value.bytes.size())));
+        break;
+    case StoredValue::Kind::Blob:
+        statement.bind(index, value.bytes.constData(), int(value.bytes.size()));
+        break;
+    }
+}
+
+} // namespace
+
 void bindAll(SQLite::Statement& statement, const QVariantList& params)
 {
     for (int i = 0; i < params.size(); ++i) {
         const QVariant& value = params.at(i);
         const int index = i + 1;
+        if (value.metaType() == QMetaType::fromType<StoredValue>()) {
+            bindStored(statement, index, value.value<StoredValue>());
+            continue;
+        }
         if (value.isNull() || !value.isValid()) {
             statement.bind(index);
             continue;
@@ -335,21 +364,49 @@ QVariant columnValue(SQLite::Statement& statement, int column)
     if (value.isFloat()) {
         return value.getDouble();
     }
-    return QString::fromUtf8(value.getText());
+    return QString::fromUtf8(value.getText(), value.getBytes()); // the whole text, a NUL inside included
 }
 
 } // namespace tarnbeck
 
 namespace tarnbeck {
 
-Record readRecord(SQLite::Statement& statement, const std::shared_ptr<const TableSchema>& schema)
+namespace {
+
+StoredValue storedValue(SQLite::Statement& statement, int column)
 {
+    const SQLite::Column value = statement.getColumn(column);
+    StoredValue stored;
+    if (value.isInteger()) {
+        stored.kind = StoredValue::Kind::Integer;
+        stored.integer = value.getInt64();
+    } else if (value.isFloat()) {
+        stored.kind = StoredValue::Kind::Real;
+        stored.real = value.getDouble();
+    } else if (value.isText() || value.isBlob()) {
+        stored.kind = value.isText() ? StoredValue::Kind::Text : StoredValue::Kind::Blob;
+        const auto* bytes = static_cast<const char*>(value.getBlob());
+        stored.bytes = QByteArray(bytes, value.getBytes());
+    }
+    return stored;
+}
+
+} // namespace
+
+Record readRecord(SQLite::Statement& statement, const std::shared_ptr<const TableSchema>& schema, int orderField)
+{
+    // The key is read first: reading a column as text may change the type that it reports.
+    StoredValue orderKey = orderField >= 0 ? storedValue(statement, orderField + 1) : StoredValue();
     QVector<QVariant> values;
     values.reserve(schema->fieldCount());
     for (int i = 0; i < schema->fieldCount(); ++i) {
         values << fromStorage(schema->field(i), columnValue(statement, i + 1));
     }
-    return Record(schema, statement.getColumn(0).getInt64(), std::move(values));
+    const qint64 id = statement.getColumn(0).getInt64();
+    if (orderField < 0) {
+        return Record(schema, id, std::move(values));
+    }
+    return Record(schema, id, std::move(values), orderField, std::move(orderKey));
 }
 
 } // namespace tarnbeck

@@ -85,7 +85,8 @@ private:
 
 void bindAll(SQLite::Statement& statement, const QVariantList& params);
 QVariant columnValue(SQLite::Statement& statement, int column);
-// The row on which a statement made from SqlText::selectAll stands.
-Record readRecord(SQLite::Statement& statement, const std::shared_ptr<const TableSchema>& schema);
+// The row on which a statement made from SqlText::selectAll stands; with an order field, that
+// field's value as stored comes with it.
+Record readRecord(SQLite::Statement& statement, const std::shared_ptr<const TableSchema>& schema, int orderField = -1);
 
 } // namespace tarnbeck

@@ -288,3 +288,68 @@ TEST_F(TableTest, EveryOpenPutsTheFileBackInRollbackJournalMode)
 }
 
 } // namespace
+
+namespace {
+
+// Keys that another tool may have written and that do not read back as stored: longer than the
+// field, bytes that are not UTF-8, a NUL inside, a blob; with ordinary names before and after.
+const char* const oddKeys[] = {"'Aaron'",
+                               "'Mona Lisa Gherardini del Giocondo von Florenz'",
+                               "CAST(x'4dc3ff41' AS TEXT)",
+                               "CAST(x'4d6f00416e6e' AS TEXT)",
+                               "x'4d6f6e6100ff'",
+                               "'mona'",
+                               "NULL",
+                               "'Zed'"};
+
+int walkLength(Table& table, int limit)
+{
+    int steps = 0;
+    for (table.first(); !table.eof() && steps <= limit; table.next()) {
+        ++steps;
+    }
+    return steps;
+}
+
+} // namespace
+
+TEST_F(TableTest, WalksInIndexOrderEndWhateverTheStoredKeysHold)
+{
+    const int count = int(std::size(oddKeys));
+    {
+        SQLite::Database direct(office.path(InOutTable).toStdString(), SQLite::OPEN_READWRITE);
+        SQLite::Database log(office.path(EventLogTable).toStdString(), SQLite::OPEN_READWRITE);
+        for (const char* key : oddKeys) {
+            direct.exec(std::string("INSERT INTO InOut (EmpName, Situation) VALUES (") + key + ", 'In')");
+            log.exec(std::string("INSERT INTO EventLog (Logon, Situation) VALUES (") + key + ", 'Lunch')");
+        }
+    }
+    Table roster(database, InOutTable);
+    roster.setIndexName(NamesIndex);
+    roster.open();
+    EXPECT_EQ(walkLength(roster, count), count);
+
+    int backwards = 0;
+    for (roster.last(); !roster.bof() && backwards <= count; roster.prior()) {
+        ++backwards;
+    }
+    EXPECT_EQ(backwards, count);
+
+    // A post through the handle (the row's key untouched) and the walk goes on past that row.
+    int steps = 0;
+    for (roster.first(); !roster.eof() && steps <= count; roster.next()) {
+        roster.edit();
+        roster.setValue(field::Situation, QStringLiteral("Gone For The Day"));
+        roster.post();
+        ++steps;
+    }
+    EXPECT_EQ(steps, count);
+
+    Table log(database, EventLogTable);
+    log.setIndexName(LogonIndex);
+    log.open();
+    EXPECT_EQ(walkLength(log, count), count);
+    log.setFilter(QStringLiteral("Situation = 'Lunch'"));
+    log.setFiltered(true);
+    EXPECT_EQ(walkLength(log, count), count);
+}
