@@ -254,9 +254,11 @@ bool Table::gotoRecord(qint64 id)
 {
     requireOpen();
     postPendingEdit();
-    if (!moveTo({QStringLiteral("rowid = ?"), {id}}, false)) {
+    std::optional<Record> record = fetchOne({QStringLiteral("rowid = ?"), {id}}, false, false);
+    if (!record) {
         return false;
     }
+    becomeCurrent(std::move(record));
     m_eof = m_bof = false;
     return true;
 }

@@ -64,7 +64,8 @@ public:
     // The current row as last read (not the edit buffer).
     const Record& current() const { return m_current; }
 
-    // Moves to the row with this row number, if the filter lets it through; false (staying put) if not.
+    // Moves to the row with this row number, read afresh, whether or not the filter lets it through
+    // (a row the user picked stays the row acted on); false, staying put, when the row is gone.
     bool gotoRecord(qint64 id);
 
     // Moves to the first row, in the current order and filter, whose field holds exactly this

@@ -88,6 +88,15 @@ void BoardViews::reloadBoard()
     m_parts.theGrid->viewport()->update();
 }
 
+bool BoardViews::cursorOnSelectedRow()
+{
+    if (m_parts.model->fetchCurrent(m_parts.theGrid->currentIndex().row())) {
+        return true;
+    }
+    reloadBoard();
+    return false;
+}
+
 void BoardViews::focusFirstColumn()
 {
     DataGrid& grid = *m_parts.theGrid;
@@ -163,6 +172,9 @@ void BoardViews::theGridDblClick()
     const int column = m_parts.theGrid->currentColumn();
     if (column == BoardColumn::Notes) {
         m_parts.delegate->commitLiveEditor();
+        if (!cursorOnSelectedRow()) {
+            return;
+        }
         const std::optional<QString> notes =
             m_parts.prompter.editMemo(QStringLiteral("Comments"), roster.text(field::Job_Site));
         if (notes && *notes != roster.text(field::Job_Site)) {
@@ -181,8 +193,11 @@ void BoardViews::theGridDblClick()
         reloadBoard();
         return;
     }
-    m_parts.timers.pause();
     m_parts.delegate->commitLiveEditor();
+    if (!cursorOnSelectedRow()) {
+        return;
+    }
+    m_parts.timers.pause();
     const QString d = roster.text(field::AM_PM);
     const QString capitalised = d.left(1).toUpper() + d.mid(1).toLower();
     // Each department text goes in quoted, so a department such as "O'Brien's" filters like any other.

@@ -44,6 +44,9 @@ public:
 
     // Reads the rows again and keeps the grid on the table's current row.
     void reloadBoard();
+    // Puts the roster's cursor on the person whose row the receptionist sees selected, read afresh.
+    // When that person is gone, the board reads its rows again and nothing is to be changed: false.
+    bool cursorOnSelectedRow();
     // Gives the grid the focus with its leftmost column current.
     void focusFirstColumn();
 

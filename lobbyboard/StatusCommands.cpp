@@ -74,6 +74,12 @@ void StatusCommands::ChangeStatus(const QString& title)
     m_parts.timers.pause();
     BusyCursor::show();
     m_parts.delegate->commitLiveEditor();
+    // A change of everyone walks the roster itself; any other change is for the person selected.
+    if (!m_parts.dm.BulkChange() && !m_views.cursorOnSelectedRow()) {
+        BusyCursor::restoreNormal();
+        m_parts.timers.resume();
+        return;
+    }
     DataGrid& grid = *m_parts.theGrid;
     if (title == inTitle()) {
         m_parts.dm.Check_IN();

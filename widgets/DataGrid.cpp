@@ -75,9 +75,10 @@ void DataGrid::mousePressEvent(QMouseEvent* event)
     QTableView::mousePressEvent(event);
     if (event->button() == Qt::RightButton) {
         const QModelIndex cell = indexAt(event->position().toPoint());
-        if (cell.isValid()) {
-            setCurrentIndex(cell);
+        if (!cell.isValid()) {
+            return; // no row under the pointer: nothing to act on
         }
+        setCurrentIndex(cell);
         if (rightButtonPressed) {
             rightButtonPressed(event->globalPosition().toPoint());
         }

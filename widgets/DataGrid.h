@@ -32,7 +32,7 @@ public:
     std::function<bool(QKeyEvent*)> keyFilter;
     // Called for a double click on a cell or inside its editor.
     std::function<void()> doubleClicked;
-    // Called after a right-button press has made the cell under the pointer current.
+    // Called after a right-button press on a cell has made that cell current.
     std::function<void(QPoint globalPosition)> rightButtonPressed;
 
 protected:

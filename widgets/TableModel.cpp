@@ -62,6 +62,15 @@ bool TableModel::makeCurrent(int row)
     if (m_table.hasCurrent() && m_table.recordId() == id) {
         return true;
     }
+    return fetchCurrent(row);
+}
+
+bool TableModel::fetchCurrent(int row)
+{
+    if (row < 0 || row >= rowCount() || !m_table.isOpen()) {
+        return false;
+    }
+    const qint64 id = m_rows[std::size_t(row)].id();
     const int previous = currentRow();
     const bool moved = m_table.gotoRecord(id);
     if (previous >= 0) {

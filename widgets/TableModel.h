@@ -47,8 +47,12 @@ public:
     // Takes the table's current row (just written through the handle) into the grid.
     void takeCurrentRow();
 
-    // Moves the table's cursor to a grid row; false when the row is gone.
+    // Moves the table's cursor to a grid row (kept where it is when already there); false when the
+    // row is gone.
     bool makeCurrent(int row);
+    // Moves the table's cursor to the record of a grid row as it is stored now, whether or not it
+    // still passes the filter; false, the cursor staying put, when the record is gone.
+    bool fetchCurrent(int row);
     // The grid row of the table's current row; -1 when none.
     int currentRow() const;
     int rowOf(qint64 id) const { return m_rowOfId.value(id, -1); }

@@ -12,6 +12,8 @@
 #include "widgets/DataGrid.h"
 #include "widgets/TableModel.h"
 
+#include <QMenu>
+#include <QTest>
 #include <gtest/gtest.h>
 
 namespace tarnbeck::test {
@@ -66,6 +68,37 @@ protected:
             }
         }
         ADD_FAILURE() << "not on the board: " << name.toStdString();
+    }
+
+    // The grid row where a person is shown; -1 when not shown.
+    int rowOf(const QString& name)
+    {
+        TableModel& model = *board.window->parts().model;
+        for (int row = 0; row < model.rowCount(); ++row) {
+            if (model.record(row).text(board::field::EmpName) == name) {
+                return row;
+            }
+        }
+        return -1;
+    }
+
+    // A real click of the right mouse button on a person's cell, as the receptionist makes it.
+    void rightClickPerson(const QString& name, int column = 0)
+    {
+        DataGrid& grid = *board.window->theGrid();
+        const int row = rowOf(name);
+        ASSERT_GE(row, 0) << "not on the board: " << name.toStdString();
+        const QPoint where = grid.visualRect(grid.model()->index(row, column)).center();
+        QTest::mouseClick(grid.viewport(), Qt::RightButton, {}, where);
+    }
+
+    // A click on an item of the open status menu.
+    void chooseFromStatusMenu(int position)
+    {
+        QMenu* menu = board.window->commands().PopupMenu1();
+        ASSERT_TRUE(menu->isVisible()) << "the status menu is not open";
+        QAction* item = menu->actions().at(position);
+        QTest::mouseClick(menu, Qt::LeftButton, {}, menu->actionGeometry(item).center());
     }
 
     Table& roster() { return board.dm->mainTblInOut1; }

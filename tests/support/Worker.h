@@ -9,6 +9,7 @@ namespace tarnbeck::test {
 // Another program on the same folder: the test worker started as a real process.
 //   hold FOLDER TABLE...           opens the tables, says "ready", waits until killed or stdin closes
 //   post FOLDER NAME FIELD VALUE   sets one field of a person's roster row
+//   delete FOLDER NAME             removes a person's roster row
 //   changes FOLDER NAME COUNT      changes the person away and back COUNT times, then says "done";
 //                                  any box shown makes it fail
 class Worker

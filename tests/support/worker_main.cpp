@@ -74,6 +74,19 @@ int post(const QString& folder, const QString& name, const QString& field, const
     return 0;
 }
 
+int remove(const QString& folder, const QString& name)
+{
+    Database database(folder);
+    Table roster(database, InOutTable);
+    roster.open();
+    if (!roster.locate(field::EmpName, name)) {
+        return 4;
+    }
+    roster.deleteRecord();
+    say("done");
+    return 0;
+}
+
 // Changes one person's status `count` times: away (twice when `stayAway`), then back in.
 int changes(const QString& folder, const QString& name, int count, bool stayAway)
 {
@@ -118,6 +131,9 @@ int main(int argc, char* argv[])
         if (args.size() == 5 && args[0] == QLatin1String("post")) {
             return post(args[1], args[2], args[3], args[4]);
         }
+        if (args.size() == 3 && args[0] == QLatin1String("delete")) {
+            return remove(args[1], args[2]);
+        }
         if (args.size() == 4 && (args[0] == QLatin1String("changes") || args[0] == QLatin1String("away"))) {
             return changes(args[1], args[2], args[3].toInt(), args[0] == QLatin1String("away"));
         }
@@ -125,6 +141,6 @@ int main(int argc, char* argv[])
         std::cerr << error.what() << std::endl;
         return 2;
     }
-    std::cerr << "usage: hold|post|changes|away FOLDER ..." << std::endl;
+    std::cerr << "usage: hold|post|delete|changes|away FOLDER ..." << std::endl;
     return 1;
 }
