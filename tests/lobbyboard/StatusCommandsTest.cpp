@@ -7,6 +7,7 @@
 #include <QAbstractItemView>
 #include <QAction>
 #include <QMenu>
+#include <SQLiteCpp/SQLiteCpp.h>
 
 using namespace tarnbeck;
 using namespace tarnbeck::test;
@@ -132,6 +133,23 @@ TEST_F(StatusCommandsTest, ChangingEveryoneOutTouchesOnlyThoseExactlyIn)
     }
     EXPECT_FALSE(logOf("Anna")[0].value(field::Time_In).isNull());
     EXPECT_EQ(office.person("Cleo").text(field::Job_Site), "Dentist");
+}
+
+TEST_F(StatusCommandsTest, ChangingEveryoneEndsWhateverNamesAnotherToolWrote)
+{
+    {
+        SQLite::Database direct(office.path(InOutTable).toStdString(), SQLite::OPEN_READWRITE);
+        direct.exec("INSERT INTO InOut (EmpName, Situation) VALUES ('Bea Longname-Featherstonehaugh-Smythe', 'In'), "
+                    "(CAST(x'42ff' AS TEXT), 'In'), (x'4201', 'In')");
+    }
+    TfrmSummary& window = start();
+    prompter.expect(Kind::YesNo, lobby::EveryoneOutQuestion, true);
+    window.commands().CheckEveryoneOut1Click();
+    int out = 0;
+    for (const Record& person : office.people()) {
+        out += person.text(field::Situation) == GoneForTheDay ? 1 : 0;
+    }
+    EXPECT_EQ(out, 6) << "everyone who was In, the odd names and those after them included";
 }
 
 TEST_F(StatusCommandsTest, BackToInWritesTheLiteralInEvenWhenTheFirstTitleDiffers)
