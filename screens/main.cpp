@@ -27,7 +27,6 @@
 #include <QDateEdit>
 #include <QDir>
 #include <QFile>
-#include <QKeyEvent>
 #include <QLineEdit>
 #include <QMenu>
 #include <QMessageBox>
@@ -154,19 +153,16 @@ int main(int argc, char* argv[])
         list->hidePopup();
     }
 
-    // The date editor of the RETURN DATE column, its calendar open.
+    // The date editor of the RETURN DATE column, open in its cell (with its calendar when it has one).
     grid.setCurrentCell(2, BoardColumn::ReturnDate);
     grid.edit(grid.currentIndex());
-    if (auto* date = grid.findChild<QDateEdit*>()) {
-        QKeyEvent openCalendar(QEvent::KeyPress, Qt::Key_Down, Qt::AltModifier);
-        QApplication::sendEvent(date, &openCalendar);
-        QWidget* calendar = date->calendarWidget() != nullptr ? date->calendarWidget()->window() : nullptr;
-        if (calendar != nullptr && calendar->isVisible()) {
-            prompter.saveWithPopup(&window, calendar, QStringLiteral("lobbyboard-date-editor"));
-            calendar->hide();
-        } else {
-            prompter.save(&window, QStringLiteral("lobbyboard-date-editor"));
-        }
+    auto* date = grid.findChild<QDateEdit*>();
+    if (date != nullptr && date->calendarPopup() && date->calendarWidget() != nullptr) {
+        date->calendarWidget()->window()->show();
+        prompter.saveWithPopup(&window, date->calendarWidget()->window(), QStringLiteral("lobbyboard-date-editor"));
+        date->calendarWidget()->window()->hide();
+    } else {
+        prompter.save(&window, QStringLiteral("lobbyboard-date-editor"));
     }
     grid.setCurrentCell(2, BoardColumn::Name);
 
