@@ -7,6 +7,7 @@
 #include "engine/WriteTransaction.h"
 #include "shared/BoardTables.h"
 #include "shared/Prompter.h"
+#include "widgets/ScreenFit.h"
 
 #include <QCoreApplication>
 #include <QFile>
@@ -295,12 +296,9 @@ void TfrmUpgrade::buildWindow()
     setAttribute(Qt::WA_DeleteOnClose, false);
     const QScreen* screen = QGuiApplication::primaryScreen();
     const bool highDpi = screen != nullptr && screen->logicalDotsPerInch() > 96;
-    resize(highDpi ? QSize(770, 475) : QSize(646, 375));
-    if (screen != nullptr) {
-        move(screen->availableGeometry().center() - rect().center());
-    }
 
     auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(6, 6, 6, 6); // the start button's text keeps its width on a small screen
     auto* top = new QHBoxLayout;
     auto* picture = new QLabel(this);
     picture->setFixedSize(75, 75);
@@ -326,7 +324,8 @@ void TfrmUpgrade::buildWindow()
         bar->setObjectName(QString::fromLatin1(barName));
         bar->setRange(0, maximum);
         bar->setValue(0);
-        bar->setFixedWidth(426);
+        bar->setMinimumWidth(40);
+        bar->setMaximumWidth(426); // narrower only where the screen has no more room
         bar->setTextVisible(false);
         mark = doneMark(group, markName);
         rows->addWidget(stepLabel(text, group), row, 0);
@@ -337,6 +336,7 @@ void TfrmUpgrade::buildWindow()
     addRow(1, mend::ProgramFilesLabel, ProgressBar3, "ProgressBar3", 8000, Image3, "Image3");
     addRow(2, mend::DeletingLabel, ProgressBar4, "ProgressBar4", 100, Image4, "Image4");
     layout->addWidget(group);
+    ScreenFit::placeCentred(*this, highDpi ? QSize(770, 475) : QSize(646, 375));
 }
 
 } // namespace tarnbeck

@@ -1,5 +1,6 @@
 #include "boardmend/MendTexts.h"
 #include "boardmend/TfrmUpgrade.h"
+#include "widgets/ProgramGuard.h"
 #include "widgets/ProgramPrompter.h"
 
 #include <QApplication>
@@ -13,7 +14,9 @@ int main(int argc, char* argv[])
     QApplication::setApplicationName(QStringLiteral("boardmend"));
     const std::unique_ptr<Prompter> boxes = makeProgramPrompter(mend::WindowCaption);
     Prompter& prompter = *boxes;
-    TfrmUpgrade window(prompter, QDir::currentPath(), [] { QCoreApplication::exit(0); });
-    window.show();
-    return app.exec();
+    return runShowingEscapedErrors(prompter, [&] {
+        TfrmUpgrade window(prompter, QDir::currentPath(), [] { QCoreApplication::exit(0); });
+        window.show();
+        return QApplication::exec();
+    });
 }

@@ -9,8 +9,6 @@
 #include "shared/Prompter.h"
 #include "widgets/BusyCursor.h"
 
-#include <QApplication>
-
 namespace tarnbeck {
 
 using namespace board;
@@ -34,6 +32,12 @@ TfrmBoardnudge::TfrmBoardnudge(const ReminderServices& services)
     FindTheUser(); // FormCreate
 }
 
+void TfrmBoardnudge::fail(const QString& box)
+{
+    m_failed = true;
+    m_services.prompter.information(box);
+}
+
 bool TfrmBoardnudge::findRow()
 {
     const QString login = LoginNames::trimmed(m_userName);
@@ -55,7 +59,7 @@ void TfrmBoardnudge::FindTheUser()
         situation = tblOutin.text(field::Situation);
     } catch (const std::exception&) {
         tblOutin.close();
-        prompter.information(nudge::InternalError);
+        fail(nudge::InternalError);
         return;
     }
     if (LoginNames::upperCased(situation) == QLatin1String("IN")) {
@@ -74,7 +78,7 @@ void TfrmBoardnudge::CheckUserIn()
             return;
         }
     } catch (const std::exception&) {
-        m_services.prompter.information(nudge::InternalError);
+        fail(nudge::InternalError);
         return;
     }
     if (!FilterAndGoToEnd()) {
@@ -83,7 +87,7 @@ void TfrmBoardnudge::CheckUserIn()
     try {
         UpdateEventLog();
     } catch (const InternalFailure&) {
-        m_services.prompter.information(nudge::InternalError);
+        fail(nudge::InternalError);
         return;
     }
     UpdateTableOutin();
@@ -102,7 +106,7 @@ bool TfrmBoardnudge::FilterAndGoToEnd()
         return true;
     } catch (const std::exception&) {
         tblEventlog1.close();
-        m_services.prompter.information(nudge::CannotOpenLog);
+        fail(nudge::CannotOpenLog);
         BusyCursor::restoreNormal();
         return false;
     }
@@ -148,44 +152,44 @@ void TfrmBoardnudge::UpdateTableOutin()
         BusyCursor::restoreNormal();
     } catch (const std::exception&) {
         tblOutin.cancel();
-        m_services.prompter.information(nudge::CannotCheckIn);
+        fail(nudge::CannotCheckIn);
         BusyCursor::restoreNormal();
     }
 }
 
-void runReminder(const ReminderServices& services)
+int runReminder(const ReminderServices& services)
 {
     Prompter& prompter = services.prompter;
     BusyCursor::show();
-    QApplication::setApplicationDisplayName(nudge::ProgramTitle);
     if (FileNames::exists(services.folder, LogRepairMarker)) {
         BusyCursor::restoreNormal();
         prompter.information(nudge::LogRepairRunning);
-        return;
+        return 0;
     }
     if (FileNames::exists(services.folder, RosterRepairMarker)) {
         BusyCursor::restoreNormal();
         prompter.information(nudge::RosterRepairRunning);
-        return;
+        return 0;
     }
     try {
         if (!FileNames::exists(services.folder, QStringLiteral("inout.dat"))) {
             BusyCursor::restoreNormal();
             prompter.information(nudge::RosterMissing);
-            return;
+            return 0;
         }
         if (!FileNames::exists(services.folder, QStringLiteral("eventlog.dat"))) {
             BusyCursor::restoreNormal();
             prompter.information(nudge::LogMissing);
-            return;
+            return 0;
         }
         BusyCursor::restoreNormal();
-        TfrmBoardnudge window(services);
+        const TfrmBoardnudge window(services);
+        return window.failed() ? 1 : 0;
     } catch (const std::exception&) {
         BusyCursor::restoreNormal();
         prompter.information(nudge::InternalError);
+        return 1;
     }
-    BusyCursor::restoreNormal();
 }
 
 } // namespace tarnbeck

@@ -35,7 +35,11 @@ public:
     void UpdateEventLog();
     void UpdateTableOutin();
 
+    // The run ended on a failure, its box shown.
+    bool failed() const { return m_failed; }
+
 private:
+    void fail(const QString& box);
     bool findRow();
 
     const ReminderServices& m_services;
@@ -43,9 +47,11 @@ private:
     Table tblOutin;
     Table tblEventlog1;
     QString m_userName;
+    bool m_failed = false;
 };
 
-// The reminder from start to end: the start-up tests, then the window (which does the work).
-void runReminder(const ReminderServices& services);
+// The reminder from start to end: the start-up tests, then the window (which does the work). The
+// program's exit status: non-zero when it ended on a failure.
+int runReminder(const ReminderServices& services);
 
 } // namespace tarnbeck

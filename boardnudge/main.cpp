@@ -2,6 +2,7 @@
 #include "boardnudge/TfrmBoardnudge.h"
 #include "shared/Clock.h"
 #include "shared/LoginNames.h"
+#include "widgets/ProgramGuard.h"
 #include "widgets/ProgramPrompter.h"
 
 #include <QApplication>
@@ -16,6 +17,7 @@ int main(int argc, char* argv[])
     const std::unique_ptr<Prompter> boxes = makeProgramPrompter(nudge::ProgramTitle);
     Prompter& prompter = *boxes;
     SystemClock clock;
-    runReminder({prompter, clock, &LoginNames::loggedOnUserName, QDir::currentPath()});
-    return 0;
+    return runShowingEscapedErrors(prompter, [&] {
+        return runReminder({prompter, clock, &LoginNames::loggedOnUserName, QDir::currentPath()});
+    });
 }

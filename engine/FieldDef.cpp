@@ -235,6 +235,16 @@ QVariant toStorage(const FieldDef& field, const QVariant& value)
     return {};
 }
 
+namespace {
+
+// No value, or a date written by another tool as blank text: read as no date.
+bool isBlank(const QVariant& stored)
+{
+    return stored.isNull() || stored.toString().trimmed().isEmpty();
+}
+
+} // namespace
+
 QVariant fromStorage(const FieldDef& field, const QVariant& stored)
 {
     switch (field.type) {
@@ -245,9 +255,9 @@ QVariant fromStorage(const FieldDef& field, const QVariant& stored)
     case FieldType::AutoInc:
         return stored.isNull() ? QVariant() : QVariant(stored.toLongLong());
     case FieldType::Date:
-        return stored.isNull() ? QVariant() : QVariant(dateFromVariant(stored));
+        return isBlank(stored) ? QVariant() : QVariant(dateFromVariant(stored));
     case FieldType::DateTime:
-        return stored.isNull() ? QVariant() : QVariant(dateTimeFromVariant(stored));
+        return isBlank(stored) ? QVariant() : QVariant(dateTimeFromVariant(stored));
     }
     return {};
 }

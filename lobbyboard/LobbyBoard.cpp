@@ -19,6 +19,17 @@ LobbyBoard::~LobbyBoard()
     dm.reset();
 }
 
+namespace {
+
+LobbyBoard failedBoard()
+{
+    LobbyBoard board;
+    board.failed = true;
+    return board;
+}
+
+} // namespace
+
 LobbyBoard LobbyBoard::start(const LobbyServices& services)
 {
     LobbyBoard board;
@@ -30,11 +41,11 @@ LobbyBoard LobbyBoard::start(const LobbyServices& services)
         board.dm = std::make_unique<Tdm1>(services.folder, services.prompter, services.clock);
         board.window = std::make_unique<TfrmSummary>(*board.dm, services.prompter, services.settingsPath);
     } catch (const ProgramMustEnd&) {
-        return LobbyBoard();
+        return failedBoard();
     } catch (const std::exception&) {
         BusyCursor::restoreNormal();
         services.prompter.information(lobby::networkRefused());
-        return LobbyBoard();
+        return failedBoard();
     }
     return board;
 }

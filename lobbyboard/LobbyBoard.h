@@ -26,6 +26,8 @@ struct LobbyBoard
 {
     std::unique_ptr<Tdm1> dm;
     std::unique_ptr<TfrmSummary> window;
+    // No board: it could not be made, its boxes shown (not merely a start-up test that failed).
+    bool failed = false;
 
     LobbyBoard();
     LobbyBoard(LobbyBoard&&) noexcept;

@@ -8,8 +8,6 @@
 #include "widgets/BusyCursor.h"
 #include "widgets/WindowFinder.h"
 
-#include <QApplication>
-
 namespace tarnbeck {
 
 using namespace lobby;
@@ -29,7 +27,6 @@ bool passesStartupChecks(Prompter& prompter, WindowFinder& finder, const QString
         return false;
     }
 
-    QApplication::setApplicationDisplayName(ProgramTitle);
     BusyCursor::show();
     auto fail = [](auto&&... boxes) {
         (boxes(), ...);

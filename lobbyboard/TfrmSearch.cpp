@@ -3,6 +3,7 @@
 #include "lobbyboard/BoardParts.h"
 #include "shared/BoardTables.h"
 #include "widgets/DataGrid.h"
+#include "widgets/ScreenFit.h"
 #include "widgets/TableModel.h"
 
 #include <QGridLayout>
@@ -19,9 +20,12 @@ TfrmSearch::TfrmSearch(TableModel& model, DataGrid& grid, QWidget* parent)
       m_model(model), m_grid(grid), m_box(new QLineEdit(this))
 {
     setWindowTitle(QStringLiteral("Search Tool"));
-    setFixedSize(304, 149);
+    setFixedSize(ScreenFit::fitted(*this, QSize(304, 149)));
 
+    // Tight margins: every text has its full width within the window's 304 pixels.
     auto* layout = new QGridLayout(this);
+    layout->setContentsMargins(6, 4, 6, 4);
+    layout->setVerticalSpacing(2);
     auto* picture = new QLabel(this);
     picture->setPixmap(style()->standardIcon(QStyle::SP_FileDialogContentsView).pixmap(32, 32));
     layout->addWidget(picture, 0, 0, 3, 1, Qt::AlignTop);
@@ -36,7 +40,7 @@ TfrmSearch::TfrmSearch(TableModel& model, DataGrid& grid, QWidget* parent)
     auto* capitalise = new QRadioButton(QStringLiteral("Capitalize first letter entered automatically"), this);
     capitalise->setChecked(true);
     capitalise->setEnabled(false);
-    layout->addWidget(capitalise, 4, 1);
+    layout->addWidget(capitalise, 4, 0, 1, 2);
 
     // The default button: Enter closes the window. It lies hidden behind a blank panel.
     auto* cancel = new QPushButton(QStringLiteral("     &Cancel"), this);
@@ -46,6 +50,7 @@ TfrmSearch::TfrmSearch(TableModel& model, DataGrid& grid, QWidget* parent)
     connect(cancel, &QPushButton::clicked, this, &TfrmSearch::BitBtn1Click);
     connect(m_box, &QLineEdit::textEdited, this, &TfrmSearch::searchFor);
     connect(m_box, &QLineEdit::returnPressed, this, &TfrmSearch::BitBtn1Click);
+    ScreenFit::placeCentred(*this, size());
 }
 
 void TfrmSearch::searchFor(const QString& typed)

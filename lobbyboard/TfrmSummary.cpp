@@ -4,8 +4,11 @@
 #include "lobbyboard/LobbyTexts.h"
 #include "lobbyboard/Tdm1.h"
 #include "lobbyboard/WelcomePanel.h"
+#include "widgets/BusyCursor.h"
 #include "widgets/DataGrid.h"
 #include "widgets/GridDelegate.h"
+#include "widgets/GridLayoutSettings.h"
+#include "widgets/ScreenFit.h"
 #include "widgets/TableModel.h"
 #include "widgets/WindowAnnouncer.h"
 
@@ -28,6 +31,7 @@ TfrmSummary::TfrmSummary(Tdm1& dm, Prompter& prompter, const QString& settingsPa
     setFont(QFont(QStringLiteral("Arial"), 8));
     resize(891, 550);
     buildGrid();
+    m_layout = new GridLayoutSettings(*this, *m_parts.theGrid, settingsPath);
     buildMenus();
     connect(&m_parts.timers.Timer1, &QTimer::timeout, this, &TfrmSummary::Timer1Timer);
     connect(&m_parts.timers.Timer2, &QTimer::timeout, this, &TfrmSummary::Timer2Timer);
@@ -155,7 +159,7 @@ void TfrmSummary::FormCreate()
     m_parts.OutViewActive = true;
     m_views.GetColors();
     m_commands.UpdateEventTitles();
-    m_parts.dm.useStatusHooks({[this] { return m_commands.inTitle(); }, [] {},
+    m_parts.dm.useStatusHooks({[this] { return m_commands.inTitle(); }, &BusyCursor::restoreNormal,
                                [this] { m_parts.timers.Timer1.start(); }, [](const QDate&) {}});
 }
 
@@ -182,10 +186,8 @@ void TfrmSummary::FormShow()
         m_parts.theGrid->setColumnWidthInCharacters(BoardColumn::Status, 20);
         width = 940;
     }
-    resize(width, height);
-    if (screen != nullptr) {
-        move(screen->availableGeometry().center() - rect().center());
-    }
+    ScreenFit::placeCentred(*this, QSize(width, height));
+    m_layout->restore();
     m_parts.theGrid->setFocus();
     m_parts.dm.mainTblInOut1.first();
     m_parts.theGrid->followTableCursor(m_parts.theGrid->firstColumn());

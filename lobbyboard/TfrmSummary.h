@@ -12,6 +12,7 @@ class QAction;
 namespace tarnbeck {
 
 class DataGrid;
+class GridLayoutSettings;
 class WelcomePanel;
 class WindowAnnouncer;
 
@@ -60,6 +61,7 @@ private:
     WelcomePanel* m_welcome = nullptr;
     QList<QAction*> m_topLevel;
     WindowAnnouncer* m_announcer = nullptr;
+    GridLayoutSettings* m_layout = nullptr; // the user's column order, widths and window size
     bool m_endOfSession = false;
     bool m_shown = false;
 };

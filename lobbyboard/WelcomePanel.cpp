@@ -3,6 +3,7 @@
 #include <QLabel>
 #include <QPushButton>
 #include <QRegularExpression>
+#include <QScrollArea>
 #include <QVBoxLayout>
 
 namespace tarnbeck {
@@ -73,15 +74,23 @@ WelcomePanel::WelcomePanel(QWidget* parent) : QWidget(parent), m_close(new QPush
 
     QFont font(QStringLiteral("Arial"), 8);
     font.setBold(true);
-    auto* layout = new QVBoxLayout(this);
-    auto* welcome = new QLabel(QStringLiteral("Welcome !"), this);
+    // The texts scroll on a screen too small for all of them; the Close button stays in view.
+    auto* scroller = new QScrollArea(this);
+    scroller->setFrameShape(QFrame::NoFrame);
+    scroller->setWidgetResizable(true);
+    scroller->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    auto* texts = new QWidget(scroller);
+    texts->setAutoFillBackground(false);
+    scroller->viewport()->setAutoFillBackground(false);
+    auto* layout = new QVBoxLayout(texts);
+    auto* welcome = new QLabel(QStringLiteral("Welcome !"), texts);
     QFont large = font;
     large.setPointSize(14);
     welcome->setFont(large);
     welcome->setStyleSheet(QStringLiteral("color: purple"));
     layout->addWidget(welcome);
     for (const Line& line : lines) {
-        auto* label = new QLabel(lineHtml(QString::fromUtf8(line.text), line.heading), this);
+        auto* label = new QLabel(lineHtml(QString::fromUtf8(line.text), line.heading), texts);
         label->setFont(font);
         label->setWordWrap(true);
         label->setTextFormat(Qt::RichText);
@@ -93,8 +102,11 @@ WelcomePanel::WelcomePanel(QWidget* parent) : QWidget(parent), m_close(new QPush
         layout->addWidget(label);
     }
     layout->addStretch();
+    scroller->setWidget(texts);
+    auto* panel = new QVBoxLayout(this);
+    panel->addWidget(scroller, 1);
     m_close->setFixedSize(120, 28);
-    layout->addWidget(m_close, 0, Qt::AlignHCenter);
+    panel->addWidget(m_close, 0, Qt::AlignHCenter);
 }
 
 } // namespace tarnbeck

@@ -4,6 +4,7 @@
 #include "lobbyboard/TfrmSummary.h"
 #include "shared/Clock.h"
 #include "widgets/BoardColors.h"
+#include "widgets/ProgramGuard.h"
 #include "widgets/ProgramPrompter.h"
 #include "widgets/TerminationSignals.h"
 #include "widgets/WindowFinder.h"
@@ -12,18 +13,17 @@
 
 using namespace tarnbeck;
 
-int main(int argc, char* argv[])
+namespace {
+
+// The board from its start-up tests to the end of its event loop; the program's exit status.
+int runBoard(BoardApplication& app, Prompter& prompter)
 {
-    BoardApplication app(argc, argv);
-    QApplication::setApplicationName(QStringLiteral("lobbyboard"));
-    const std::unique_ptr<Prompter> boxes = makeProgramPrompter(lobby::ProgramTitle);
-    Prompter& prompter = *boxes;
     LocalWindowFinder finder;
     SystemClock clock;
     LobbyBoard board =
         LobbyBoard::start({prompter, finder, clock, QDir::currentPath(), BoardColors::defaultSettingsPath()});
     if (!board) {
-        return 0;
+        return board.failed ? 1 : 0;
     }
     app.unexpectedError = [&board, &prompter](const std::exception& error) {
         board.AppException(prompter, error);
@@ -35,5 +35,17 @@ int main(int argc, char* argv[])
     QObject::connect(&termination, &TerminationSignals::terminationRequested, &window,
                      [&window] { window.WMQueryEndSession(); });
     window.show();
-    return app.exec();
+    const int status = QApplication::exec();
+    app.unexpectedError = nullptr;
+    return status;
+}
+
+} // namespace
+
+int main(int argc, char* argv[])
+{
+    BoardApplication app(argc, argv);
+    QApplication::setApplicationName(QStringLiteral("lobbyboard"));
+    const std::unique_ptr<Prompter> boxes = makeProgramPrompter(lobby::ProgramTitle);
+    return runShowingEscapedErrors(*boxes, [&] { return runBoard(app, *boxes); });
 }

@@ -1,10 +1,13 @@
 // Renders the windows of the programs, on a fresh sample office, into PNG files in a folder, so
 // they can be looked at without a display: run with QT_QPA_PLATFORM=offscreen.
 
+#include "boardmend/MendTexts.h"
 #include "boardmend/TfrmUpgrade.h"
+#include "boardnudge/NudgeTexts.h"
 #include "boardnudge/TfrmBoardnudge.h"
 #include "lobbyboard/BoardViews.h"
 #include "lobbyboard/LobbyBoard.h"
+#include "lobbyboard/LobbyTexts.h"
 #include "lobbyboard/TfrmSearch.h"
 #include "lobbyboard/TfrmSummary.h"
 #include "shared/BoardTables.h"
@@ -13,16 +16,21 @@
 #include "shared/Prompter.h"
 #include "shared/SampleOffice.h"
 #include "widgets/DataGrid.h"
+#include "widgets/LookupComboBox.h"
 #include "widgets/MemoDialog.h"
 #include "widgets/QtPrompter.h"
 #include "widgets/WindowFinder.h"
 
+#include <QAbstractItemView>
 #include <QApplication>
+#include <QCalendarWidget>
+#include <QDateEdit>
 #include <QDir>
 #include <QFile>
 #include <QLineEdit>
 #include <QMenu>
 #include <QMessageBox>
+#include <QPainter>
 #include <QTemporaryDir>
 #include <QTextStream>
 
@@ -30,16 +38,21 @@ using namespace tarnbeck;
 
 namespace {
 
-// Answers every box at once, writing a picture of it first.
+// Answers every box at once, writing a picture of it first: the box the program would show, built
+// by the program's own prompter with its caption, icon and buttons.
 class PicturePrompter final : public Prompter
 {
 public:
     explicit PicturePrompter(QDir out) : m_out(std::move(out)) {}
-    void information(const QString& text) override { picture(QMessageBox::Information, text); }
-    void warning(const QString& text) override { picture(QMessageBox::Warning, text); }
-    void error(const QString& text) override { picture(QMessageBox::Critical, text); }
-    bool askYesNo(const QString& text) override { return picture(QMessageBox::Question, text), true; }
-    bool askOkCancel(const QString& text) override { return picture(QMessageBox::Question, text), true; }
+
+    // The caption of the program whose boxes come next.
+    void useCaption(const QString& caption) { m_boxes = std::make_unique<QtPrompter>(nullptr, caption); }
+
+    void information(const QString& text) override { picture(QtPrompter::BoxKind::Information, text); }
+    void warning(const QString& text) override { picture(QtPrompter::BoxKind::Warning, text); }
+    void error(const QString& text) override { picture(QtPrompter::BoxKind::Error, text); }
+    bool askYesNo(const QString& text) override { return picture(QtPrompter::BoxKind::YesNo, text), true; }
+    bool askOkCancel(const QString& text) override { return picture(QtPrompter::BoxKind::OkCancel, text), true; }
     std::optional<QString> editMemo(const QString& caption, const QString& text) override
     {
         MemoDialog dialog(caption, text);
@@ -48,23 +61,43 @@ public:
         return std::nullopt;
     }
 
-    void save(QWidget* widget, const QString& name)
+    void save(QWidget* widget, const QString& name) { write(grabbed(widget), name); }
+
+    // A window with a pop-up (a menu, a drop-down list, a calendar) open over it.
+    void saveWithPopup(QWidget* window, QWidget* popup, const QString& name)
     {
-        QApplication::processEvents();
-        widget->grab().save(m_out.filePath(name + QStringLiteral(".png")));
-        QTextStream(stdout) << m_out.filePath(name + QStringLiteral(".png")) << "\n";
+        QPixmap picture = grabbed(window);
+        const QPoint offset = popup->mapToGlobal(QPoint()) - window->mapToGlobal(QPoint());
+        QPainter painter(&picture);
+        painter.drawPixmap(offset, popup->grab());
+        painter.end();
+        write(picture, name);
     }
 
 private:
-    void picture(QMessageBox::Icon icon, const QString& text)
+    static QPixmap grabbed(QWidget* widget)
     {
-        QMessageBox box(icon, QStringLiteral("Tarnbeck"), QtPrompter::boxText(text));
-        box.show();
-        save(&box, QStringLiteral("box-%1").arg(++m_boxes, 2, 10, QLatin1Char('0')));
+        QApplication::processEvents();
+        return widget->grab();
+    }
+
+    void write(const QPixmap& picture, const QString& name)
+    {
+        const QString file = m_out.filePath(name + QStringLiteral(".png"));
+        picture.save(file);
+        QTextStream(stdout) << file << "\n";
+    }
+
+    void picture(QtPrompter::BoxKind kind, const QString& text)
+    {
+        const std::unique_ptr<QMessageBox> box = m_boxes->makeBox(kind, text);
+        box->show();
+        save(box.get(), QStringLiteral("box-%1").arg(++m_count, 2, 10, QLatin1Char('0')));
     }
 
     QDir m_out;
-    int m_boxes = 0;
+    std::unique_ptr<QtPrompter> m_boxes = std::make_unique<QtPrompter>();
+    int m_count = 0;
 };
 
 class NoOtherWindows final : public WindowFinder
@@ -90,6 +123,7 @@ int main(int argc, char* argv[])
     SampleOffice::addSamplePeople(office.path(), QDateTime::currentDateTime());
 
     PicturePrompter prompter(out);
+    prompter.useCaption(lobby::ProgramTitle);
     NoOtherWindows finder;
     SystemClock clock;
     LobbyBoard board =
@@ -101,10 +135,36 @@ int main(int argc, char* argv[])
     window.show();
     prompter.save(&window, QStringLiteral("lobbyboard-board"));
 
+    // The status menu, opened by a right click on the third person's name.
+    DataGrid& grid = *window.theGrid();
+    grid.setCurrentCell(2, BoardColumn::Name);
+    const QRect nameCell = grid.visualRect(grid.model()->index(2, BoardColumn::Name));
     QMenu* statusMenu = window.commands().PopupMenu1();
-    statusMenu->popup(window.mapToGlobal(QPoint(200, 120)));
-    prompter.save(statusMenu, QStringLiteral("lobbyboard-status-menu"));
+    statusMenu->popup(BoardViews::statusMenuPosition(grid.viewport()->mapToGlobal(nameCell.center())));
+    prompter.saveWithPopup(&window, statusMenu, QStringLiteral("lobbyboard-status-menu"));
     statusMenu->hide();
+
+    // The RETURN TIME list, dropped down in its cell.
+    grid.setCurrentCell(2, BoardColumn::ReturnTime);
+    grid.edit(grid.currentIndex());
+    if (LookupComboBox* list = window.commands().luBackAt()) {
+        list->showPopup();
+        prompter.saveWithPopup(&window, list->view()->window(), QStringLiteral("lobbyboard-return-time-list"));
+        list->hidePopup();
+    }
+
+    // The date editor of the RETURN DATE column, open in its cell (with its calendar when it has one).
+    grid.setCurrentCell(2, BoardColumn::ReturnDate);
+    grid.edit(grid.currentIndex());
+    auto* date = grid.findChild<QDateEdit*>();
+    if (date != nullptr && date->calendarPopup() && date->calendarWidget() != nullptr) {
+        date->calendarWidget()->window()->show();
+        prompter.saveWithPopup(&window, date->calendarWidget()->window(), QStringLiteral("lobbyboard-date-editor"));
+        date->calendarWidget()->window()->hide();
+    } else {
+        prompter.save(&window, QStringLiteral("lobbyboard-date-editor"));
+    }
+    grid.setCurrentCell(2, BoardColumn::Name);
 
     window.views().WhosNotIn1Click();
     prompter.save(&window, QStringLiteral("lobbyboard-out-only"));
@@ -127,9 +187,11 @@ int main(int argc, char* argv[])
     board = LobbyBoard();
 
     // The reminder, for a person who is away: its question.
+    prompter.useCaption(nudge::ProgramTitle);
     runReminder({prompter, clock, [] { return QStringLiteral("lvarga"); }, office.path()});
 
     // The upgrade window before and after a repair.
+    prompter.useCaption(mend::WindowCaption);
     QFile::copy(office.filePath(board::InOutTable), office.filePath(QStringLiteral("InOut1.dat")));
     TfrmUpgrade upgrade(prompter, office.path(), [] {});
     upgrade.show();

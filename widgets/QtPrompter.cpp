@@ -19,36 +19,55 @@ QString QtPrompter::boxText(const QString& text)
     return shown;
 }
 
+std::unique_ptr<QMessageBox> QtPrompter::makeBox(BoxKind kind, const QString& text) const
+{
+    QMessageBox::Icon icon = QMessageBox::Information;
+    QMessageBox::StandardButtons buttons = QMessageBox::Ok;
+    switch (kind) {
+    case BoxKind::Information:
+        break;
+    case BoxKind::Warning:
+        icon = QMessageBox::Warning;
+        break;
+    case BoxKind::Error:
+        icon = QMessageBox::Critical;
+        break;
+    case BoxKind::YesNo:
+        icon = QMessageBox::Question;
+        buttons = QMessageBox::Yes | QMessageBox::No;
+        break;
+    case BoxKind::OkCancel:
+        icon = QMessageBox::Question;
+        buttons = QMessageBox::Ok | QMessageBox::Cancel;
+        break;
+    }
+    return std::make_unique<QMessageBox>(icon, m_caption, boxText(text), buttons, m_parent);
+}
+
 void QtPrompter::information(const QString& text)
 {
-    QMessageBox::information(m_parent, m_caption, boxText(text));
+    makeBox(BoxKind::Information, text)->exec();
 }
 
 void QtPrompter::warning(const QString& text)
 {
-    QMessageBox::warning(m_parent, m_caption, boxText(text));
+    makeBox(BoxKind::Warning, text)->exec();
 }
 
 void QtPrompter::error(const QString& text)
 {
-    QMessageBox::critical(m_parent, m_caption, boxText(text));
+    makeBox(BoxKind::Error, text)->exec();
 }
 
 bool QtPrompter::askYesNo(const QString& text)
 {
-    return QMessageBox::question(m_parent, m_caption, boxText(text), QMessageBox::Yes | QMessageBox::No) ==
-           QMessageBox::Yes;
+    return makeBox(BoxKind::YesNo, text)->exec() == QMessageBox::Yes;
 }
 
 bool QtPrompter::askOkCancel(const QString& text)
 {
-    return QMessageBox::question(m_parent, m_caption, boxText(text), QMessageBox::Ok | QMessageBox::Cancel) ==
-           QMessageBox::Ok;
+    return makeBox(BoxKind::OkCancel, text)->exec() == QMessageBox::Ok;
 }
-
-} // namespace tarnbeck
-
-namespace tarnbeck {
 
 std::optional<QString> QtPrompter::editMemo(const QString& caption, const QString& text)
 {

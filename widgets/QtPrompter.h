@@ -4,6 +4,9 @@
 
 #include <QPointer>
 #include <QWidget>
+#include <memory>
+
+class QMessageBox;
 
 namespace tarnbeck {
 
@@ -11,6 +14,15 @@ namespace tarnbeck {
 class QtPrompter final : public Prompter
 {
 public:
+    enum class BoxKind
+    {
+        Information,
+        Warning,
+        Error,
+        YesNo,
+        OkCancel
+    };
+
     explicit QtPrompter(QWidget* parent = nullptr, QString caption = QString());
 
     void information(const QString& text) override;
@@ -19,6 +31,10 @@ public:
     bool askYesNo(const QString& text) override;
     bool askOkCancel(const QString& text) override;
     std::optional<QString> editMemo(const QString& caption, const QString& text) override;
+
+    // The box as it is shown, not yet shown: the icon and buttons of its kind, the program's caption
+    // and the text.
+    std::unique_ptr<QMessageBox> makeBox(BoxKind kind, const QString& text) const;
 
     // A message's text as the box shows it: each '\r' a line break.
     static QString boxText(const QString& text);

@@ -70,6 +70,21 @@ void otherPeoplesRows(TempOffice& o)
     o.addAbsence("Mary O'Hara Two", "Lunch", earlier.addSecs(120));
 }
 
+// Another tool leaves the open absence with this text in its Time_In rather than no value.
+std::function<void(TempOffice&)> openRowWrittenAs(const QString& timeIn)
+{
+    return [timeIn](TempOffice& o) {
+        openLastRow(o);
+        QProcess sqlite3;
+        sqlite3.setWorkingDirectory(o.folder());
+        sqlite3.start(
+            QStringLiteral("sqlite3"),
+            {EventLogTable, QStringLiteral("UPDATE EventLog SET Time_In = '%1' WHERE Time_In IS NULL").arg(timeIn)});
+        ASSERT_TRUE(sqlite3.waitForFinished(20000));
+        ASSERT_EQ(sqlite3.exitCode(), 0) << sqlite3.readAllStandardError().toStdString();
+    };
+}
+
 const QString question = nudge::signedOutQuestion(QStringLiteral("Gone For The Day"));
 
 class ReminderTest : public ::testing::TestWithParam<ReminderCase>
@@ -134,6 +149,24 @@ INSTANTIATE_TEST_SUITE_P(
                      "Gone For The Day",
                      "",
                      openLastRow,
+                     {{Kind::OkCancel, question, true}},
+                     "In",
+                     "",
+                     2,
+                     true},
+        ReminderCase{"OpenRowWithEmptyTimeIn",
+                     "Gone For The Day",
+                     "",
+                     openRowWrittenAs(QString()),
+                     {{Kind::OkCancel, question, true}},
+                     "In",
+                     "",
+                     2,
+                     true},
+        ReminderCase{"OpenRowWithBlankTimeIn",
+                     "Gone For The Day",
+                     "",
+                     openRowWrittenAs(QStringLiteral("  ")),
                      {{Kind::OkCancel, question, true}},
                      "In",
                      "",
@@ -262,6 +295,18 @@ TEST(ReminderNames, UpperCasingChangesOnlyATooZAndTrimmingTakesBlanksAndControls
     EXPECT_LT(LoginNames::loggedOnUserName().size(), LoginNames::UserNameBufferSize);
 }
 
+// Runs the real reminder, unattended, in the office folder.
+void runProgram(QProcess& reminder, const TempOffice& office)
+{
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+    environment.insert(QStringLiteral("TARNBECK_UNATTENDED"), QStringLiteral("1"));
+    reminder.setProcessEnvironment(environment);
+    reminder.setWorkingDirectory(office.folder());
+    reminder.start(QStringLiteral(TARNBECK_BOARDNUDGE), {});
+    ASSERT_TRUE(reminder.waitForFinished(30000));
+}
+
 TEST(ReminderProgram, TheRealProgramChecksInTheUserWhoRunsIt)
 {
     const QString login = LoginNames::upperCased(LoginNames::loggedOnUserName());
@@ -271,19 +316,30 @@ TEST(ReminderProgram, TheRealProgramChecksInTheUserWhoRunsIt)
     office.addAbsence("Test Runner", "Lunch", earlier);
 
     QProcess reminder;
-    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-    environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
-    environment.insert(QStringLiteral("TARNBECK_UNATTENDED"), QStringLiteral("1"));
-    reminder.setProcessEnvironment(environment);
-    reminder.setWorkingDirectory(office.folder());
-    reminder.start(QStringLiteral(TARNBECK_BOARDNUDGE), {});
-    ASSERT_TRUE(reminder.waitForFinished(30000));
+    runProgram(reminder, office);
     EXPECT_EQ(reminder.exitCode(), 0);
     QString expected = QStringLiteral("ok/cancel: ") + nudge::signedOutQuestion(QStringLiteral("Lunch")) + "\n";
     expected.replace(QLatin1Char('\r'), QLatin1String("\\r"));
     EXPECT_EQ(QString::fromUtf8(reminder.readAllStandardOutput()).toStdString(), expected.toStdString());
     EXPECT_EQ(office.person("Test Runner").text(field::Situation), "In");
     EXPECT_FALSE(office.logRows().at(0).value(field::Time_In).isNull());
+}
+
+TEST(ReminderProgram, ARosterThatCannotBeReadIsShownAndEndsTheProgramWithAFailure)
+{
+    TempOffice office;
+    QFile roster(office.path(InOutTable));
+    ASSERT_TRUE(roster.open(QIODevice::WriteOnly));
+    roster.write(QByteArray(4096, '\x33'));
+    roster.close();
+
+    QProcess reminder;
+    runProgram(reminder, office);
+    EXPECT_EQ(reminder.exitStatus(), QProcess::NormalExit) << "the program crashed";
+    QString expected = QStringLiteral("information: ") + nudge::InternalError + "\n";
+    expected.replace(QLatin1Char('\r'), QLatin1String("\\r"));
+    EXPECT_EQ(QString::fromUtf8(reminder.readAllStandardOutput()).toStdString(), expected.toStdString());
+    EXPECT_NE(reminder.exitCode(), 0);
 }
 
 } // namespace

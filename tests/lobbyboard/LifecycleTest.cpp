@@ -3,6 +3,7 @@
 
 #include <QCoreApplication>
 #include <QEvent>
+#include <QHeaderView>
 
 using namespace tarnbeck;
 using namespace tarnbeck::test;
@@ -81,6 +82,27 @@ TEST_F(LifecycleTest, AChangeOnOneBoardAppearsOnAnotherAtItsNextRefresh)
     EXPECT_EQ(second.window->parts().model->record(1).text(field::Situation), "In");
     second.window->Timer1Timer();
     EXPECT_EQ(second.window->parts().model->record(1).text(field::Situation), "In Meeting");
+}
+
+TEST_F(LifecycleTest, TheNextBoardOpensWithTheColumnsAndSizeTheUserLeft)
+{
+    TfrmSummary& first = start();
+    first.show();
+    QHeaderView* header = first.theGrid()->horizontalHeader();
+    header->moveSection(header->visualIndex(BoardColumn::Dept), 0); // DEPT dragged to the far left
+    header->resizeSection(BoardColumn::Notes, 333);
+    first.resize(700, 480);
+    first.Exit1Click();
+    board = LobbyBoard();
+
+    TfrmSummary& next = start();
+    next.show();
+    const QHeaderView* nextHeader = next.theGrid()->horizontalHeader();
+    EXPECT_EQ(nextHeader->logicalIndex(0), BoardColumn::Dept);
+    EXPECT_EQ(nextHeader->logicalIndex(1), BoardColumn::Name);
+    EXPECT_EQ(nextHeader->sectionSize(BoardColumn::Notes), 333);
+    EXPECT_EQ(next.size(), QSize(700, 480));
+    EXPECT_EQ(next.theGrid()->firstColumn(), BoardColumn::Dept);
 }
 
 } // namespace

@@ -6,6 +6,8 @@
 
 #include <QAbstractItemView>
 #include <QAction>
+#include <QApplication>
+#include <QFile>
 #include <QMenu>
 #include <SQLiteCpp/SQLiteCpp.h>
 
@@ -191,6 +193,21 @@ TEST_F(StatusCommandsTest, TheBackAtListClosesAtTheNextRefreshTakingTheTimeItSho
     EXPECT_FALSE(list->isDroppedDown());
     window.Timer1Timer();
     EXPECT_EQ(office.person("Cleo").text(field::Back_At), "1:00 pm");
+}
+
+TEST_F(StatusCommandsTest, TheBoxesOfAFailedStatusChangeShowTheNormalCursor)
+{
+    start();
+    selectPerson("Anna", BoardColumn::Notes);
+    ASSERT_TRUE(QFile::setPermissions(office.path(EventLogTable), QFile::ReadOwner | QFile::ReadGroup));
+    prompter.expect(Kind::Information).expect(Kind::Information).expect(Kind::Error);
+    QList<bool> busy;
+    prompter.onShow = [&busy](const ScriptedPrompter::Box&) { busy << (QApplication::overrideCursor() != nullptr); };
+
+    statusItem(1)->trigger(); // Lunch2
+
+    EXPECT_EQ(busy, QList<bool>({false, false, false})) << "the hourglass showed over a failure box";
+    EXPECT_EQ(office.person("Anna").text(field::Situation), "In");
 }
 
 } // namespace

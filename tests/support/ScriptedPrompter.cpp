@@ -69,6 +69,9 @@ std::optional<QString> ScriptedPrompter::editMemo(const QString& caption, const 
 bool ScriptedPrompter::show(Kind kind, const QString& text, QStringList buttons)
 {
     m_shown.append({kind, text, std::move(buttons)});
+    if (onShow) {
+        onShow(m_shown.last());
+    }
     if (m_script.empty()) {
         ADD_FAILURE() << "Unexpected " << kindName(kind) << " box: " << text.toStdString();
         return false;

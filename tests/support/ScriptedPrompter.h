@@ -6,6 +6,7 @@
 #include <QString>
 #include <QStringList>
 #include <deque>
+#include <functional>
 
 namespace tarnbeck::test {
 
@@ -39,6 +40,9 @@ public:
     ScriptedPrompter& expectMemo(const QString& text);
     // The next box is of this kind with exactly this text.
     ScriptedPrompter& expect(Kind kind, const QString& text, bool answer = true);
+
+    // Called as each box is shown, before it is answered: what the user sees around the box.
+    std::function<void(const Box&)> onShow;
 
     const QList<Box>& shown() const { return m_shown; }
     QStringList texts() const;
