@@ -1,6 +1,7 @@
 #include "lobbyboard/BoardApplication.h"
 
 #include "engine/EngineError.h"
+#include "widgets/ProgramGuard.h"
 
 namespace tarnbeck {
 
@@ -14,7 +15,7 @@ bool BoardApplication::notify(QObject* receiver, QEvent* event)
         }
     } catch (...) {
         if (unexpectedError) {
-            unexpectedError(std::runtime_error("An unexpected error occurred."));
+            unexpectedError(std::runtime_error(UnexpectedErrorText));
         }
     }
     return false;

@@ -16,7 +16,7 @@ int runShowingEscapedErrors(Prompter& prompter, const std::function<int()>& run)
     } catch (const std::exception& error) {
         message = QString::fromUtf8(error.what());
     } catch (...) {
-        message = QStringLiteral("An unexpected error occurred.");
+        message = QString::fromUtf8(UnexpectedErrorText);
     }
     BusyCursor::restoreNormal();
     prompter.error(message);
