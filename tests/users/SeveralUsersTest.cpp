@@ -66,12 +66,12 @@ protected:
     }
 
     // Runs a worker command to its end; its output, or the failure as text.
-    QString done(const Account& who, const QStringList& arguments)
+    std::string done(const Account& who, const QStringList& arguments)
     {
         const auto job = worker(who, arguments);
         const int code = job->finish();
         const QString output = job->output().trimmed();
-        return code == 0 ? output : QStringLiteral("exit %1: %2").arg(code).arg(job->errors());
+        return (code == 0 ? output : QStringLiteral("exit %1: %2").arg(code).arg(job->errors())).toStdString();
     }
 
     QString path(const QString& name) const { return QDir(office).filePath(name); }
