@@ -1,6 +1,8 @@
 #include "boardsetup/Launchers.h"
 #include "engine/EngineError.h"
+#include "engine/OfficeFolder.h"
 #include "shared/Clock.h"
+#include "shared/LoginNames.h"
 #include "shared/OfficeSetup.h"
 #include "shared/SampleOffice.h"
 
@@ -26,6 +28,11 @@ int main(int argc, char* argv[])
                        "and BackAt.dat with the return times (every half hour from 7:00 am to 6:30 pm,\n"
                        "and a few words such as \"Tomorrow\"). The folder is made when it is missing.\n"
                        "If any of the four tables already exists, nothing is created or changed.\n\n"
+                       "The folder becomes an office folder for a group of people (--group, else the group\n"
+                       "the folder has): it gets the setgid bit and group write, so every file that any\n"
+                       "member's program makes there belongs to the group and stays readable and writable\n"
+                       "by it. With --check it changes nothing: it lists what in FOLDER you could not read\n"
+                       "or write (exit code 0 when you can use everything, 1 otherwise).\n\n"
                        "With --launchers it creates no table: it writes, for the office in FOLDER, desktop\n"
                        "launchers for lobbyboard and myboard that start them in FOLDER (in the user's\n"
                        "applications folder), and with --autostart also an entry that runs boardnudge in\n"
@@ -43,6 +50,14 @@ int main(int argc, char* argv[])
     const QCommandLineOption autostart(QStringLiteral("autostart"),
                                        QStringLiteral("With --launchers: also run boardnudge in FOLDER at log-on."));
     parser.addOption(autostart);
+    const QCommandLineOption group(QStringLiteral("group"),
+                                   QStringLiteral("The group whose members use the office (default: the folder's "
+                                                  "group)."),
+                                   QStringLiteral("NAME"));
+    parser.addOption(group);
+    const QCommandLineOption check(QStringLiteral("check"),
+                                   QStringLiteral("Create nothing: list what in FOLDER you could not read or write."));
+    parser.addOption(check);
     parser.process(app);
 
     QTextStream out(stdout);
@@ -56,6 +71,21 @@ int main(int argc, char* argv[])
     if (parser.isSet(autostart) && !parser.isSet(launchers)) {
         err << "boardsetup: --autostart goes with --launchers (see --help).\n";
         return 2;
+    }
+    if (parser.isSet(check)) {
+        if (!QFileInfo(folder).isDir()) {
+            err << "boardsetup: there is no office folder " << folder << "\n";
+            return 1;
+        }
+        const QStringList problems = OfficeFolder::problemsForCurrentUser(folder);
+        for (const QString& problem : problems) {
+            out << problem << "\n";
+        }
+        if (problems.isEmpty()) {
+            out << "You (" << LoginNames::loggedOnUserName() << ") can read and write everything in " << folder
+                << ".\n";
+        }
+        return problems.isEmpty() ? 0 : 1;
     }
     if (parser.isSet(launchers)) {
         if (!QFileInfo(folder).isDir()) {
@@ -81,7 +111,7 @@ int main(int argc, char* argv[])
         return 1;
     }
     try {
-        OfficeSetup::createOffice(folder);
+        OfficeSetup::createOffice(folder, parser.value(group));
         out << "Created the tables of a new office in " << folder << "\n";
         if (parser.isSet(sample)) {
             SampleOffice::addSamplePeople(folder, SystemClock().now());

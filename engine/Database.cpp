@@ -2,6 +2,7 @@
 
 #include "engine/EngineError.h"
 #include "engine/FileNames.h"
+#include "engine/FolderFiles.h"
 #include "engine/IndexFile.h"
 #include "engine/SqlText.h"
 #include "engine/TableFile.h"
@@ -113,9 +114,18 @@ void Database::createTable(const TableDefinition& definition)
     // program ever opens half a table, and an existing file is never replaced.
     const QString finalPath = QDir(m_folder).filePath(definition.fileName);
     const QString workPath = finalPath + QStringLiteral(".creating");
+    FolderFiles::refuseLink(finalPath);
     QFile::remove(workPath);
+    // Made here first, so the table (and so each journal of it, which SQLite gives the table's
+    // mode) has the mode of every other new file in the folder.
+    const int made = FolderFiles::createNew(workPath);
+    if (made < 0) {
+        throw EngineError(QStringLiteral("The table \"%1\" cannot be created in the folder \"%2\": %3")
+                              .arg(definition.fileName, m_folder, QString::fromLocal8Bit(std::strerror(errno))));
+    }
+    ::close(made);
     try {
-        SQLite::Database db(workPath.toStdString(), SQLite::OPEN_READWRITE | SQLite::OPEN_CREATE);
+        SQLite::Database db(workPath.toStdString(), SQLite::OPEN_READWRITE);
         db.exec("PRAGMA journal_mode=DELETE");
         db.exec("PRAGMA synchronous=FULL");
         const QString tableName = QFileInfo(definition.fileName).completeBaseName();

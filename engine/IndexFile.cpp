@@ -2,13 +2,13 @@
 
 #include "engine/EngineError.h"
 #include "engine/FileNames.h"
+#include "engine/FolderFiles.h"
 #include "engine/SqlText.h"
 #include "engine/TableFile.h"
 #include "engine/WriteTransaction.h"
 
 #include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
 #include <SQLiteCpp/SQLiteCpp.h>
 
 namespace tarnbeck::IndexFile {
@@ -31,13 +31,8 @@ QString folderOf(const TableFile& table)
 
 void writeFile(const TableFile& table, const QString& indexFileName, const FieldDef& field)
 {
-    QSaveFile file(FileNames::resolve(folderOf(table), indexFileName));
     const QByteArray text = header + "\ntable=" + table.fileName().toUtf8() + "\nfield=" + field.name.toUtf8() + "\n";
-    if (!file.open(QIODevice::WriteOnly) || file.write(text) != text.size() || !file.commit()) {
-        throw EngineError(
-            QStringLiteral("The index file \"%1\" cannot be written: %2").arg(indexFileName, file.errorString()),
-            EngineError::Kind::ReadOnly);
-    }
+    FolderFiles::replace(FileNames::resolve(folderOf(table), indexFileName), text);
 }
 
 bool existsInside(TableFile& table, const QString& indexFileName)

@@ -2,6 +2,7 @@
 
 #include "engine/EngineError.h"
 #include "engine/FileNames.h"
+#include "engine/FolderFiles.h"
 #include "engine/SqlText.h"
 
 #include <QFileInfo>
@@ -28,6 +29,7 @@ std::map<QString, std::weak_ptr<TableFile>>& openFiles()
 std::shared_ptr<TableFile> TableFile::open(const QString& folder, const QString& fileName)
 {
     const QString path = FileNames::resolve(folder, fileName);
+    FolderFiles::refuseLink(path);
     const QFileInfo info(path);
     if (!info.exists()) {
         throw EngineError(
@@ -52,6 +54,8 @@ TableFile::TableFile(QString path, bool readOnly) : m_path(std::move(path)), m_r
 {
     m_lock = std::make_unique<TableLock>(FileNames::resolve(
         QFileInfo(m_path).path(), FileNames::withExtension(QFileInfo(m_path).fileName(), QStringLiteral("net"))));
+    // Without its lock the table is only read: a change could be copied over by an upgrade unseen.
+    m_readOnly = m_readOnly || !m_lock->isLocked();
     prepareConnection();
     loadSchema();
 }
@@ -221,8 +225,11 @@ void TableFile::beginWrite()
 void TableFile::requireWritable() const
 {
     if (m_readOnly) {
-        throw EngineError(QStringLiteral("The table \"%1\" is read-only: the change was not saved.").arg(fileName()),
-                          EngineError::Kind::ReadOnly);
+        QString text = QStringLiteral("The table \"%1\" is read-only: the change was not saved.").arg(fileName());
+        if (!m_lock->isLocked()) {
+            text += QLatin1Char(' ') + m_lock->unlockedReason();
+        }
+        throw EngineError(text, EngineError::Kind::ReadOnly);
     }
 }
 

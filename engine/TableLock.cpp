@@ -1,7 +1,10 @@
 #include "engine/TableLock.h"
 
 #include "engine/EngineError.h"
+#include "engine/FolderFiles.h"
 
+#include <QFile>
+#include <QFileInfo>
 #include <cerrno>
 #include <cstring>
 #include <fcntl.h>
@@ -30,25 +33,60 @@ bool sameFile(int fd, const QByteArray& path)
     {};
     struct stat named
     {};
-    return ::fstat(fd, &opened) == 0 && ::stat(path.constData(), &named) == 0 && opened.st_dev == named.st_dev &&
+    return ::fstat(fd, &opened) == 0 && ::lstat(path.constData(), &named) == 0 && opened.st_dev == named.st_dev &&
            opened.st_ino == named.st_ino;
+}
+
+QString errorText(int error)
+{
+    return QString::fromLocal8Bit(std::strerror(error));
+}
+
+// Opens the lock file, making it when missing; -1 with errno set when neither works.
+int openOrCreate(const QString& path)
+{
+    const QByteArray name = QFile::encodeName(path);
+    for (int attempt = 0; attempt < 100; ++attempt) {
+        const int fd = ::open(name.constData(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC);
+        if (fd >= 0 || errno != ENOENT) {
+            return fd;
+        }
+        const int made = FolderFiles::createNew(path);
+        if (made >= 0 || errno != EEXIST) {
+            return made;
+        }
+        // another program made it at the same moment: open theirs
+    }
+    errno = EAGAIN;
+    return -1;
 }
 
 } // namespace
 
 TableLock::TableLock(QString lockPath) : m_path(std::move(lockPath))
 {
-    const QByteArray path = m_path.toLocal8Bit();
+    const QByteArray path = QFile::encodeName(m_path);
+    const QString fileName = QFileInfo(m_path).fileName();
     // A closing holder may unlink the file between our open and our lock; then the lock is on a
     // file nobody else can find, so open the path again until the locked file is the named one.
     for (int attempt = 0; attempt < 100; ++attempt) {
-        const int fd = ::open(path.constData(), O_RDWR | O_CREAT | O_CLOEXEC, 0666);
+        const int fd = openOrCreate(m_path);
         if (fd < 0) {
-            if (errno == EACCES || errno == EROFS || errno == EPERM) {
-                return; // a read-only folder: the table can still be read
+            const int error = errno;
+            if (error == ELOOP) {
+                FolderFiles::refuseLink(m_path);
             }
-            throw EngineError(QStringLiteral("Cannot create the lock file \"%1\": %2")
-                                  .arg(m_path, QString::fromLocal8Bit(std::strerror(errno))));
+            const bool missing = !QFileInfo::exists(m_path);
+            if (missing && (error == EACCES || error == EROFS || error == EPERM)) {
+                m_unlockedReason = QStringLiteral("The folder \"%1\" cannot hold the lock file \"%2\" (%3), so the "
+                                                  "table was opened for reading only.")
+                                       .arg(QFileInfo(m_path).path(), fileName, errorText(error));
+                return;
+            }
+            throw EngineError(QStringLiteral("The lock file \"%1\" cannot be opened: %2. Everyone who uses the "
+                                             "board must be able to read it (boardsetup --check shows what you "
+                                             "cannot use).")
+                                  .arg(fileName, errorText(error)));
         }
         struct flock lock = wholeFile(F_RDLCK);
         if (::fcntl(fd, F_OFD_SETLKW, &lock) != 0) {
@@ -57,8 +95,7 @@ TableLock::TableLock(QString lockPath) : m_path(std::move(lockPath))
             if (error == EINTR) {
                 continue;
             }
-            throw EngineError(QStringLiteral("Cannot lock the file \"%1\": %2")
-                                  .arg(m_path, QString::fromLocal8Bit(std::strerror(error))));
+            throw EngineError(QStringLiteral("Cannot lock the file \"%1\": %2").arg(m_path, errorText(error)));
         }
         if (sameFile(fd, path)) {
             m_fd = fd;
@@ -74,23 +111,28 @@ TableLock::~TableLock()
     if (m_fd < 0) {
         return;
     }
-    // The last holder removes the file: only it can turn its shared lock into an exclusive one.
-    struct flock exclusive = wholeFile(F_WRLCK);
-    if (::fcntl(m_fd, F_OFD_SETLK, &exclusive) == 0) {
-        ::unlink(m_path.toLocal8Bit().constData());
-    }
+    // The last holder removes the file: only it can lock the file exclusively once its own shared
+    // lock is gone. An exclusive lock needs a descriptor open for writing; a person who may not
+    // write the file leaves it, and a file left behind blocks nobody.
+    const QByteArray path = QFile::encodeName(m_path);
+    const int writable = ::open(path.constData(), O_RDWR | O_NOFOLLOW | O_CLOEXEC);
+    const bool same = writable >= 0 && sameFile(m_fd, path);
     ::close(m_fd);
+    if (writable < 0) {
+        return;
+    }
+    struct flock exclusive = wholeFile(F_WRLCK);
+    if (same && ::fcntl(writable, F_OFD_SETLK, &exclusive) == 0 && sameFile(writable, path)) {
+        ::unlink(path.constData());
+    }
+    ::close(writable);
 }
 
 bool TableLock::isHeld(const QString& lockPath)
 {
-    const QByteArray path = lockPath.toLocal8Bit();
-    int fd = ::open(path.constData(), O_RDWR | O_CLOEXEC);
+    const int fd = ::open(QFile::encodeName(lockPath).constData(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC);
     if (fd < 0) {
-        fd = ::open(path.constData(), O_RDONLY | O_CLOEXEC);
-    }
-    if (fd < 0) {
-        return false;
+        return errno != ENOENT;
     }
     struct flock probe = wholeFile(F_WRLCK);
     const bool held = ::fcntl(fd, F_OFD_GETLK, &probe) == 0 && probe.l_type != F_UNLCK;

@@ -2,6 +2,9 @@
 
 #include "engine/Database.h"
 #include "engine/EngineError.h"
+#include "engine/FileNames.h"
+#include "engine/FolderFiles.h"
+#include "engine/OfficeFolder.h"
 #include "engine/Table.h"
 #include "engine/TableFile.h"
 #include "engine/WriteTransaction.h"
@@ -27,7 +30,7 @@ QStringList defaultReturnTimes()
     return times;
 }
 
-void createOffice(const QString& folder)
+void createOffice(const QString& folder, const QString& group)
 {
     Database database(folder);
     database.connect();
@@ -41,6 +44,13 @@ void createOffice(const QString& folder)
         throw EngineError(QStringLiteral("Nothing was created: these tables already exist:\n  %1")
                               .arg(existing.join(QStringLiteral("\n  "))));
     }
+    for (const TableDefinition& definition : allDefinitions()) {
+        FolderFiles::refuseLink(database.pathOf(FileNames::withExtension(definition.fileName, QStringLiteral("net"))));
+    }
+    for (const IndexDefinition& index : allIndexes()) {
+        FolderFiles::refuseLink(database.pathOf(index.fileName));
+    }
+    OfficeFolder::shareWithGroup(folder, group);
     for (const TableDefinition& definition : allDefinitions()) {
         database.createTable(definition);
     }

@@ -1,9 +1,14 @@
 #include "widgets/WindowFinder.h"
 
+#include "engine/EngineError.h"
+
 #include <QCryptographicHash>
 #include <QDir>
+#include <QFile>
 #include <QLocalSocket>
-#include <QStandardPaths>
+#include <cerrno>
+#include <cstring>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace tarnbeck {
@@ -12,17 +17,41 @@ namespace {
 
 constexpr int connectTimeoutMs = 1000;
 
-QString runtimeFolder()
+// The socket of a window, or empty (with the reason on standard error) when there is no safe place for it.
+QString checkedSocketPath(const QString& windowClass, const QString& caption)
 {
-    QString folder = QStandardPaths::writableLocation(QStandardPaths::RuntimeLocation);
-    if (folder.isEmpty()) {
-        folder = QDir::temp().filePath(QStringLiteral("tarnbeck-runtime-%1").arg(::geteuid()));
+    try {
+        return LocalWindowFinder::socketPath(windowClass, caption);
+    } catch (const EngineError& error) {
+        qWarning("%s", error.what());
+        return {};
     }
-    QDir().mkpath(folder);
-    return folder;
 }
 
 } // namespace
+
+QString LocalWindowFinder::runtimeFolder()
+{
+    QString folder = qEnvironmentVariable("XDG_RUNTIME_DIR");
+    if (folder.isEmpty()) {
+        folder = QDir::temp().filePath(QStringLiteral("tarnbeck-runtime-%1").arg(::geteuid()));
+    }
+    const QByteArray path = QFile::encodeName(folder);
+    if (::mkdir(path.constData(), 0700) != 0 && errno != EEXIST) {
+        throw EngineError(QStringLiteral("The runtime folder \"%1\" cannot be made: %2")
+                              .arg(folder, QString::fromLocal8Bit(std::strerror(errno))));
+    }
+    struct stat info
+    {};
+    if (::lstat(path.constData(), &info) != 0 || !S_ISDIR(info.st_mode) || info.st_uid != ::geteuid() ||
+        (info.st_mode & (S_IRWXG | S_IRWXO)) != 0) {
+        throw EngineError(QStringLiteral("The runtime folder \"%1\" is not a folder of yours that nobody else may "
+                                         "open, so this program does not use it to find a copy of itself that is "
+                                         "already running. Remove it, or set XDG_RUNTIME_DIR.")
+                              .arg(folder));
+    }
+    return folder;
+}
 
 QString LocalWindowFinder::socketPath(const QString& windowClass, const QString& caption)
 {
@@ -35,15 +64,23 @@ QString LocalWindowFinder::socketPath(const QString& windowClass, const QString&
 
 bool LocalWindowFinder::isShown(const QString& windowClass, const QString& caption)
 {
+    const QString path = checkedSocketPath(windowClass, caption);
+    if (path.isEmpty()) {
+        return false;
+    }
     QLocalSocket socket;
-    socket.connectToServer(socketPath(windowClass, caption));
+    socket.connectToServer(path);
     return socket.waitForConnected(connectTimeoutMs);
 }
 
 bool LocalWindowFinder::bringToFront(const QString& windowClass, const QString& caption)
 {
+    const QString path = checkedSocketPath(windowClass, caption);
+    if (path.isEmpty()) {
+        return false;
+    }
     QLocalSocket socket;
-    socket.connectToServer(socketPath(windowClass, caption));
+    socket.connectToServer(path);
     if (!socket.waitForConnected(connectTimeoutMs)) {
         return false;
     }

@@ -22,8 +22,13 @@ public:
     bool isShown(const QString& windowClass, const QString& caption) override;
     bool bringToFront(const QString& windowClass, const QString& caption) override;
 
-    // The socket path of a (class, caption) pair.
+    // The socket path of a (class, caption) pair. Throws when the runtime folder is refused.
     static QString socketPath(const QString& windowClass, const QString& caption);
+
+    // This user's runtime folder: $XDG_RUNTIME_DIR, else "tarnbeck-runtime-<uid>" in the temporary
+    // folder, made when missing. Throws, with the sentence to show, when the folder is not a folder
+    // of this user's that nobody else may enter: another person could stand in for a running copy.
+    static QString runtimeFolder();
 };
 
 } // namespace tarnbeck

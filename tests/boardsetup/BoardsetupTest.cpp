@@ -9,6 +9,7 @@
 #include <QProcess>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 using namespace tarnbeck;
 using namespace tarnbeck::board;
@@ -109,11 +110,66 @@ TEST(Boardsetup, RefusesAnExistingTableAndTouchesNothing)
     EXPECT_EQ(existing.readAll(), "not mine to replace");
 }
 
+TEST(Boardsetup, MakesTheFolderAnOfficeFolderOfItsGroup)
+{
+    QTemporaryDir dir;
+    const QString folder = dir.filePath(QStringLiteral("office"));
+    ASSERT_EQ(::mkdir(QFile::encodeName(folder).constData(), 0700), 0);
+    struct stat made
+    {};
+    ASSERT_EQ(::stat(QFile::encodeName(folder).constData(), &made), 0);
+
+    const Outcome run = boardsetup({folder});
+    ASSERT_EQ(run.exitCode, 0) << run.err.toStdString();
+    struct stat office
+    {};
+    ASSERT_EQ(::stat(QFile::encodeName(folder).constData(), &office), 0);
+    EXPECT_EQ(office.st_gid, made.st_gid) << "the folder's own group by default";
+    EXPECT_EQ(office.st_mode & (S_ISGID | S_IRWXG), unsigned(S_ISGID | S_IRWXG));
+    for (const QString& name : QDir(folder).entryList(QDir::Files)) {
+        struct stat file
+        {};
+        ASSERT_EQ(::stat(QFile::encodeName(QDir(folder).filePath(name)).constData(), &file), 0);
+        EXPECT_EQ(file.st_mode & (S_IRGRP | S_IWGRP), unsigned(S_IRGRP | S_IWGRP)) << name.toStdString();
+    }
+
+    const Outcome check = boardsetup({QStringLiteral("--check"), folder});
+    EXPECT_EQ(check.exitCode, 0) << check.out.toStdString();
+
+    QTemporaryDir other;
+    const Outcome unknown =
+        boardsetup({QStringLiteral("--group"), QStringLiteral("no-such-group-tarnbeck"), other.path()});
+    EXPECT_EQ(unknown.exitCode, 1);
+    EXPECT_TRUE(unknown.err.contains(QStringLiteral("no-such-group-tarnbeck"))) << unknown.err.toStdString();
+    EXPECT_TRUE(QDir(other.path()).entryList(QDir::Files).isEmpty());
+}
+
+TEST(Boardsetup, RefusesAnIndexFileThatIsALinkAndWritesNothingThroughIt)
+{
+    QTemporaryDir dir;
+    QTemporaryDir outside;
+    const QString victim = outside.filePath(QStringLiteral("victim"));
+    QFile file(victim);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write("not an index");
+    file.close();
+    ASSERT_TRUE(QFile::link(victim, dir.filePath(QStringLiteral("Namesidx.ind"))));
+
+    const Outcome run = boardsetup({dir.path()});
+    EXPECT_EQ(run.exitCode, 1);
+    EXPECT_TRUE(run.err.contains(QStringLiteral("Namesidx.ind")) && run.err.contains(QStringLiteral("symbolic link")))
+        << run.err.toStdString();
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    EXPECT_EQ(file.readAll(), "not an index");
+    EXPECT_FALSE(QFile::exists(dir.filePath(InOutTable))) << "nothing is created";
+}
+
 TEST(Boardsetup, HelpSaysWhatItMakes)
 {
     const Outcome run = boardsetup({QStringLiteral("--help")});
     EXPECT_EQ(run.exitCode, 0);
-    for (const char* word : {"FOLDER", "--sample", "InOut.dat", "Namesidx.ind", "BackAt.dat", "already exists"}) {
+    for (const char* word :
+         {"FOLDER", "--sample", "InOut.dat", "Namesidx.ind", "BackAt.dat", "already exists", "--group", "--check"}) {
         EXPECT_TRUE(run.out.contains(QString::fromUtf8(word))) << word;
     }
 }

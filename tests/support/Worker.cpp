@@ -4,10 +4,14 @@
 
 namespace tarnbeck::test {
 
-Worker::Worker(const QStringList& arguments) : m_process(std::make_unique<QProcess>())
+Worker::Worker(const QStringList& arguments) : Worker(arguments, [](QProcess&) {}) {}
+
+Worker::Worker(const QStringList& arguments, const std::function<void(QProcess&)>& prepare)
+    : m_process(std::make_unique<QProcess>())
 {
     m_process->setProgram(QStringLiteral(TARNBECK_TEST_WORKER));
     m_process->setArguments(arguments);
+    prepare(*m_process);
     m_process->start();
 }
 
@@ -50,6 +54,17 @@ void Worker::kill()
 {
     m_process->kill();
     m_process->waitForFinished(5000);
+}
+
+int Worker::end()
+{
+    m_process->closeWriteChannel();
+    return finish();
+}
+
+QString Worker::output()
+{
+    return QString::fromLocal8Bit(m_process->readAllStandardOutput());
 }
 
 QString Worker::errors()

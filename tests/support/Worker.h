@@ -2,6 +2,7 @@
 
 #include <QProcess>
 #include <QStringList>
+#include <functional>
 #include <memory>
 
 namespace tarnbeck::test {
@@ -12,10 +13,17 @@ namespace tarnbeck::test {
 //   delete FOLDER NAME             removes a person's roster row
 //   changes FOLDER NAME COUNT      changes the person away and back COUNT times, then says "done";
 //                                  any box shown makes it fail
+//   add FOLDER NAME LOGON STATUS   adds a roster row and, when the status is not "In", an open absence
+//   stall FOLDER NAME FIELD VALUE  sets one field inside a write transaction, says "ready" and waits
+//                                  (killed meanwhile, it leaves the table's journal behind)
+//   reindex FOLDER TABLE INDEX     rebuilds a named index, its file included
+//   isopen FOLDER TABLE            says "open" or "closed": whether any program has the table open
 class Worker
 {
 public:
     explicit Worker(const QStringList& arguments);
+    // `prepare` may change the process (who runs it, which copy of the worker) before it starts.
+    Worker(const QStringList& arguments, const std::function<void(QProcess&)>& prepare);
     ~Worker();
 
     // Waits for the line "ready"; false when the worker ended or timed out first.
@@ -23,7 +31,10 @@ public:
     // Waits for the worker to end; its exit code, or -1 when it did not end normally in time.
     int finish(int timeoutMs = 60000);
     void kill();
+    // Closes the worker's input: a holding worker closes its tables and ends normally.
+    int end();
     QString errors();
+    QString output();
     qint64 pid() const { return m_process->processId(); }
 
 private:

@@ -4,6 +4,8 @@
 #include "engine/EngineError.h"
 #include "engine/Query.h"
 #include "engine/Table.h"
+#include "engine/TableFile.h"
+#include "engine/WriteTransaction.h"
 #include "shared/BoardTables.h"
 #include "shared/Clock.h"
 #include "shared/Prompter.h"
@@ -74,6 +76,58 @@ int post(const QString& folder, const QString& name, const QString& field, const
     return 0;
 }
 
+int add(const QString& folder, const QString& name, const QString& logon, const QString& status)
+{
+    Database database(folder);
+    Table roster(database, InOutTable);
+    roster.open();
+    roster.append();
+    roster.setValue(field::EmpName, name);
+    roster.setValue(field::Logon, logon);
+    roster.setValue(field::Situation, status);
+    roster.post();
+    if (status != QLatin1String("In")) {
+        Table log(database, EventLogTable);
+        log.open();
+        log.append();
+        log.setValue(field::Logon, name);
+        log.setValue(field::Situation, status);
+        log.setValue(field::Time_Out, QDateTime::currentDateTime().addSecs(-3600));
+        log.post();
+    }
+    say("done");
+    return 0;
+}
+
+int stall(const QString& folder, const QString& name, const QString& field, const QString& value)
+{
+    Database database(folder);
+    Table roster(database, InOutTable);
+    roster.open();
+    if (!roster.locate(field::EmpName, name)) {
+        return 4;
+    }
+    WriteTransaction transaction(roster.file());
+    roster.edit();
+    roster.setValue(field, value);
+    roster.post();
+    say("ready");
+    char buffer[64];
+    while (std::fgets(buffer, sizeof buffer, stdin) != nullptr) {
+    }
+    return 0;
+}
+
+int reindex(const QString& folder, const QString& table, const QString& index)
+{
+    Database database(folder);
+    Table handle(database, table);
+    handle.open();
+    handle.rebuildIndex(index);
+    say("done");
+    return 0;
+}
+
 int remove(const QString& folder, const QString& name)
 {
     Database database(folder);
@@ -84,6 +138,12 @@ int remove(const QString& folder, const QString& name)
     }
     roster.deleteRecord();
     say("done");
+    return 0;
+}
+
+int isOpen(const QString& folder, const QString& table)
+{
+    say(Database(folder).isTableOpenAnywhere(table) ? "open" : "closed");
     return 0;
 }
 
@@ -134,6 +194,18 @@ int main(int argc, char* argv[])
         if (args.size() == 3 && args[0] == QLatin1String("delete")) {
             return remove(args[1], args[2]);
         }
+        if (args.size() == 5 && args[0] == QLatin1String("add")) {
+            return add(args[1], args[2], args[3], args[4]);
+        }
+        if (args.size() == 5 && args[0] == QLatin1String("stall")) {
+            return stall(args[1], args[2], args[3], args[4]);
+        }
+        if (args.size() == 4 && args[0] == QLatin1String("reindex")) {
+            return reindex(args[1], args[2], args[3]);
+        }
+        if (args.size() == 3 && args[0] == QLatin1String("isopen")) {
+            return isOpen(args[1], args[2]);
+        }
         if (args.size() == 4 && (args[0] == QLatin1String("changes") || args[0] == QLatin1String("away"))) {
             return changes(args[1], args[2], args[3].toInt(), args[0] == QLatin1String("away"));
         }
@@ -141,6 +213,6 @@ int main(int argc, char* argv[])
         std::cerr << error.what() << std::endl;
         return 2;
     }
-    std::cerr << "usage: hold|post|delete|changes|away FOLDER ..." << std::endl;
+    std::cerr << "usage: hold|post|delete|changes|away|add|stall|reindex|isopen FOLDER ..." << std::endl;
     return 1;
 }

@@ -1,0 +1,199 @@
+// Several Linux users on one office folder, each running the programs as themself.
+
+#include "boardmend/MendTexts.h"
+#include "boardmend/TfrmUpgrade.h"
+#include "boardnudge/NudgeTexts.h"
+#include "engine/Database.h"
+#include "engine/Table.h"
+#include "shared/BoardTables.h"
+#include "shared/LoginNames.h"
+#include "support/ScriptedPrompter.h"
+#include "support/TestAccounts.h"
+#include "support/Worker.h"
+
+#include <QDir>
+#include <QFile>
+#include <QProcess>
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+
+using namespace tarnbeck;
+using namespace tarnbeck::test;
+using namespace tarnbeck::board;
+
+namespace {
+
+struct Outcome
+{
+    int exitCode;
+    QString out;
+    QString err;
+};
+
+class SeveralUsers : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        QString why;
+        accounts = TestAccounts::make(why);
+        if (!accounts) {
+            GTEST_SKIP() << why.toStdString();
+        }
+        office = accounts->folderOf(accounts->a(), QStringLiteral("office"));
+        const Outcome made = run(accounts->a(), TARNBECK_BOARDSETUP, {"--group", accounts->group(), office});
+        ASSERT_EQ(made.exitCode, 0) << made.err.toStdString();
+    }
+
+    // A program of the suite run by `who` in the office folder.
+    Outcome run(const Account& who, const char* program, const QStringList& arguments)
+    {
+        QProcess process;
+        accounts->runAs(process, who);
+        process.setWorkingDirectory(office);
+        process.start(accounts->program(QString::fromLocal8Bit(program)), arguments);
+        process.waitForFinished(60000);
+        return {process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1,
+                QString::fromUtf8(process.readAllStandardOutput()), QString::fromUtf8(process.readAllStandardError())};
+    }
+
+    std::unique_ptr<Worker> worker(const Account& who, const QStringList& arguments)
+    {
+        return std::make_unique<Worker>(arguments, [&](QProcess& process) {
+            accounts->runAs(process, who);
+            process.setProgram(accounts->program(QStringLiteral(TARNBECK_TEST_WORKER)));
+        });
+    }
+
+    // Runs a worker command to its end; its output, or the failure as text.
+    std::string done(const Account& who, const QStringList& arguments)
+    {
+        const auto job = worker(who, arguments);
+        const int code = job->finish();
+        const QString output = job->output().trimmed();
+        return (code == 0 ? output : QStringLiteral("exit %1: %2").arg(code).arg(job->errors())).toStdString();
+    }
+
+    QString path(const QString& name) const { return QDir(office).filePath(name); }
+
+    std::unique_ptr<TestAccounts> accounts;
+    QString office;
+};
+
+TEST_F(SeveralUsers, ATableHeldByOneUsersProgramIsOpenForTheOthersAndStopsTheUpgrade)
+{
+    const Account& a = accounts->a();
+    const Account& b = accounts->b();
+    QFile::copy(path(InOutTable), path(RosterRepairMarker)); // a repair set the upgrade would copy
+
+    // A's program makes the lock file; B's opens the table too; A's then closes.
+    const auto holderA = worker(a, {"hold", office, InOutTable});
+    ASSERT_TRUE(holderA->waitReady()) << holderA->errors().toStdString();
+    const auto holderB = worker(b, {"hold", office, InOutTable});
+    ASSERT_TRUE(holderB->waitReady()) << holderB->errors().toStdString();
+    ASSERT_EQ(holderA->end(), 0) << holderA->errors().toStdString();
+
+    EXPECT_EQ(done(a, {"isopen", office, InOutTable}), "open");
+    ScriptedPrompter prompter;
+    prompter.expect(ScriptedPrompter::Kind::Warning, mend::lockFileFound(QStringLiteral("InOut.net")));
+    int ended = 0;
+    TfrmUpgrade upgrade(prompter, office, [&] { ++ended; });
+    upgrade.SpeedButton1Click();
+    EXPECT_EQ(ended, 1);
+    EXPECT_TRUE(QFile::exists(path(RosterRepairMarker))) << "the upgrade went ahead";
+
+    ASSERT_EQ(holderB->end(), 0) << holderB->errors().toStdString();
+    EXPECT_EQ(done(a, {"isopen", office, InOutTable}), "closed");
+    EXPECT_FALSE(QFile::exists(path(QStringLiteral("InOut.net")))) << "the last holder, B, removes A's lock file";
+}
+
+TEST_F(SeveralUsers, TheReminderChecksInAPersonOnAFolderThatAnotherMade)
+{
+    const QString login = LoginNames::upperCased(accounts->b().name);
+    ASSERT_EQ(done(accounts->a(), {"add", office, "Bea Baker", login, "Lunch"}), "done");
+
+    const Outcome reminder = run(accounts->b(), TARNBECK_BOARDNUDGE, {});
+    EXPECT_EQ(reminder.exitCode, 0) << reminder.err.toStdString();
+    QString expected = QStringLiteral("ok/cancel: ") + nudge::signedOutQuestion(QStringLiteral("Lunch")) + "\n";
+    expected.replace(QLatin1Char('\r'), QLatin1String("\\r"));
+    EXPECT_EQ(reminder.out.toStdString(), expected.toStdString());
+
+    Database database(office);
+    Table roster(database, InOutTable);
+    roster.open();
+    ASSERT_TRUE(roster.locate(field::EmpName, QStringLiteral("Bea Baker")));
+    EXPECT_EQ(roster.text(field::Situation), "In");
+    Table log(database, EventLogTable);
+    log.open();
+    EXPECT_FALSE(log.value(field::Time_In).isNull()) << "the absence was not closed";
+}
+
+TEST_F(SeveralUsers, FilesThatOneUsersProgramsMakeAreUsableByTheOther)
+{
+    const Account& a = accounts->a();
+    const Account& b = accounts->b();
+    ASSERT_EQ(done(a, {"add", office, "Bea Baker", "BEA", "In"}), "done");
+
+    // B rewrites index files, writes both tables, and is killed in the middle of a change.
+    ASSERT_EQ(done(b, {"reindex", office, InOutTable, NamesIndex}), "done");
+    ASSERT_EQ(done(b, {"reindex", office, EventLogTable, LogonIndex}), "done");
+    ASSERT_EQ(done(b, {"changes", office, "Bea Baker", "2"}), "ready\ndone");
+    const auto staller = worker(b, {"stall", office, "Bea Baker", field::Situation, "Vacation"});
+    ASSERT_TRUE(staller->waitReady()) << staller->errors().toStdString();
+    staller->kill();
+    ASSERT_TRUE(QFile::exists(path(QStringLiteral("InOut.dat-journal")))) << "no journal left to roll back";
+
+    struct stat folder
+    {};
+    ASSERT_EQ(::stat(QFile::encodeName(office).constData(), &folder), 0);
+    EXPECT_EQ(folder.st_gid, accounts->groupId());
+    EXPECT_EQ(folder.st_mode & (S_ISGID | S_IRWXG), unsigned(S_ISGID | S_IRWXG));
+    for (const QString& name : QDir(office).entryList(QDir::Files | QDir::Hidden)) {
+        struct stat file
+        {};
+        ASSERT_EQ(::lstat(QFile::encodeName(path(name)).constData(), &file), 0);
+        EXPECT_EQ(file.st_gid, accounts->groupId()) << name.toStdString();
+        EXPECT_EQ(file.st_mode & (S_IRGRP | S_IWGRP), unsigned(S_IRGRP | S_IWGRP)) << name.toStdString();
+    }
+
+    // A rolls back B's unfinished change, uses B's index and lock files, and rewrites B's index file.
+    EXPECT_EQ(done(a, {"changes", office, "Bea Baker", "2"}), "ready\ndone");
+    EXPECT_EQ(done(a, {"reindex", office, InOutTable, NamesIndex}), "done");
+    EXPECT_FALSE(QFile::exists(path(QStringLiteral("InOut.dat-journal"))));
+    Database database(office);
+    Table roster(database, InOutTable);
+    roster.setIndexName(NamesIndex);
+    roster.open();
+    EXPECT_EQ(roster.text(field::Situation), "In");
+}
+
+TEST_F(SeveralUsers, CheckSaysWhatInTheFolderTheUserCannotUse)
+{
+    const Outcome usable = run(accounts->b(), TARNBECK_BOARDSETUP, {"--check", office});
+    EXPECT_EQ(usable.exitCode, 0) << usable.out.toStdString() << usable.err.toStdString();
+
+    struct Case
+    {
+        const char* what;
+        QString file; // empty: the folder itself
+        mode_t mode;
+        QString expected;
+    };
+    for (const Case& c : {Case{"a table of A's alone", ChoicesTable, 0600, ChoicesTable},
+                          Case{"an index file of A's alone", NamesIndex, 0600, NamesIndex},
+                          Case{"a folder without group write", QString(), 02755, office}}) {
+        const QByteArray target = QFile::encodeName(c.file.isEmpty() ? office : path(c.file));
+        struct stat before
+        {};
+        ASSERT_EQ(::stat(target.constData(), &before), 0);
+        ASSERT_EQ(::chmod(target.constData(), c.mode), 0);
+        const Outcome check = run(accounts->b(), TARNBECK_BOARDSETUP, {"--check", office});
+        EXPECT_EQ(check.exitCode, 1) << c.what;
+        EXPECT_TRUE(check.out.contains(c.expected)) << c.what << ": " << check.out.toStdString();
+        EXPECT_EQ(check.out.count(QLatin1Char('\n')), 1) << c.what << ": one problem, one line\n"
+                                                         << check.out.toStdString();
+        ASSERT_EQ(::chmod(target.constData(), before.st_mode & 07777), 0);
+    }
+}
+
+} // namespace
