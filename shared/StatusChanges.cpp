@@ -198,7 +198,7 @@ void StatusChanges::UpdateInOutTable(const QString& title)
         m_roster.post();
         m_hooks.returnDateSet(returnDate);
     } catch (const std::exception& failure) {
-        m_roster.cancel(); // nothing half-written is left to be posted later
+        // The edit stays pending: the refresh that the hook switches on posts it again.
         report(m_profile.updateInOutFailed, true, &failure);
         m_hooks.afterRosterPostFailed();
     }
@@ -242,7 +242,7 @@ void StatusChanges::checkInRoster()
         m_roster.setValue(field::Situation, m_hooks.inTitle());
         m_roster.post();
     } catch (const std::exception&) {
-        m_roster.cancel();
+        // The edit stays pending: the next refresh posts it again.
         report(m_profile.checkInRosterFailed, true, nullptr);
     }
 }

@@ -12,6 +12,7 @@
 #include "support/TempOffice.h"
 
 #include <QFile>
+#include <SQLiteCpp/SQLiteCpp.h>
 #include <gtest/gtest.h>
 
 using namespace tarnbeck;
@@ -277,6 +278,54 @@ TEST_F(StatusChangesTest, DeleteBlankLogsRemovesOnlyNamelessRows)
     EXPECT_EQ(rows[0].text(field::Logon), "Anna");
 }
 
+// A roster that refuses every change for a moment, as when another program holds it.
+class RosterRefusesChanges
+{
+public:
+    explicit RosterRefusesChanges(const QString& path) : m_db(path.toStdString(), SQLite::OPEN_READWRITE)
+    {
+        m_db.exec("CREATE TRIGGER refuse BEFORE UPDATE ON InOut BEGIN SELECT RAISE(ABORT, 'held'); END");
+    }
+    ~RosterRefusesChanges() { m_db.exec("DROP TRIGGER refuse"); }
+    RosterRefusesChanges(const RosterRefusesChanges&) = delete;
+    RosterRefusesChanges& operator=(const RosterRefusesChanges&) = delete;
+
+private:
+    SQLite::Database m_db;
+};
+
+TEST_F(StatusChangesTest, ARosterPostThatFailsForAMomentIsPostedByTheNextRefresh)
+{
+    office.addPerson(QStringLiteral("Anna"), QString(), QStringLiteral("In"));
+    select(QStringLiteral("Anna"));
+    {
+        RosterRefusesChanges held(office.path(InOutTable));
+        prompter.expect(Kind::Information);
+        prompter.expect(Kind::Information);
+        prompter.expect(Kind::Error);
+        changes->CollectTheInfo(QStringLiteral("Lunch"));
+        EXPECT_EQ(office.person(QStringLiteral("Anna")).text(field::Situation), "In");
+    }
+    roster.refresh();
+    Record anna = office.person(QStringLiteral("Anna"));
+    EXPECT_EQ(anna.text(field::Situation), "Lunch");
+    EXPECT_EQ(anna.text(field::Back_At), "?");
+    ASSERT_EQ(rowsOf(QStringLiteral("Anna")).size(), 1u);
+
+    {
+        RosterRefusesChanges held(office.path(InOutTable));
+        prompter.expect(Kind::Information);
+        prompter.expect(Kind::Information);
+        changes->Check_IN();
+        EXPECT_EQ(office.person(QStringLiteral("Anna")).text(field::Situation), "Lunch");
+    }
+    roster.refresh();
+    anna = office.person(QStringLiteral("Anna"));
+    EXPECT_EQ(anna.text(field::Situation), "In");
+    EXPECT_TRUE(anna.value(field::Return_Date).isNull());
+    EXPECT_FALSE(rowsOf(QStringLiteral("Anna")).front().value(field::Time_In).isNull()) << "the absence is closed";
+}
+
 struct FailureCase
 {
     const char* name;
@@ -341,7 +390,8 @@ TEST_P(StatusChangeFailuresTest, ReportInOrderAndLeaveWhatTheyMust)
     }
     EXPECT_GE(cursorRestored, 1);
     EXPECT_EQ(refreshSwitchedOn, c.refreshSwitchedOn);
-    roster.refresh();
+    EXPECT_EQ(roster.state() == Table::State::Edit, file == InOutTable)
+        << "a failed roster post stays pending, for the next refresh to post";
     EXPECT_EQ(office.person(QStringLiteral("Anna")).text(field::Situation), c.rosterStatus);
     if (c.unwritable[0] != '!') {
         int open = 0;
