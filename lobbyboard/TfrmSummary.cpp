@@ -227,6 +227,7 @@ void TfrmSummary::Timer2Timer()
 void TfrmSummary::TimerShutDownTimer()
 {
     m_parts.timers.pause();
+    storePendingEdit();
     m_parts.dm.mainTblInOut1.close();
     m_parts.dm.TdbDatabase1.disconnect();
     m_parts.dm.TdbDatabase2.disconnect();
@@ -236,6 +237,7 @@ void TfrmSummary::TimerShutDownTimer()
 bool TfrmSummary::WMQueryEndSession()
 {
     if (m_endOfSession) {
+        storePendingEdit();
         Tdm1& dm = m_parts.dm;
         dm.mainTblInOut1.close();
         dm.mainTblEventLog1.close();
@@ -252,14 +254,20 @@ bool TfrmSummary::WMQueryEndSession()
 void TfrmSummary::closeEvent(QCloseEvent* event)
 {
     m_parts.timers.Timer1.stop();
-    Table& roster = m_parts.dm.mainTblInOut1;
-    if (roster.isOpen()) {
-        m_parts.delegate->commitLiveEditor();
-        if (roster.state() == Table::State::Edit || roster.state() == Table::State::Insert) {
-            roster.post();
-        }
-    }
+    storePendingEdit();
     event->accept();
+}
+
+void TfrmSummary::storePendingEdit()
+{
+    Table& roster = m_parts.dm.mainTblInOut1;
+    if (!roster.isOpen()) {
+        return;
+    }
+    m_parts.delegate->closeLiveEditor();
+    if (roster.state() == Table::State::Edit || roster.state() == Table::State::Insert) {
+        roster.post();
+    }
 }
 
 void TfrmSummary::Exit1Click()

@@ -54,6 +54,9 @@ private:
     void buildMenus();
     void buildGrid();
     void showMainMenuItems(bool shown);
+    // Stores what the receptionist typed and did not see posted yet: every way out calls it while
+    // the roster is still open.
+    void storePendingEdit();
 
     BoardParts m_parts;
     BoardViews m_views;

@@ -91,4 +91,14 @@ void GridDelegate::commitLiveEditor()
     }
 }
 
+void GridDelegate::closeLiveEditor()
+{
+    if (m_liveEditor != nullptr) {
+        QWidget* editor = m_liveEditor;
+        emit commitData(editor);
+        editor->setProperty(editedProperty, false); // committed: closing it writes nothing more
+        emit closeEditor(editor, QAbstractItemDelegate::NoHint);
+    }
+}
+
 } // namespace tarnbeck

@@ -26,6 +26,9 @@ public:
     QWidget* liveEditor() const { return m_liveEditor; }
     // Hands the open editor's text to the model now.
     void commitLiveEditor();
+    // Hands the open editor's text to the model and closes the editor, so that nothing is left
+    // to reach the model later (when the tables may be closed).
+    void closeLiveEditor();
 
     QWidget* createEditor(QWidget* parent, const QStyleOptionViewItem& option, const QModelIndex& index) const override;
     void setEditorData(QWidget* editor, const QModelIndex& index) const override;

@@ -114,6 +114,9 @@ QVariant TableModel::valueAt(int row, int column) const
 
 bool TableModel::isDateField(int column) const
 {
+    if (!m_table.isOpen()) {
+        return false;
+    }
     const TableSchema& schema = m_table.schema();
     return schema.field(schema.require(m_columns.at(column).field)).type == FieldType::Date;
 }
@@ -183,7 +186,7 @@ Qt::ItemFlags TableModel::flags(const QModelIndex& index) const
 
 bool TableModel::setData(const QModelIndex& index, const QVariant& value, int role)
 {
-    if (role != Qt::EditRole || !index.isValid() || !m_columns.at(index.column()).editable) {
+    if (role != Qt::EditRole || !index.isValid() || !m_columns.at(index.column()).editable || !m_table.isOpen()) {
         return false;
     }
     if (!makeCurrent(index.row())) {

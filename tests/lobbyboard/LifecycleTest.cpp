@@ -1,5 +1,6 @@
 #include "lobbyboard/BoardApplication.h"
 #include "support/LobbyFixture.h"
+#include "widgets/GridDelegate.h"
 
 #include <QCoreApplication>
 #include <QEvent>
@@ -104,5 +105,54 @@ TEST_F(LifecycleTest, TheNextBoardOpensWithTheColumnsAndSizeTheUserLeft)
     EXPECT_EQ(next.size(), QSize(700, 480));
     EXPECT_EQ(next.theGrid()->firstColumn(), BoardColumn::Dept);
 }
+
+} // namespace
+
+namespace {
+
+// Every way the board ends while a note is still being typed into its open cell editor.
+struct WayOut
+{
+    const char* name;
+    std::function<void(TfrmSummary&)> take;
+};
+
+void PrintTo(const WayOut& way, std::ostream* out)
+{
+    *out << way.name;
+}
+
+class WaysOutTest : public LobbyFixture, public ::testing::WithParamInterface<WayOut>
+{};
+
+TEST_P(WaysOutTest, ANoteStillBeingTypedIsStoredAndTheBoardEndsWithoutAnError)
+{
+    addPerson("Anna");
+    addPerson("Ben");
+    TfrmSummary& window = start();
+    window.show();
+    auto* app = static_cast<BoardApplication*>(QCoreApplication::instance());
+    QStringList unexpected;
+    app->unexpectedError = [&unexpected](const std::exception& error) { unexpected << error.what(); };
+    selectPerson("Anna", BoardColumn::Notes);
+    QWidget* editor = window.parts().delegate->liveEditor();
+    ASSERT_NE(editor, nullptr);
+    QTest::keyClicks(editor, QStringLiteral("Back at 3"));
+
+    GetParam().take(window);
+    QCoreApplication::processEvents();
+    board.window.reset(); // the window goes, as at the end of the program
+    QCoreApplication::processEvents();
+    app->unexpectedError = nullptr;
+
+    EXPECT_TRUE(unexpected.isEmpty()) << unexpected.join('\n').toStdString();
+    EXPECT_EQ(office.person("Anna").text(field::Job_Site), "Back at 3");
+}
+
+INSTANTIATE_TEST_SUITE_P(Board, WaysOutTest,
+                         ::testing::Values(WayOut{"ShutdownTimer", [](TfrmSummary& w) { w.TimerShutDownTimer(); }},
+                                           WayOut{"EndOfSession", [](TfrmSummary& w) { w.WMQueryEndSession(); }},
+                                           WayOut{"Exit", [](TfrmSummary& w) { w.Exit1Click(); }}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 } // namespace
