@@ -168,10 +168,16 @@ QWidget* StatusCommands::createBackAtEditor(QWidget* parent)
     QObject::connect(box, &LookupComboBox::droppedDown, box, [this] { luBackAtDropDown(); });
     QObject::connect(box, &LookupComboBox::closedUp, box, [this] { luBackAtCloseUp(); });
     m_luBackAt = box;
+    // Typed text is completed from the times before the list was ever opened.
+    const bool wasOpen = m_parts.dm.mainTblBackAt.isOpen();
+    box->setItems(returnTimes());
+    if (!wasOpen) {
+        m_parts.dm.mainTblBackAt.close();
+    }
     return box;
 }
 
-void StatusCommands::luBackAtBeforeDropDown()
+QStringList StatusCommands::returnTimes()
 {
     Table& backAt = m_parts.dm.mainTblBackAt;
     backAt.open();
@@ -179,7 +185,12 @@ void StatusCommands::luBackAtBeforeDropDown()
     for (const Record& row : backAt.readAll()) {
         times << row.text(field::ReturnTime);
     }
-    m_luBackAt->setItems(times);
+    return times;
+}
+
+void StatusCommands::luBackAtBeforeDropDown()
+{
+    m_luBackAt->setItems(returnTimes());
 }
 
 void StatusCommands::luBackAtDropDown()

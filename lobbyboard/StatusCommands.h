@@ -50,6 +50,8 @@ public:
     void closeBackAtAccepting();
 
 private:
+    // The times of BackAt.dat in stored order; the handle is left open.
+    QStringList returnTimes();
     void changeEveryone(const QString& question, const QString& from, const QString& to);
 
     BoardParts& m_parts;

@@ -18,6 +18,7 @@ void LookupComboBox::setItems(const QStringList& items)
     const QSignalBlocker blocker(this);
     clear();
     addItems(items);
+    setCurrentIndex(findText(text)); // the list opens on the box's own value, or on nothing
     setEditText(text);
     auto* completer = new QCompleter(items, this);
     completer->setCompletionMode(QCompleter::InlineCompletion);
@@ -28,6 +29,14 @@ void LookupComboBox::setItems(const QStringList& items)
 void LookupComboBox::showPopup()
 {
     emit beforeDropDown();
+    {
+        const QSignalBlocker blocker(this);
+        const QString text = currentText();
+        setCurrentIndex(findText(text));
+        setEditText(text);
+    }
+    // Set through the view, so that giving the list the focus highlights nothing of its own.
+    view()->setCurrentIndex(model()->index(currentIndex(), modelColumn()));
     QComboBox::showPopup();
     m_droppedDown = true;
     emit droppedDown();
@@ -38,8 +47,15 @@ void LookupComboBox::hidePopup()
     QComboBox::hidePopup();
     if (m_droppedDown) {
         m_droppedDown = false;
-        emit closedUp();
+        // The list hides before the item clicked (or taken with Enter) becomes the value: the
+        // close-up is told once that has happened.
+        QMetaObject::invokeMethod(this, &LookupComboBox::finishCloseUp, Qt::QueuedConnection);
     }
+}
+
+void LookupComboBox::finishCloseUp()
+{
+    emit closedUp();
 }
 
 void LookupComboBox::closeUpAccepting()

@@ -71,6 +71,11 @@ bool TableModel::fetchCurrent(int row)
         return false;
     }
     const qint64 id = m_rows[std::size_t(row)].id();
+    if (m_table.state() == Table::State::Edit) {
+        // Leaving a row posts what was typed into it; the row then shows what was stored.
+        m_table.post();
+        takeCurrentRow();
+    }
     const int previous = currentRow();
     const bool moved = m_table.gotoRecord(id);
     if (previous >= 0) {

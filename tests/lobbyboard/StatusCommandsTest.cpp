@@ -8,7 +8,10 @@
 #include <QAction>
 #include <QApplication>
 #include <QFile>
+#include <QLineEdit>
 #include <QMenu>
+#include <QStyleOptionComboBox>
+#include <QTest>
 #include <SQLiteCpp/SQLiteCpp.h>
 
 using namespace tarnbeck;
@@ -208,6 +211,110 @@ TEST_F(StatusCommandsTest, TheBoxesOfAFailedStatusChangeShowTheNormalCursor)
 
     EXPECT_EQ(busy, QList<bool>({false, false, false})) << "the hourglass showed over a failure box";
     EXPECT_EQ(office.person("Anna").text(field::Situation), "In");
+}
+
+// The RETURN TIME list as the receptionist uses it: opened from its button, an item clicked or
+// chosen with the keys, or a time typed into the box.
+class BackAtListTest : public StatusCommandsTest
+{
+protected:
+    LookupComboBox* openEditor(const QString& name)
+    {
+        board.window->show();
+        selectPerson(name, BoardColumn::ReturnTime);
+        return board.window->commands().luBackAt();
+    }
+
+    void clickDropDownButton(LookupComboBox* list)
+    {
+        QStyleOptionComboBox option;
+        option.initFrom(list);
+        option.editable = true;
+        const QRect arrow = list->style()->subControlRect(QStyle::CC_ComboBox, &option, QStyle::SC_ComboBoxArrow, list);
+        QTest::mouseClick(list, Qt::LeftButton, {}, arrow.center());
+        ASSERT_TRUE(list->isDroppedDown());
+        QTest::qWait(QApplication::doubleClickInterval() +
+                     50); // a release this soon would be taken as the opening click
+    }
+
+    QString shownTime(const QString& name)
+    {
+        TableModel& model = *board.window->parts().model;
+        return model.index(rowOf(name), BoardColumn::ReturnTime).data().toString();
+    }
+};
+
+TEST_F(BackAtListTest, ATimeClickedInTheListIsStoredAndShown)
+{
+    start();
+    LookupComboBox* list = openEditor("Cleo");
+    ASSERT_NE(list, nullptr);
+    clickDropDownButton(list);
+    const QRect item = list->view()->visualRect(list->model()->index(12, 0)); // "1:00 pm"
+    QTest::mouseClick(list->view()->viewport(), Qt::LeftButton, {}, item.center());
+    QCoreApplication::processEvents();
+    EXPECT_FALSE(list->isDroppedDown());
+    EXPECT_EQ(board.window->theGrid()->currentColumn(), BoardColumn::Name) << "the close-up makes NAME current";
+    EXPECT_EQ(shownTime("Cleo"), "1:00 pm");
+    board.window->Timer1Timer();
+    EXPECT_EQ(office.person("Cleo").text(field::Back_At), "1:00 pm");
+}
+
+TEST_F(BackAtListTest, ATimeChosenWithTheKeysIsStored)
+{
+    start();
+    LookupComboBox* list = openEditor("Cleo");
+    ASSERT_NE(list, nullptr);
+    clickDropDownButton(list);
+    QTest::keyClick(list->view(), Qt::Key_Down);
+    QTest::keyClick(list->view(), Qt::Key_Down);
+    QTest::keyClick(list->view(), Qt::Key_Return);
+    QCoreApplication::processEvents();
+    EXPECT_FALSE(list->isDroppedDown());
+    selectPerson("Anna"); // moving to another row posts it
+    EXPECT_EQ(office.person("Cleo").text(field::Back_At), "7:30 am");
+}
+
+TEST_F(BackAtListTest, TheListOpensOnThePersonsTimeAndLeftOpenKeepsIt)
+{
+    for (const char* time : {"2:30 pm", "?"}) {
+        {
+            Database database(office.folder());
+            Table roster(database, InOutTable);
+            roster.open();
+            ASSERT_TRUE(roster.locate(field::EmpName, QStringLiteral("Cleo")));
+            roster.edit();
+            roster.setValue(field::Back_At, QString::fromUtf8(time));
+            roster.post();
+        }
+        start();
+        LookupComboBox* list = openEditor("Cleo");
+        ASSERT_NE(list, nullptr);
+        clickDropDownButton(list);
+        const int highlighted = list->view()->currentIndex().row();
+        EXPECT_EQ(highlighted, list->findText(QString::fromUtf8(time))) << time;
+        board.window->Timer1Timer(); // closes the list, accepting what it shows
+        QCoreApplication::processEvents();
+        board.window->Timer1Timer();
+        EXPECT_EQ(office.person("Cleo").text(field::Back_At), time);
+        board = {};
+    }
+}
+
+TEST_F(BackAtListTest, ATypedTimeIsCompletedFromTheListAndStaysShownAfterTheRowIsLeft)
+{
+    start();
+    LookupComboBox* list = openEditor("Cleo");
+    ASSERT_NE(list, nullptr);
+    list->lineEdit()->selectAll();
+    QApplication::setActiveWindow(board.window.get());
+    ASSERT_TRUE(list->lineEdit()->hasFocus()) << "the receptionist types into the open box";
+    QTest::keyClicks(list->lineEdit(), QStringLiteral("1:3"));
+    EXPECT_EQ(list->currentText(), "1:30 pm") << "completed before the list was ever opened";
+    QTest::keyClick(board.window->theGrid(), Qt::Key_Down);
+    EXPECT_NE(roster().text(field::EmpName), "Cleo");
+    EXPECT_EQ(office.person("Cleo").text(field::Back_At), "1:30 pm");
+    EXPECT_EQ(shownTime("Cleo"), "1:30 pm");
 }
 
 } // namespace

@@ -4,6 +4,7 @@
 
 #include <QString>
 #include <QTemporaryDir>
+#include <ostream>
 #include <vector>
 
 namespace tarnbeck::test {
@@ -33,3 +34,9 @@ private:
 };
 
 } // namespace tarnbeck::test
+
+// Test failures show texts as texts.
+inline void PrintTo(const QString& text, std::ostream* out)
+{
+    *out << '"' << text.toStdString() << '"';
+}
