@@ -197,6 +197,10 @@ bool Table::moveTo(const SqlText::Fragment& extra, bool descending)
 
 void Table::postPendingEdit()
 {
+    if (m_state == State::Insert && !m_buffer.hasChanges()) {
+        cancel(); // a new row left empty is not stored
+        return;
+    }
     if (m_state == State::Edit || m_state == State::Insert) {
         post();
     }
@@ -365,6 +369,11 @@ void Table::cancel()
         m_state = State::Browse;
         m_buffer.clear();
     }
+}
+
+bool Table::isModified() const
+{
+    return (m_state == State::Edit || m_state == State::Insert) && m_buffer.hasChanges();
 }
 
 void Table::deleteRecord()

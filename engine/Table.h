@@ -77,10 +77,13 @@ public:
     void edit();
     void post();
     void cancel();
+    // Whether the row being edited or appended holds a change.
+    bool isModified() const;
     void deleteRecord();
 
     // Re-reads the current row and the position after other programs' changes; costs one header
-    // read when nothing changed. Returns whether anything may have changed. Posts a pending edit.
+    // read when nothing changed. Returns whether anything may have changed. Posts a pending edit
+    // (a new row in which nothing was set is dropped).
     bool refresh();
 
     int recordCount();

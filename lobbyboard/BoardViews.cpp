@@ -60,12 +60,15 @@ void BoardViews::updateGridLines()
 CellStyle BoardViews::theGridCalcCellColors(const Record& row, int column) const
 {
     CellStyle style;
-    if (column == BoardColumn::Notes) {
-        style.pointSize = 8;
-    }
     const bool in = row.text(field::Situation) == m_inTitle();
     style.background = in ? colors.HighlightBackGroundColor : colors.HighlightBrushColor;
     style.text = colors.HighlightFontColor;
+    if (column == BoardColumn::Notes) {
+        // Notes are smaller, bold and black, whatever the chosen text colour.
+        style.pointSize = 8;
+        style.bold = true;
+        style.text = Qt::black;
+    }
     if (m_parts.OutViewActive && m_parts.dm.mainTblInOut1.filtered()) {
         style.background = QColor(0, 128, 128);
         style.text = QColor(255, 255, 0);
@@ -212,6 +215,16 @@ void BoardViews::theGridDblClick()
     m_parts.OutViewActive = false;
     reloadBoard();
     m_parts.theGrid->setCurrentCell(std::max(m_parts.model->currentRow(), 0), m_parts.theGrid->firstColumn());
+}
+
+void BoardViews::deleteSelectedRow()
+{
+    m_parts.timers.pause();
+    if (m_parts.prompter.askOkCancel(DataGrid::DeleteRowQuestion) && cursorOnSelectedRow()) {
+        m_parts.dm.mainTblInOut1.deleteRecord();
+        reloadBoard();
+    }
+    m_parts.timers.resume();
 }
 
 void BoardViews::theGridKeyDown(int key, Qt::KeyboardModifiers modifiers)

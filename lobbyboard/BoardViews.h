@@ -36,6 +36,8 @@ public:
     void ShowEveryone1Click();
     void MoveAColumn1Click();
     void theGridDblClick();
+    // Ctrl+Delete on the grid: the grid's question, then the selected person's row is deleted.
+    void deleteSelectedRow();
     // The key rules of the STATUS, NOTES, PHONE and DEPT columns; the grid then acts on the key as usual.
     void theGridKeyDown(int key, Qt::KeyboardModifiers modifiers);
     // Where the status menu opens for a right click at `pointer` (screen position).

@@ -62,6 +62,7 @@ void TfrmSummary::buildGrid()
     m_parts.theGrid->keyFilter = keys;
     m_parts.delegate->keyFilter = keys;
     m_parts.theGrid->doubleClicked = [this] { m_views.theGridDblClick(); };
+    m_parts.theGrid->deleteRowRequested = [this] { m_views.deleteSelectedRow(); };
     m_parts.delegate->editorDoubleClicked = [this] { m_views.theGridDblClick(); };
     m_parts.theGrid->rightButtonPressed = [this](QPoint pointer) {
         m_commands.PopupMenu1()->popup(BoardViews::statusMenuPosition(pointer));

@@ -2,6 +2,7 @@
 
 #include "widgets/TableModel.h"
 
+#include <QApplication>
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QMouseEvent>
@@ -61,6 +62,18 @@ void DataGrid::keyPressEvent(QKeyEvent* event)
     if (keyFilter && keyFilter(event)) {
         return;
     }
+    if (event->key() == Qt::Key_Delete && event->modifiers().testFlag(Qt::ControlModifier)) {
+        if (deleteRowRequested) {
+            deleteRowRequested();
+        }
+        return;
+    }
+    const bool onLastRow = m_model != nullptr && currentIndex().row() == m_model->rowCount() - 1;
+    if (event->key() == Qt::Key_Insert ||
+        (event->key() == Qt::Key_Down && event->modifiers() == Qt::NoModifier && onLastRow)) {
+        startNewRow();
+        return;
+    }
     // Enter moves on like Tab.
     if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) {
         const QModelIndex next = moveCursor(QAbstractItemView::MoveNext, event->modifiers());
@@ -90,6 +103,24 @@ void DataGrid::mouseDoubleClickEvent(QMouseEvent* event)
     QTableView::mouseDoubleClickEvent(event);
     if (doubleClicked) {
         doubleClicked();
+    }
+}
+
+void DataGrid::startNewRow()
+{
+    if (m_model == nullptr || m_model->hasNewRow() || !m_model->appendRow()) {
+        return;
+    }
+    setCurrentIndex(m_model->index(m_model->rowCount() - 1, std::max(currentColumn(), 0)));
+}
+
+void DataGrid::focusOutEvent(QFocusEvent* event)
+{
+    QTableView::focusOutEvent(event);
+    // A new row is left when the focus goes elsewhere than into the grid's own cell editor.
+    const QWidget* focus = QApplication::focusWidget();
+    if (m_model != nullptr && m_model->hasNewRow() && (focus == nullptr || !isAncestorOf(focus))) {
+        m_model->leaveNewRow();
     }
 }
 

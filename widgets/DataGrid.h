@@ -13,6 +13,9 @@ class DataGrid final : public QTableView
 {
     Q_OBJECT
 public:
+    // The grid's own question before it deletes a row.
+    inline static const QString DeleteRowQuestion = QStringLiteral("Delete record?");
+
     explicit DataGrid(QWidget* parent = nullptr);
 
     void setTableModel(TableModel* model);
@@ -32,6 +35,8 @@ public:
     std::function<bool(QKeyEvent*)> keyFilter;
     // Called for a double click on a cell or inside its editor.
     std::function<void()> doubleClicked;
+    // Ctrl+Delete: the window asks DeleteRowQuestion and deletes the selected row.
+    std::function<void()> deleteRowRequested;
     // Called after a right-button press on a cell has made that cell current.
     std::function<void(QPoint globalPosition)> rightButtonPressed;
 
@@ -40,8 +45,12 @@ protected:
     void mousePressEvent(QMouseEvent* event) override;
     void mouseDoubleClickEvent(QMouseEvent* event) override;
     void currentChanged(const QModelIndex& current, const QModelIndex& previous) override;
+    void focusOutEvent(QFocusEvent* event) override;
 
 private:
+    // Insert, or Down on the last row, starts a new row after the last one.
+    void startNewRow();
+
     TableModel* m_model = nullptr;
     bool m_following = false;
 };

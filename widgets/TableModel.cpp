@@ -25,11 +25,13 @@ void TableModel::indexRows()
 void TableModel::reload()
 {
     std::vector<Record> rows = m_table.isOpen() ? m_table.readAll() : std::vector<Record>{};
-    const bool sameRows =
-        rows.size() == m_rows.size() && std::equal(rows.begin(), rows.end(), m_rows.begin(),
-                                                   [](const Record& a, const Record& b) { return a.id() == b.id(); });
+    const bool newRowGone = m_appending && m_table.state() != Table::State::Insert;
+    const bool sameRows = !newRowGone && rows.size() == m_rows.size() &&
+                          std::equal(rows.begin(), rows.end(), m_rows.begin(),
+                                     [](const Record& a, const Record& b) { return a.id() == b.id(); });
     if (!sameRows) {
         beginResetModel();
+        m_appending = m_appending && !newRowGone;
         m_rows = std::move(rows);
         indexRows();
         endResetModel();
@@ -46,7 +48,7 @@ void TableModel::reload()
 void TableModel::takeCurrentRow()
 {
     const int row = currentRow();
-    if (row < 0 || m_table.state() != Table::State::Browse) {
+    if (row < 0 || row >= int(m_rows.size()) || m_table.state() != Table::State::Browse) {
         return;
     }
     m_rows[std::size_t(row)] = m_table.current();
@@ -58,11 +60,46 @@ bool TableModel::makeCurrent(int row)
     if (row < 0 || row >= rowCount()) {
         return false;
     }
+    if (isNewRow(row)) {
+        return true;
+    }
     const qint64 id = m_rows[std::size_t(row)].id();
-    if (m_table.hasCurrent() && m_table.recordId() == id) {
+    if (!m_appending && m_table.hasCurrent() && m_table.recordId() == id) {
         return true;
     }
     return fetchCurrent(row);
+}
+
+bool TableModel::appendRow()
+{
+    if (m_appending || !m_table.isOpen() || !m_table.append()) {
+        return false;
+    }
+    const int row = int(m_rows.size());
+    beginInsertRows({}, row, row);
+    m_appending = true;
+    endInsertRows();
+    return true;
+}
+
+void TableModel::leaveNewRow()
+{
+    if (!m_appending) {
+        return;
+    }
+    const bool keep = m_table.state() == Table::State::Insert && m_table.isModified();
+    if (keep) {
+        m_table.post();
+    } else {
+        m_table.cancel();
+    }
+    const int row = int(m_rows.size());
+    beginRemoveRows({}, row, row);
+    m_appending = false;
+    endRemoveRows();
+    if (keep) {
+        reload();
+    }
 }
 
 bool TableModel::fetchCurrent(int row)
@@ -70,7 +107,11 @@ bool TableModel::fetchCurrent(int row)
     if (row < 0 || row >= rowCount() || !m_table.isOpen()) {
         return false;
     }
+    if (isNewRow(row)) {
+        return true;
+    }
     const qint64 id = m_rows[std::size_t(row)].id();
+    leaveNewRow();
     if (m_table.state() == Table::State::Edit) {
         // Leaving a row posts what was typed into it; the row then shows what was stored.
         m_table.post();
@@ -81,12 +122,17 @@ bool TableModel::fetchCurrent(int row)
     if (previous >= 0) {
         emit headerDataChanged(Qt::Vertical, previous, previous);
     }
-    emit headerDataChanged(Qt::Vertical, row, row);
+    if (const int now = rowOf(id); now >= 0) {
+        emit headerDataChanged(Qt::Vertical, now, now);
+    }
     return moved;
 }
 
 int TableModel::currentRow() const
 {
+    if (m_appending) {
+        return int(m_rows.size());
+    }
     return m_table.isOpen() && m_table.hasCurrent() ? rowOf(m_table.recordId()) : -1;
 }
 
@@ -102,7 +148,7 @@ int TableModel::columnOf(const QString& field) const
 
 int TableModel::rowCount(const QModelIndex& parent) const
 {
-    return parent.isValid() ? 0 : int(m_rows.size());
+    return parent.isValid() ? 0 : int(m_rows.size()) + (m_appending ? 1 : 0);
 }
 
 int TableModel::columnCount(const QModelIndex& parent) const
@@ -113,7 +159,7 @@ int TableModel::columnCount(const QModelIndex& parent) const
 QVariant TableModel::valueAt(int row, int column) const
 {
     const QString& field = m_columns.at(column).field;
-    const bool editing = m_table.state() == Table::State::Edit && currentRow() == row;
+    const bool editing = isNewRow(row) || (m_table.state() == Table::State::Edit && currentRow() == row);
     return editing ? m_table.value(field) : m_rows[std::size_t(row)].value(field);
 }
 
@@ -143,10 +189,17 @@ QVariant TableModel::data(const QModelIndex& index, int role) const
         }
         return value;
     }
+    case Qt::ToolTipRole: {
+        // A long memo shows whole when the pointer rests on its cell.
+        const TableSchema* schema = m_table.isOpen() ? &m_table.schema() : nullptr;
+        const bool memo = schema != nullptr &&
+                          schema->field(schema->require(m_columns.at(index.column()).field)).type == FieldType::Memo;
+        return memo ? valueAt(index.row(), index.column()) : QVariant();
+    }
     case Qt::BackgroundRole:
     case Qt::ForegroundRole:
     case Qt::FontRole: {
-        if (!m_style) {
+        if (!m_style || isNewRow(index.row())) {
             return {};
         }
         const CellStyle style = m_style(m_rows[std::size_t(index.row())], index.column());

@@ -53,8 +53,15 @@ public:
     // Moves the table's cursor to the record of a grid row as it is stored now, whether or not it
     // still passes the filter; false, the cursor staying put, when the record is gone.
     bool fetchCurrent(int row);
-    // The grid row of the table's current row; -1 when none.
+    // The grid row of the table's current row (the new row while one is started); -1 when none.
     int currentRow() const;
+
+    // Starts a new row after the last one; false when the table refused it.
+    bool appendRow();
+    bool isNewRow(int row) const { return m_appending && row == int(m_rows.size()); }
+    bool hasNewRow() const { return m_appending; }
+    // Leaves the new row: stored when something was typed into it, else dropped.
+    void leaveNewRow();
     int rowOf(qint64 id) const { return m_rowOfId.value(id, -1); }
     int columnOf(const QString& field) const;
     const GridColumn& column(int index) const { return m_columns.at(index); }
@@ -78,6 +85,7 @@ private:
     std::vector<Record> m_rows;
     QHash<qint64, int> m_rowOfId;
     std::function<CellStyle(const Record&, int)> m_style;
+    bool m_appending = false;
 };
 
 } // namespace tarnbeck

@@ -91,6 +91,8 @@ TEST_F(BoardViewsTest, ColoursComeFromTheComputersSettingsOrTheDefaults)
     EXPECT_EQ(styleOf("Cleo", 1).background, QColor(255, 0, 0));
     EXPECT_EQ(styleOf("Anna", 1).background, QColor(192, 192, 192));
     EXPECT_EQ(styleOf("Anna", 1).text, QColor(0, 0, 128));
+    EXPECT_EQ(styleOf("Anna", 4).text, QColor(0, 0, 0)) << "notes are black whatever the text colour";
+    EXPECT_TRUE(styleOf("Anna", 4).bold);
     EXPECT_EQ(BoardColors::toStored(QColor(0, 255, 255)), 16776960);
 }
 
