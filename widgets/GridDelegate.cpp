@@ -1,5 +1,7 @@
 #include "widgets/GridDelegate.h"
 
+#include "widgets/DateCellEditor.h"
+
 #include <QComboBox>
 #include <QDateEdit>
 #include <QKeyEvent>
@@ -16,6 +18,9 @@ constexpr const char* editedProperty = "tarnbeckEdited";
 QWidget* GridDelegate::createEditor(QWidget* parent, const QStyleOptionViewItem& option, const QModelIndex& index) const
 {
     QWidget* editor = editorFactory ? editorFactory(parent, index.column()) : nullptr;
+    if (editor == nullptr && index.data(Qt::EditRole).metaType().id() == QMetaType::QDate) {
+        editor = new DateCellEditor(parent);
+    }
     if (editor == nullptr) {
         editor = QStyledItemDelegate::createEditor(parent, option, index);
     }
@@ -29,8 +34,10 @@ QWidget* GridDelegate::createEditor(QWidget* parent, const QStyleOptionViewItem&
         connect(line, &QLineEdit::textEdited, this, commit);
     } else if (auto* combo = qobject_cast<QComboBox*>(editor)) {
         connect(combo, &QComboBox::currentTextChanged, this, commit);
-    } else if (auto* date = qobject_cast<QDateEdit*>(editor)) {
-        connect(date, &QDateEdit::dateChanged, this, commit);
+    } else if (auto* date = qobject_cast<DateCellEditor*>(editor)) {
+        connect(date, &DateCellEditor::valueEdited, this, commit);
+    } else if (auto* other = qobject_cast<QDateEdit*>(editor)) {
+        connect(other, &QDateEdit::dateChanged, this, commit);
     }
     if (auto* combo = qobject_cast<QComboBox*>(editor); combo != nullptr && combo->lineEdit() != nullptr) {
         combo->lineEdit()->installEventFilter(const_cast<GridDelegate*>(this));
@@ -44,6 +51,8 @@ void GridDelegate::setEditorData(QWidget* editor, const QModelIndex& index) cons
     m_loading = true;
     if (auto* combo = qobject_cast<QComboBox*>(editor)) {
         combo->setCurrentText(index.data(Qt::EditRole).toString());
+    } else if (auto* date = qobject_cast<DateCellEditor*>(editor)) {
+        date->load(index.data(Qt::EditRole).toDate());
     } else {
         QStyledItemDelegate::setEditorData(editor, index);
     }
@@ -59,6 +68,10 @@ void GridDelegate::setModelData(QWidget* editor, QAbstractItemModel* model, cons
     }
     if (auto* combo = qobject_cast<QComboBox*>(editor)) {
         model->setData(index, combo->currentText(), Qt::EditRole);
+        return;
+    }
+    if (auto* date = qobject_cast<DateCellEditor*>(editor)) {
+        model->setData(index, date->isEmpty() ? QVariant() : QVariant(date->date()), Qt::EditRole);
         return;
     }
     QStyledItemDelegate::setModelData(editor, model, index);

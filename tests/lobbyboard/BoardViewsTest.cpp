@@ -7,10 +7,13 @@
 #include "widgets/BoardColors.h"
 #include "widgets/GridDelegate.h"
 
+#include <QApplication>
+#include <QCalendarWidget>
 #include <QDateEdit>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QMenu>
+#include <QStyleOptionComboBox>
 #include <QTest>
 
 using namespace tarnbeck;
@@ -259,6 +262,47 @@ TEST_F(BoardViewsTest, PassingThroughCellsWritesNothing)
     dateEditor->setDate(QDate(2026, 12, 14));
     window.Timer1Timer();
     EXPECT_EQ(office.person("Ben").value(field::Return_Date).toDate(), QDate(2026, 12, 14));
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(BoardViewsTest, AnEmptyDateOpensItsCalendarOnTodayAndDeleteEmptiesADate)
+{
+    TfrmSummary& window = start();
+    window.show();
+    QApplication::setActiveWindow(&window);
+    selectPerson("Ben", BoardColumn::ReturnDate);
+    auto* editor = qobject_cast<QDateEdit*>(window.parts().delegate->liveEditor());
+    ASSERT_NE(editor, nullptr);
+    EXPECT_EQ(editor->text().trimmed(), "") << "an empty date shows empty";
+    ASSERT_TRUE(editor->calendarPopup());
+    QStyleOptionComboBox option;
+    option.initFrom(editor);
+    option.editable = true;
+    option.frame = true;
+    option.subControls = QStyle::SC_All;
+    const QRect arrow = editor->style()->subControlRect(QStyle::CC_ComboBox, &option, QStyle::SC_ComboBoxArrow, editor);
+    QTest::mouseClick(editor, Qt::LeftButton, {}, arrow.center());
+    ASSERT_NE(editor->calendarWidget(), nullptr);
+    EXPECT_TRUE(editor->calendarWidget()->isVisible());
+    EXPECT_EQ(editor->calendarWidget()->selectedDate(), QDate::currentDate());
+    QTest::keyClick(editor->calendarWidget(), Qt::Key_Escape);
+    window.Timer1Timer();
+    EXPECT_TRUE(office.person("Ben").value(field::Return_Date).isNull()) << "only looking writes nothing";
+
+    // Cleo is out until a date: Delete empties it.
+    selectPerson("Cleo", BoardColumn::ReturnDate);
+    editor = qobject_cast<QDateEdit*>(window.parts().delegate->liveEditor());
+    ASSERT_NE(editor, nullptr);
+    editor->setDate(QDate(2026, 12, 14));
+    window.Timer1Timer();
+    ASSERT_EQ(office.person("Cleo").value(field::Return_Date).toDate(), QDate(2026, 12, 14));
+    QTest::keyClick(editor, Qt::Key_Delete);
+    EXPECT_EQ(editor->text().trimmed(), "");
+    window.Timer1Timer();
+    EXPECT_TRUE(office.person("Cleo").value(field::Return_Date).isNull());
 }
 
 } // namespace
