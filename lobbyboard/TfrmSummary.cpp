@@ -40,7 +40,11 @@ TfrmSummary::TfrmSummary(Tdm1& dm, Prompter& prompter, const QString& settingsPa
     FormCreate();
 }
 
-TfrmSummary::~TfrmSummary() = default;
+TfrmSummary::~TfrmSummary()
+{
+    // The grid calls back into the views and commands while it is torn down: it goes first.
+    delete takeCentralWidget();
+}
 
 void TfrmSummary::buildGrid()
 {
