@@ -158,7 +158,10 @@ int main(int argc, char* argv[])
     grid.edit(grid.currentIndex());
     auto* date = grid.findChild<QDateEdit*>();
     if (date != nullptr && date->calendarPopup() && date->calendarWidget() != nullptr) {
-        date->calendarWidget()->window()->show();
+        QWidget* calendar = date->calendarWidget()->window();
+        calendar->adjustSize();
+        calendar->move(date->mapToGlobal(QPoint(0, date->height()))); // below the cell, where it drops down
+        calendar->show();
         prompter.saveWithPopup(&window, date->calendarWidget()->window(), QStringLiteral("lobbyboard-date-editor"));
         date->calendarWidget()->window()->hide();
     } else {
