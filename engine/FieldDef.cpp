@@ -235,16 +235,6 @@ QVariant toStorage(const FieldDef& field, const QVariant& value)
     return {};
 }
 
-namespace {
-
-// No value, or a date written by another tool as blank text: read as no date.
-bool isBlank(const QVariant& stored)
-{
-    return stored.isNull() || stored.toString().trimmed().isEmpty();
-}
-
-} // namespace
-
 QVariant fromStorage(const FieldDef& field, const QVariant& stored)
 {
     switch (field.type) {
@@ -254,10 +244,15 @@ QVariant fromStorage(const FieldDef& field, const QVariant& stored)
     case FieldType::Integer:
     case FieldType::AutoInc:
         return stored.isNull() ? QVariant() : QVariant(stored.toLongLong());
-    case FieldType::Date:
-        return isBlank(stored) ? QVariant() : QVariant(dateFromVariant(stored));
-    case FieldType::DateTime:
-        return isBlank(stored) ? QVariant() : QVariant(dateTimeFromVariant(stored));
+    // A date that does not read as one (blank text written by another tool, say) is no date.
+    case FieldType::Date: {
+        const QDate date = stored.isNull() ? QDate() : dateFromVariant(stored);
+        return date.isValid() ? QVariant(date) : QVariant();
+    }
+    case FieldType::DateTime: {
+        const QDateTime moment = stored.isNull() ? QDateTime() : dateTimeFromVariant(stored);
+        return moment.isValid() ? QVariant(moment) : QVariant();
+    }
     }
     return {};
 }

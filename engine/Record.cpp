@@ -39,7 +39,7 @@ Record::Record(std::shared_ptr<const TableSchema> schema, qint64 id, QVector<QVa
 Record::Record(std::shared_ptr<const TableSchema> schema, qint64 id, QVector<QVariant> values, int orderField,
                StoredValue orderKey)
     : m_schema(std::move(schema)), m_id(id), m_values(std::move(values)), m_orderField(orderField),
-      m_orderKey(std::move(orderKey))
+      m_orderKey(std::make_shared<const StoredValue>(std::move(orderKey)))
 {}
 
 QVariant Record::value(const QString& field) const

@@ -29,15 +29,15 @@ public:
     QString text(const QString& field) const { return value(field).toString(); }
 
     // The field whose stored value came with the row (-1: none) and that value.
-    int orderField() const { return m_orderField; }
-    const StoredValue& orderKey() const { return m_orderKey; }
+    int orderField() const { return m_orderKey ? m_orderField : -1; }
+    const StoredValue& orderKey() const { return *m_orderKey; }
 
 private:
     std::shared_ptr<const TableSchema> m_schema;
     qint64 m_id = 0;
     QVector<QVariant> m_values;
     int m_orderField = -1;
-    StoredValue m_orderKey;
+    std::shared_ptr<const StoredValue> m_orderKey; // only rows a cursor stands on carry one
 };
 
 } // namespace tarnbeck

@@ -460,7 +460,7 @@ std::vector<Record> Table::readAll()
     std::vector<Record> rows;
     run(m_sql.select(where.sql, false), where.params, [&](SQLite::Statement& statement) {
         while (statement.executeStep()) {
-            rows.push_back(readRecord(statement, m_schema, m_sql.orderField()));
+            rows.push_back(readRecord(statement, m_schema)); // rows for showing: the cursor never stands on them
         }
     });
     return rows;
