@@ -2,6 +2,9 @@
 
 #include <QAbstractItemView>
 #include <QCompleter>
+#include <QCoreApplication>
+#include <QKeyEvent>
+#include <QLineEdit>
 
 namespace tarnbeck {
 
@@ -10,6 +13,39 @@ LookupComboBox::LookupComboBox(QWidget* parent) : QComboBox(parent)
     setEditable(true);
     setInsertPolicy(QComboBox::NoInsert);
     setMaxVisibleItems(15);
+    lineEdit()->installEventFilter(this);
+}
+
+bool LookupComboBox::passRowKey(QKeyEvent* event)
+{
+    const int key = event->key();
+    if (m_droppedDown ||
+        (key != Qt::Key_Up && key != Qt::Key_Down && key != Qt::Key_PageUp && key != Qt::Key_PageDown)) {
+        return false;
+    }
+    for (QWidget* holder = parentWidget(); holder != nullptr; holder = holder->parentWidget()) {
+        if (auto* view = qobject_cast<QAbstractItemView*>(holder)) {
+            QKeyEvent copy(event->type(), key, event->modifiers(), event->text());
+            QCoreApplication::sendEvent(view, &copy);
+            break;
+        }
+    }
+    return true; // outside a grid the key does nothing: the list opens only from its button
+}
+
+void LookupComboBox::keyPressEvent(QKeyEvent* event)
+{
+    if (!passRowKey(event)) {
+        QComboBox::keyPressEvent(event);
+    }
+}
+
+bool LookupComboBox::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched == lineEdit() && event->type() == QEvent::KeyPress && passRowKey(static_cast<QKeyEvent*>(event))) {
+        return true;
+    }
+    return QComboBox::eventFilter(watched, event);
 }
 
 void LookupComboBox::setItems(const QStringList& items)

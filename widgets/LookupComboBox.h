@@ -23,6 +23,10 @@ public:
     void showPopup() override;
     void hidePopup() override;
 
+protected:
+    void keyPressEvent(QKeyEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
 signals:
     void beforeDropDown();
     void droppedDown();
@@ -30,6 +34,9 @@ signals:
 
 private:
     void finishCloseUp();
+    // Up, Down, Page Up and Page Down while the list is closed move the grid that holds the box
+    // from row to row, as in any other cell; they never step through the list. True when handled.
+    bool passRowKey(QKeyEvent* event);
 
     bool m_droppedDown = false;
 };

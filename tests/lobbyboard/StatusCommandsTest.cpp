@@ -311,7 +311,7 @@ TEST_F(BackAtListTest, ATypedTimeIsCompletedFromTheListAndStaysShownAfterTheRowI
     ASSERT_TRUE(list->lineEdit()->hasFocus()) << "the receptionist types into the open box";
     QTest::keyClicks(list->lineEdit(), QStringLiteral("1:3"));
     EXPECT_EQ(list->currentText(), "1:30 pm") << "completed before the list was ever opened";
-    QTest::keyClick(board.window->theGrid(), Qt::Key_Down);
+    QTest::keyClick(list->lineEdit(), Qt::Key_Down); // in the box: to the next row, not the next time
     EXPECT_NE(roster().text(field::EmpName), "Cleo");
     EXPECT_EQ(office.person("Cleo").text(field::Back_At), "1:30 pm");
     EXPECT_EQ(shownTime("Cleo"), "1:30 pm");
