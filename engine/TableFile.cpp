@@ -332,30 +332,9 @@ void bindAll(SQLite::Statement& statement, const QVariantList& params)
 {
     for (int i = 0; i < params.size(); ++i) {
         const QVariant& value = params.at(i);
-        const int index = i + 1;
-        if (value.metaType() == QMetaType::fromType<StoredValue>()) {
-            bindStored(statement, index, value.value<StoredValue>());
-            continue;
-        }
-        if (value.isNull() || !value.isValid()) {
-            statement.bind(index);
-            continue;
-        }
-        switch (value.metaType().id()) {
-        case QMetaType::Int:
-        case QMetaType::LongLong:
-        case QMetaType::UInt:
-        case QMetaType::ULongLong:
-        case QMetaType::Bool:
-            statement.bind(index, static_cast<int64_t>(value.toLongLong()));
-            break;
-        case QMetaType::Double:
-            statement.bind(index, value.toDouble());
-            break;
-        default:
-            statement.bind(index, value.toString().toStdString());
-            break;
-        }
+        bindStored(statement, i + 1,
+                   value.metaType() == QMetaType::fromType<StoredValue>() ? value.value<StoredValue>()
+                                                                          : StoredValue::fromVariant(value));
     }
 }
 

@@ -2,6 +2,7 @@
 #include "engine/Table.h"
 #include "shared/BoardTables.h"
 #include "shared/OfficeSetup.h"
+#include "support/ProgramOutcome.h"
 
 #include <QDir>
 #include <QFile>
@@ -16,20 +17,14 @@ using namespace tarnbeck::board;
 
 namespace {
 
-struct Outcome
-{
-    int exitCode;
-    QString out;
-    QString err;
-};
+using tarnbeck::test::finishProgram;
+using Outcome = tarnbeck::test::ProgramOutcome;
 
 Outcome boardsetup(const QStringList& arguments)
 {
     QProcess process;
     process.start(QStringLiteral(TARNBECK_BOARDSETUP), arguments);
-    process.waitForFinished(60000);
-    return {process.exitCode(), QString::fromUtf8(process.readAllStandardOutput()),
-            QString::fromUtf8(process.readAllStandardError())};
+    return finishProgram(process);
 }
 
 TEST(Boardsetup, CreatesEveryTableAndIndexOfANewOffice)
@@ -187,9 +182,7 @@ Outcome boardsetupAt(const QString& home, const QStringList& arguments)
     environment.remove(QStringLiteral("XDG_CONFIG_HOME"));
     process.setProcessEnvironment(environment);
     process.start(QStringLiteral(TARNBECK_BOARDSETUP), arguments);
-    process.waitForFinished(60000);
-    return {process.exitCode(), QString::fromUtf8(process.readAllStandardOutput()),
-            QString::fromUtf8(process.readAllStandardError())};
+    return finishProgram(process);
 }
 
 QMap<QString, QString> desktopEntry(const QString& path)

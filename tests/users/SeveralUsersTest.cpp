@@ -7,6 +7,7 @@
 #include "engine/Table.h"
 #include "shared/BoardTables.h"
 #include "shared/LoginNames.h"
+#include "support/ProgramOutcome.h"
 #include "support/ScriptedPrompter.h"
 #include "support/TestAccounts.h"
 #include "support/Worker.h"
@@ -23,12 +24,7 @@ using namespace tarnbeck::board;
 
 namespace {
 
-struct Outcome
-{
-    int exitCode;
-    QString out;
-    QString err;
-};
+using Outcome = ProgramOutcome;
 
 class SeveralUsers : public ::testing::Test
 {
@@ -52,9 +48,7 @@ protected:
         accounts->runAs(process, who);
         process.setWorkingDirectory(office);
         process.start(accounts->program(QString::fromLocal8Bit(program)), arguments);
-        process.waitForFinished(60000);
-        return {process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1,
-                QString::fromUtf8(process.readAllStandardOutput()), QString::fromUtf8(process.readAllStandardError())};
+        return finishProgram(process);
     }
 
     std::unique_ptr<Worker> worker(const Account& who, const QStringList& arguments)
