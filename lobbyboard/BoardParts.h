@@ -1,6 +1,7 @@
 #pragma once
 
 #include "lobbyboard/BoardTimers.h"
+#include "widgets/BoardGrid.h"
 
 #include <QString>
 
@@ -27,16 +28,5 @@ struct BoardParts
     bool welcomeShown = false;
     bool CloseProgramAfterLogs = false;
 };
-
-// The board's columns, by their place in the grid's model.
-namespace BoardColumn {
-inline constexpr int Name = 0;
-inline constexpr int Status = 1;
-inline constexpr int ReturnTime = 2;
-inline constexpr int ReturnDate = 3;
-inline constexpr int Notes = 4;
-inline constexpr int Dept = 5;
-inline constexpr int Phone = 6;
-} // namespace BoardColumn
 
 } // namespace tarnbeck

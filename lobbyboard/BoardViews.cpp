@@ -1,18 +1,16 @@
 #include "lobbyboard/BoardViews.h"
 
-#include "engine/Condition.h"
 #include "engine/Table.h"
 #include "lobbyboard/BoardParts.h"
 #include "lobbyboard/LobbyTexts.h"
 #include "lobbyboard/Tdm1.h"
 #include "lobbyboard/TfrmSearch.h"
 #include "shared/BoardTables.h"
+#include "shared/BoardViewConditions.h"
 #include "shared/Prompter.h"
 #include "widgets/BusyCursor.h"
 #include "widgets/DataGrid.h"
 #include "widgets/GridDelegate.h"
-
-#include <QHeaderView>
 
 namespace tarnbeck {
 
@@ -22,59 +20,23 @@ BoardViews::BoardViews(BoardParts& parts, std::function<QString()> inTitle)
     : m_parts(parts), m_inTitle(std::move(inTitle))
 {}
 
-QList<GridColumn> BoardViews::columns()
-{
-    return {
-        {field::EmpName, QStringLiteral("NAME"), 22, false},
-        {field::Situation, QStringLiteral("STATUS"), 16, false},
-        {field::Back_At, QStringLiteral(" RETURN  TIME "), 12, true},
-        {field::Return_Date, QStringLiteral("RETURN  DATE"), 12, true},
-        {field::Job_Site, QStringLiteral("NOTES   (double click to open)"), 32, true},
-        {field::AM_PM, QStringLiteral("DEPT"), 11, true},
-        {field::Cell_Phone, QStringLiteral("PHONE"), 12, true},
-    };
-}
-
 void BoardViews::setUpGrid()
 {
-    DataGrid& grid = *m_parts.theGrid;
     QFont font(QStringLiteral("Arial"), 9);
     font.setBold(true);
-    grid.setFont(font);
-    grid.horizontalHeader()->setFont(font);
-    const QList<GridColumn> all = columns();
-    for (int i = 0; i < all.size(); ++i) {
-        grid.setColumnWidthInCharacters(i, all.at(i).widthInCharacters);
-    }
-    grid.verticalHeader()->setDefaultSectionSize(int(grid.fontMetrics().height() * 1.15) + 6);
+    BoardGrid::setUp(*m_parts.theGrid, font, BoardGrid::columns(BoardGrid::Kind::Receptionist));
     updateGridLines();
 }
 
 void BoardViews::updateGridLines()
 {
-    const bool outView = m_parts.OutViewActive && m_parts.dm.mainTblInOut1.filtered();
-    m_parts.theGrid->setStyleSheet(QStringLiteral("QTableView { background-color: silver; gridline-color: %1; }")
-                                       .arg(outView ? QStringLiteral("silver") : QStringLiteral("gray")));
+    BoardGrid::paintLines(*m_parts.theGrid, m_parts.OutViewActive && m_parts.dm.mainTblInOut1.filtered());
 }
 
 CellStyle BoardViews::theGridCalcCellColors(const Record& row, int column) const
 {
-    CellStyle style;
     const bool in = row.text(field::Situation) == m_inTitle();
-    style.background = in ? colors.HighlightBackGroundColor : colors.HighlightBrushColor;
-    style.text = colors.HighlightFontColor;
-    if (column == BoardColumn::Notes) {
-        // Notes are smaller, bold and black, whatever the chosen text colour.
-        style.pointSize = 8;
-        style.bold = true;
-        style.text = Qt::black;
-    }
-    if (m_parts.OutViewActive && m_parts.dm.mainTblInOut1.filtered()) {
-        style.background = QColor(0, 128, 128);
-        style.text = QColor(255, 255, 0);
-        style.bold = true;
-    }
-    return style;
+    return BoardGrid::cellStyle(in, m_parts.OutViewActive && m_parts.dm.mainTblInOut1.filtered(), column, colors);
 }
 
 void BoardViews::GetColors()
@@ -128,12 +90,12 @@ void BoardViews::showView(bool outViewActive, const QString& filter)
 
 void BoardViews::WhosNotIn1Click()
 {
-    showView(true, lobby::ShowOutOnlyFilter);
+    showView(true, BoardViewConditions::OutOnly);
 }
 
 void BoardViews::ShowOnlyWhosIn1Click()
 {
-    showView(false, lobby::ShowInOnlyFilter);
+    showView(false, BoardViewConditions::InOnly);
 }
 
 void BoardViews::ShowEveryone1Click()
@@ -201,13 +163,7 @@ void BoardViews::theGridDblClick()
         return;
     }
     m_parts.timers.pause();
-    const QString d = roster.text(field::AM_PM);
-    const QString capitalised = d.left(1).toUpper() + d.mid(1).toLower();
-    // Each department text goes in quoted, so a department such as "O'Brien's" filters like any other.
-    QString filter = QStringLiteral("AM_PM = ") + Condition::quoted(d);
-    for (const QString& variant : {d.toUpper(), d.toLower(), capitalised}) {
-        filter += QStringLiteral(" OR AM_PM = ") + Condition::quoted(variant);
-    }
+    const QString filter = BoardViewConditions::department(roster.text(field::AM_PM));
     roster.setFilter(filter);
     roster.setFiltered(true);
     m_parts.timers.Timer2.start();

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "engine/Record.h"
-#include "widgets/BoardColors.h"
+#include "widgets/BoardGrid.h"
 #include "widgets/TableModel.h"
 
 #include <QPoint>
@@ -21,7 +21,6 @@ class BoardViews
 public:
     BoardViews(BoardParts& parts, std::function<QString()> inTitle);
 
-    static QList<GridColumn> columns();
     // Fonts, column widths, row height and colours of a new grid.
     void setUpGrid();
 

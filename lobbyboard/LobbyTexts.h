@@ -36,8 +36,6 @@ inline const QString AddNamesHint =
 inline const QString OnlyNineEvents = QStringLiteral("Please note only 9 events are allowed !");
 
 // Views.
-inline const QString ShowOutOnlyFilter = QStringLiteral("Situation <> 'In' AND Situation <> 'IN'");
-inline const QString ShowInOnlyFilter = QStringLiteral("Situation = 'In' OR Situation = 'IN'");
 inline const QString SelectedDeptHint = QStringLiteral(
     "To see everyone in a particular department:\r\r1. Simply double click on any department in the \"DEPT\" column "
     "!\r2. Double click in the \"DEPT\" column again to see everyone !\r\r(hint: make sure you have assigned everyone "

@@ -51,7 +51,7 @@ void TfrmSummary::buildGrid()
     auto* stack = new QStackedWidget(this);
     m_parts.theGrid = new DataGrid(stack);
     m_parts.theGrid->setObjectName(QStringLiteral("theGrid"));
-    m_parts.model = new TableModel(m_parts.dm.mainTblInOut1, BoardViews::columns(), this);
+    m_parts.model = new TableModel(m_parts.dm.mainTblInOut1, BoardGrid::columns(BoardGrid::Kind::Receptionist), this);
     m_parts.model->setCellStyle(
         [this](const Record& row, int column) { return m_views.theGridCalcCellColors(row, column); });
     m_parts.theGrid->setTableModel(m_parts.model);
@@ -182,10 +182,7 @@ void TfrmSummary::FormShow()
 {
     const QScreen* screen = this->screen() != nullptr ? this->screen() : QGuiApplication::primaryScreen();
     const int rows = m_parts.dm.mainTblInOut1.recordCount();
-    int height = 596;
-    if (rows >= 23 && screen != nullptr) {
-        height = screen->geometry().height() - 35;
-    }
+    const int height = BoardGrid::windowHeight(rows, screen != nullptr ? screen->geometry().height() : 0);
     int width = this->width();
     if (screen != nullptr && screen->logicalDotsPerInch() > 96) {
         m_parts.theGrid->setColumnWidthInCharacters(BoardColumn::Status, 20);
