@@ -24,6 +24,8 @@ public:
     virtual bool askOkCancel(const QString& text) = 0;
     // The memo dialog: a long text to read and change; the changed text, or nothing when cancelled.
     virtual std::optional<QString> editMemo(const QString& caption, const QString& text) = 0;
+    // The memo dialog on a long text that is only read: nothing typed there changes it.
+    virtual void showMemo(const QString& caption, const QString& text) { editMemo(caption, text); }
 };
 
 } // namespace tarnbeck

@@ -13,8 +13,7 @@ DataGrid::DataGrid(QWidget* parent) : QTableView(parent)
 {
     setSelectionBehavior(QAbstractItemView::SelectItems);
     setSelectionMode(QAbstractItemView::SingleSelection);
-    setEditTriggers(QAbstractItemView::CurrentChanged | QAbstractItemView::AnyKeyPressed |
-                    QAbstractItemView::DoubleClicked | QAbstractItemView::SelectedClicked);
+    setReadOnly(false);
     setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     setWordWrap(true);
     setTabKeyNavigation(true);
@@ -28,6 +27,14 @@ void DataGrid::setTableModel(TableModel* model)
 {
     m_model = model;
     setModel(model);
+}
+
+void DataGrid::setReadOnly(bool readOnly)
+{
+    m_readOnly = readOnly;
+    setEditTriggers(readOnly ? QAbstractItemView::NoEditTriggers
+                             : QAbstractItemView::CurrentChanged | QAbstractItemView::AnyKeyPressed |
+                                   QAbstractItemView::DoubleClicked | QAbstractItemView::SelectedClicked);
 }
 
 void DataGrid::setColumnWidthInCharacters(int column, int characters)
@@ -63,7 +70,7 @@ void DataGrid::keyPressEvent(QKeyEvent* event)
         return;
     }
     if (event->key() == Qt::Key_Delete && event->modifiers().testFlag(Qt::ControlModifier)) {
-        if (deleteRowRequested) {
+        if (deleteRowRequested && !m_readOnly) {
             deleteRowRequested();
         }
         return;
@@ -108,7 +115,7 @@ void DataGrid::mouseDoubleClickEvent(QMouseEvent* event)
 
 void DataGrid::startNewRow()
 {
-    if (m_model == nullptr || m_model->hasNewRow() || !m_model->appendRow()) {
+    if (m_readOnly || m_model == nullptr || m_model->hasNewRow() || !m_model->appendRow()) {
         return;
     }
     setCurrentIndex(m_model->index(m_model->rowCount() - 1, std::max(currentColumn(), 0)));

@@ -19,6 +19,9 @@ public:
     explicit DataGrid(QWidget* parent = nullptr);
 
     void setTableModel(TableModel* model);
+    // A read-only grid opens no cell editor, starts no new row and deletes none.
+    void setReadOnly(bool readOnly);
+    bool isReadOnly() const { return m_readOnly; }
     TableModel* tableModel() const { return m_model; }
 
     // Column widths in characters of the grid's font.
@@ -53,6 +56,7 @@ private:
 
     TableModel* m_model = nullptr;
     bool m_following = false;
+    bool m_readOnly = false;
 };
 
 } // namespace tarnbeck

@@ -6,12 +6,16 @@
 
 namespace tarnbeck {
 
-MemoDialog::MemoDialog(const QString& caption, const QString& text, QWidget* parent)
+MemoDialog::MemoDialog(const QString& caption, const QString& text, QWidget* parent, Mode mode)
     : QDialog(parent), m_editor(new QPlainTextEdit(text, this))
 {
     setWindowTitle(caption);
     resize(420, 260);
-    auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, this);
+    const bool readOnly = mode == Mode::ReadOnly;
+    m_editor->setReadOnly(readOnly);
+    auto* buttons = new QDialogButtonBox(readOnly ? QDialogButtonBox::StandardButtons(QDialogButtonBox::Ok)
+                                                  : QDialogButtonBox::Ok | QDialogButtonBox::Cancel,
+                                         this);
     connect(buttons, &QDialogButtonBox::accepted, this, &QDialog::accept);
     connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
     auto* layout = new QVBoxLayout(this);

@@ -78,4 +78,10 @@ std::optional<QString> QtPrompter::editMemo(const QString& caption, const QStrin
     return dialog.text();
 }
 
+void QtPrompter::showMemo(const QString& caption, const QString& text)
+{
+    MemoDialog dialog(caption, text, m_parent, MemoDialog::Mode::ReadOnly);
+    dialog.exec();
+}
+
 } // namespace tarnbeck
