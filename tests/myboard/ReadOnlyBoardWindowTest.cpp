@@ -1,0 +1,135 @@
+#include "myboard/ReadOnlyBoardFixture.h"
+#include "myboard/SummaryTexts.h"
+#include "shared/BoardTexts.h"
+#include "widgets/WindowFinder.h"
+
+#include <QFile>
+#include <QGuiApplication>
+#include <QMenuBar>
+#include <QScreen>
+
+using namespace tarnbeck;
+using namespace tarnbeck::test;
+using namespace tarnbeck::board;
+using Kind = ScriptedPrompter::Kind;
+
+namespace {
+
+using ReadOnlyBoardWindowTest = ReadOnlyBoardFixture;
+
+TEST_F(ReadOnlyBoardWindowTest, TheWindowIsAsHighAsTheRosterNeeds)
+{
+    const int screenHeight = QGuiApplication::primaryScreen()->geometry().height();
+    for (const int people : {22, 23}) {
+        SCOPED_TRACE(people);
+        while (office.people().size() < std::size_t(people)) {
+            addPerson(QStringLiteral("Person %1").arg(office.people().size(), 2, 10, QLatin1Char('0')), "In");
+        }
+        my::TfrmSummary& window = start();
+        EXPECT_EQ(window.height(), people == 22 ? 596 : screenHeight - 35);
+        EXPECT_EQ(window.windowTitle(), "  Summary");
+        EXPECT_TRUE(window.windowFlags().testFlag(Qt::WindowStaysOnTopHint));
+        EXPECT_FALSE(window.windowFlags().testFlag(Qt::WindowMaximizeButtonHint));
+        EXPECT_TRUE(window.Timer1.isActive());
+        EXPECT_TRUE(window.Timer3.isActive()) << "the height set on showing starts the 4-hour close";
+        EXPECT_EQ(window.Timer3.interval(), 4 * 60 * 60 * 1000);
+        EXPECT_EQ(window.theGrid()->currentIndex().row(), 0);
+        board.reset();
+    }
+}
+
+TEST_F(ReadOnlyBoardWindowTest, MenusCarryTheirCaptions)
+{
+    addPerson("Anna", "In");
+    my::TfrmSummary& window = start();
+    QStringList top;
+    for (QAction* action : window.MainMenu1()->actions()) {
+        top << action->text();
+    }
+    EXPECT_EQ(top, (QStringList{"R&eturn", "  T&op", "   Bo&ttom", "   Views"}));
+    QStringList views;
+    for (QAction* action : window.MainMenu1()->actions().last()->menu()->actions()) {
+        views << (action->isSeparator() ? QStringLiteral("-") : action->text());
+    }
+    EXPECT_EQ(views,
+              (QStringList{"Show  IN only", "Show  OUT  only", "-", "Show  Everyone", "-", "Show A Selected Dept Only",
+                           "Show All Departments !", "-", "Go To First Name", "Go To Last Name"}));
+    prompter.expect(Kind::Information, my::summary::SelectedDeptHint)
+        .expect(Kind::Information, my::summary::AllDepartmentsHint);
+    window.views().ShowSelectedDeptOnly1Click();
+    window.views().ShowAllDepartments1Click();
+    EXPECT_TRUE(prompter.scriptDone());
+}
+
+TEST_F(ReadOnlyBoardWindowTest, TheNamesIndexGivesTheOrder)
+{
+    struct Case
+    {
+        const char* index;
+        std::function<void(const QString& path)> spoil;
+        QStringList boxes;
+        QStringList names;
+    };
+    const QList<Case> cases{
+        {"present", [](const QString&) {}, {}, {"Anna", "Ben", "Cleo"}},
+        {"missing", [](const QString& path) { QFile::remove(path); }, {}, {"Cleo", "Anna", "Ben"}},
+        {"corrupt",
+         [](const QString& path) {
+             QFile file(path);
+             ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+             file.write("not an index");
+         },
+         {my::summary::NamesIndexBroken, repairAdvice()},
+         {"Cleo", "Anna", "Ben"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.index);
+        TempOffice fresh;
+        for (const char* name : {"Cleo", "Anna", "Ben"}) {
+            fresh.addPerson(name, QString(), "In");
+        }
+        c.spoil(fresh.path(NamesIndex));
+        ScriptedPrompter boxes;
+        for (const QString& text : c.boxes) {
+            boxes.expect(Kind::Information, text);
+        }
+        auto board = my::ReadOnlyBoard::open(fresh.folder(), boxes, {});
+        QStringList names;
+        for (int row = 0; row < board->window().model()->rowCount(); ++row) {
+            names << board->window().model()->record(row).text(field::EmpName);
+        }
+        EXPECT_EQ(names, c.names);
+        EXPECT_TRUE(boxes.scriptDone());
+        EXPECT_TRUE(board->window().Timer1.isActive());
+    }
+}
+
+TEST_F(ReadOnlyBoardWindowTest, ClosingLetsGoOfTheTablesAndCallsBack)
+{
+    struct Case
+    {
+        const char* how;
+        std::function<void(my::TfrmSummary&)> close;
+        bool sessionEnding;
+    };
+    addPerson("Anna", "In");
+    for (const Case& c : {Case{"Return", [](my::TfrmSummary& w) { w.Exit1Click(); }, false},
+                          Case{"4 hours", [](my::TfrmSummary& w) { w.Timer3Timer(); }, false},
+                          Case{"session end", [](my::TfrmSummary& w) { EXPECT_TRUE(w.WMQueryEndSession()); }, true}}) {
+        SCOPED_TRACE(c.how);
+        closedWith.clear();
+        my::TfrmSummary& window = start();
+        window.views().WhosINonly1Click();
+        EXPECT_TRUE(LocalWindowFinder().isShown(my::summary::WindowClass, my::summary::Caption));
+        c.close(window);
+        QTRY_COMPARE(closedWith.size(), std::size_t(1));
+        EXPECT_EQ(closedWith.front(), c.sessionEnding);
+        EXPECT_FALSE(window.isVisible());
+        EXPECT_FALSE(window.Timer1.isActive());
+        EXPECT_FALSE(Database(office.folder()).isTableOpenAnywhere(InOutTable));
+        board.reset();
+        EXPECT_FALSE(LocalWindowFinder().isShown(my::summary::WindowClass, my::summary::Caption));
+    }
+}
+
+} // namespace
