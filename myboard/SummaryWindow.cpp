@@ -13,6 +13,7 @@
 #include "widgets/WindowAnnouncer.h"
 
 #include <QGuiApplication>
+#include <QHeaderView>
 #include <QMenuBar>
 #include <QMouseEvent>
 #include <QScreen>
@@ -55,6 +56,7 @@ void TfrmSummary::buildGrid()
     m_grid = new DataGrid(this);
     m_grid->setObjectName(QStringLiteral("theGrid"));
     m_grid->setReadOnly(true);
+    m_grid->horizontalHeader()->setSectionsMovable(false); // resizable, not rearranged
     m_model = new TableModel(m_view, BoardGrid::columns(BoardGrid::Kind::ReadOnly), this);
     m_model->setCellStyle([this](const Record& row, int column) { return m_views.theGridCalcCellColors(row, column); });
     m_grid->setTableModel(m_model);

@@ -61,6 +61,26 @@ TEST_F(ReadOnlyBoardWindowTest, MenusCarryTheirCaptions)
     EXPECT_TRUE(prompter.scriptDone());
 }
 
+TEST_F(ReadOnlyBoardWindowTest, TopAndBottomMoveAndAMouseReleaseRestartsTheFourHourClose)
+{
+    for (const char* name : {"Anna", "Ben", "Cleo"}) {
+        addPerson(name, "In");
+    }
+    my::TfrmSummary& window = start();
+    const QList<QAction*> items = window.MainMenu1()->actions();
+    const QList<QAction*> views = items.last()->menu()->actions();
+    for (const auto& [item, row] :
+         {std::pair{items.at(2), 2}, std::pair{items.at(1), 0}, std::pair{views.at(9), 2}, std::pair{views.at(8), 0}}) {
+        SCOPED_TRACE(item->text().toStdString());
+        item->trigger();
+        EXPECT_EQ(window.theGrid()->currentIndex().row(), row);
+    }
+    window.Timer3.stop();
+    QWidget* viewport = window.theGrid()->viewport();
+    QTest::mouseClick(viewport, Qt::LeftButton, {}, window.theGrid()->visualRect(model().index(1, 0)).center());
+    EXPECT_TRUE(window.Timer3.isActive());
+}
+
 TEST_F(ReadOnlyBoardWindowTest, TheNamesIndexGivesTheOrder)
 {
     struct Case
