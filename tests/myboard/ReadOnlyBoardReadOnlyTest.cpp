@@ -1,10 +1,13 @@
 #include "myboard/ReadOnlyBoardFixture.h"
 #include "myboard/SummaryTexts.h"
 #include "widgets/BoardGrid.h"
+#include "widgets/MemoDialog.h"
 
 #include <QCryptographicHash>
+#include <QDialogButtonBox>
 #include <QDir>
 #include <QFile>
+#include <QPlainTextEdit>
 
 using namespace tarnbeck;
 using namespace tarnbeck::test;
@@ -99,6 +102,23 @@ TEST_F(ReadOnlyBoardReadOnlyTest, DoubleClickInNotesShowsTheWholeMessage)
     EXPECT_EQ(prompter.shown().last().kind, Kind::Memo);
     EXPECT_EQ(prompter.shown().last().text,
               my::summary::NotesCaption + "\nBack after the long meeting with the auditors");
+}
+
+} // namespace
+
+namespace {
+
+TEST(ReadOnlyMemoTest, TheMemoWindowShowsTheWholeTextAndTakesNoTyping)
+{
+    const QString text = QStringLiteral("Back after the long meeting with the auditors,\nthen at the bank until four");
+    MemoDialog dialog(QStringLiteral("Comments"), text, nullptr, MemoDialog::Mode::ReadOnly);
+    auto* editor = dialog.findChild<QPlainTextEdit*>();
+    ASSERT_NE(editor, nullptr);
+    QTest::keyClicks(editor, "more");
+    QTest::keyClick(editor, Qt::Key_Delete);
+    QTest::keyClick(editor, Qt::Key_Backspace);
+    EXPECT_EQ(dialog.text(), text);
+    EXPECT_EQ(dialog.findChild<QDialogButtonBox*>()->buttons().size(), 1) << "only OK closes it";
 }
 
 } // namespace
