@@ -61,7 +61,7 @@ void paintLines(DataGrid& grid, bool outView)
 
 int windowHeight(int rows, int screenHeight)
 {
-    return rows > 22 ? screenHeight - 35 : 596;
+    return rows > 22 && screenHeight > 0 ? screenHeight - 35 : 596;
 }
 
 } // namespace tarnbeck::BoardGrid

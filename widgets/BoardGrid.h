@@ -44,7 +44,8 @@ CellStyle cellStyle(bool in, bool outView, int column, const BoardColors& colors
 // The grid's background and data lines (silver in the out-only view, grey otherwise).
 void paintLines(DataGrid& grid, bool outView);
 
-// The board window's height: 596 pixels for up to 22 rows, else the screen's height less 35.
+// The board window's height: 596 pixels for up to 22 rows, else the screen's height less 35 (596
+// while the screen's height is not known).
 int windowHeight(int rows, int screenHeight);
 
 } // namespace BoardGrid
