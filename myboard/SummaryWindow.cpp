@@ -157,6 +157,10 @@ void TfrmSummary::Timer1Timer()
 {
     try {
         if (!m_view.isOpen()) {
+            // An earlier refresh failed to reopen the view (the refresh runs only on a board that had it).
+            m_view.open();
+            m_views.reloadBoard();
+            m_views.goToFirst();
             return;
         }
         const bool changed = m_view.refresh();

@@ -4,6 +4,7 @@
 #include "support/Worker.h"
 #include "widgets/BoardGrid.h"
 
+#include <QFile>
 #include <QHeaderView>
 
 using namespace tarnbeck;
@@ -221,6 +222,22 @@ TEST_F(ReadOnlyBoardViewsTest, RefreshShowsAnotherProgramsChange)
         EXPECT_EQ(window.theGrid()->currentIndex().row(), c.rowAfterRefresh);
         board.reset();
     }
+}
+
+TEST_F(ReadOnlyBoardViewsTest, ARefreshThatFailsIsTriedAgainSilently)
+{
+    my::TfrmSummary& window = start();
+    window.views().WhosINonly1Click();
+    const QString aside = office.path(QStringLiteral("aside.ind"));
+    ASSERT_TRUE(QFile::rename(office.path(NamesIndex), aside));
+    window.Timer1Timer(); // the view cannot be opened again without its index: nothing is said
+    EXPECT_TRUE(prompter.shown().isEmpty());
+    ASSERT_TRUE(QFile::rename(aside, office.path(NamesIndex)));
+    Worker other({"post", office.folder(), "Ben", field::Situation, "Lunch"});
+    ASSERT_EQ(other.finish(), 0) << other.errors().toStdString();
+    window.Timer1Timer();
+    EXPECT_EQ(shownNames(), (QStringList{"Anna", "Finn"}));
+    EXPECT_TRUE(window.Timer1.isActive());
 }
 
 } // namespace
