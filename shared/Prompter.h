@@ -24,6 +24,9 @@ public:
     virtual bool askOkCancel(const QString& text) = 0;
     // The memo dialog: a long text to read and change; the changed text, or nothing when cancelled.
     virtual std::optional<QString> editMemo(const QString& caption, const QString& text) = 0;
+    // The one-line input box titled `caption`, asking `prompt`, pre-filled with `text`: the text
+    // as the user left it on OK, nothing on Cancel.
+    virtual std::optional<QString> askText(const QString& caption, const QString& prompt, const QString& text) = 0;
 };
 
 } // namespace tarnbeck

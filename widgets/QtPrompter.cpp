@@ -3,6 +3,8 @@
 #include "widgets/MemoDialog.h"
 
 #include <QApplication>
+#include <QInputDialog>
+#include <QLineEdit>
 #include <QMessageBox>
 #include <utility>
 
@@ -76,6 +78,16 @@ std::optional<QString> QtPrompter::editMemo(const QString& caption, const QStrin
         return std::nullopt;
     }
     return dialog.text();
+}
+
+std::optional<QString> QtPrompter::askText(const QString& caption, const QString& prompt, const QString& text)
+{
+    bool ok = false;
+    const QString answer = QInputDialog::getText(m_parent, caption, boxText(prompt), QLineEdit::Normal, text, &ok);
+    if (!ok) {
+        return std::nullopt;
+    }
+    return answer;
 }
 
 } // namespace tarnbeck

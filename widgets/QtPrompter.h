@@ -31,6 +31,7 @@ public:
     bool askYesNo(const QString& text) override;
     bool askOkCancel(const QString& text) override;
     std::optional<QString> editMemo(const QString& caption, const QString& text) override;
+    std::optional<QString> askText(const QString& caption, const QString& prompt, const QString& text) override;
 
     // The box as it is shown, not yet shown: the icon and buttons of its kind, the program's caption
     // and the text.

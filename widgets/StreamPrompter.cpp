@@ -1,6 +1,7 @@
 #include "widgets/StreamPrompter.h"
 
 #include <QTextStream>
+#include <cstdio>
 
 namespace tarnbeck {
 
@@ -48,6 +49,17 @@ std::optional<QString> StreamPrompter::editMemo(const QString& caption, const QS
 {
     write("memo", caption + QLatin1Char(' ') + text);
     return std::nullopt;
+}
+
+std::optional<QString> StreamPrompter::askText(const QString& caption, const QString& prompt, const QString& text)
+{
+    write("input", caption + QLatin1Char(' ') + prompt + QLatin1Char(' ') + text);
+    QTextStream in(stdin);
+    QString line;
+    if (!in.readLineInto(&line)) {
+        return std::nullopt;
+    }
+    return line;
 }
 
 } // namespace tarnbeck
