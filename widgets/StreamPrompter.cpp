@@ -1,7 +1,8 @@
 #include "widgets/StreamPrompter.h"
 
 #include <QTextStream>
-#include <cstdio>
+#include <iostream>
+#include <string>
 
 namespace tarnbeck {
 
@@ -54,12 +55,12 @@ std::optional<QString> StreamPrompter::editMemo(const QString& caption, const QS
 std::optional<QString> StreamPrompter::askText(const QString& caption, const QString& prompt, const QString& text)
 {
     write("input", caption + QLatin1Char(' ') + prompt + QLatin1Char(' ') + text);
-    QTextStream in(stdin);
-    QString line;
-    if (!in.readLineInto(&line)) {
+    // Read through the C++ stream, which keeps what it read ahead for the next question.
+    std::string line;
+    if (!std::getline(std::cin, line)) {
         return std::nullopt;
     }
-    return line;
+    return QString::fromStdString(line);
 }
 
 } // namespace tarnbeck
