@@ -1,6 +1,7 @@
 #include "myboard/Tdm1.h"
 
 #include "shared/BoardTables.h"
+#include "widgets/BusyCursor.h"
 
 namespace tarnbeck::my {
 
@@ -12,6 +13,17 @@ Tdm1::Tdm1(const QString& folder, Prompter& prompter, const Clock& clock)
       sqlUpdate(TdbDatabase1, EventLogTable), m_prompter(prompter), m_clock(clock)
 {
     mainTblEventLog1.setIndexName(LogonIndex);
+    StatusChangeHooks hooks;
+    hooks.inTitle = [this] { return firstEventTitle(); };
+    hooks.restoreNormalCursor = [] { BusyCursor::restoreNormal(); };
+    useStatusHooks(std::move(hooks));
+}
+
+QString Tdm1::firstEventTitle()
+{
+    mainTblChoices1.open();
+    mainTblChoices1.first();
+    return mainTblChoices1.text(field::EventName);
 }
 
 Tdm1::~Tdm1()

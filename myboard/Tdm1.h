@@ -39,7 +39,8 @@ public:
     // Disconnects the database when the program ends.
     void DataModuleDestroy();
 
-    // The status changes, once the status window has said how it takes part in them.
+    // How the status window takes part in the status changes. Until it says, checking in writes
+    // the first event title and the return date is shown nowhere.
     void useStatusHooks(StatusChangeHooks hooks);
     void CollectTheInfo(const QString& title) { m_statusChanges->CollectTheInfo(title); }
     void PostNewRecord(const QString& title) { m_statusChanges->PostNewRecord(title); }
@@ -51,6 +52,8 @@ public:
     void Check_IN() { m_statusChanges->Check_IN(); }
 
 private:
+    QString firstEventTitle();
+
     Prompter& m_prompter;
     const Clock& m_clock;
     std::optional<StatusChanges> m_statusChanges;
