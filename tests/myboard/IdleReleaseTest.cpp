@@ -48,6 +48,7 @@ TEST_F(IdleReleaseTest, LetsGoOfEveryTableAndKeepsShowingTheLastValues)
     session().TimerMainTimer();
 
     EXPECT_FALSE(anyTableHeld());
+    EXPECT_EQ(lockFiles(), QStringList());
     EXPECT_FALSE(session().TimerMain().isActive());
     EXPECT_EQ(kept, QStringList({QString(), QStringLiteral("back soon")}));
 }
@@ -89,6 +90,15 @@ TEST_F(IdleReleaseTest, AFailedReconnectIsReportedAndTheCallerGoesOn)
     prompter.expect(ScriptedPrompter::Kind::Information, "Error in the \"Reconnect\" procedure ... please try again!");
 
     EXPECT_NO_THROW(session().DoShortReconnect());
+}
+
+TEST_F(IdleReleaseTest, TheEndOfTheDesktopSessionClosesTheTablesOnce)
+{
+    session().closeForSessionEnd();
+    EXPECT_FALSE(session().tablesOpen());
+    EXPECT_FALSE(anyTableHeld());
+    EXPECT_FALSE(session().TimerMain().isActive());
+    session().closeForSessionEnd();
 }
 
 TEST_F(IdleReleaseTest, TheLogOpensOnExactlyThePersonsLastRow)

@@ -53,6 +53,9 @@ protected:
         return false;
     }
 
+    // The lock files in the office folder: the last program to let go of a table removes its file.
+    QStringList lockFiles() const { return QDir(office.folder()).entryList({QStringLiteral("*.net")}); }
+
     TempOffice office;
     ScriptedPrompter prompter;
     FakeWindowFinder finder;

@@ -52,6 +52,7 @@ TEST_P(StartupPathsTest, ShowsItsBoxesInOrderAndWritesNothingWhenItEnds)
     EXPECT_EQ(tableBytes(), before) << "a table file was written";
     if (!c.starts) {
         EXPECT_FALSE(anyTableHeld());
+        EXPECT_EQ(lockFiles(), QStringList());
     }
 }
 
