@@ -3,6 +3,8 @@
 #include "myboard/MyTexts.h"
 #include "shared/ProgramMustEnd.h"
 
+#include <SQLiteCpp/SQLiteCpp.h>
+
 using namespace tarnbeck;
 using namespace tarnbeck::test;
 using namespace tarnbeck::board;
@@ -90,6 +92,26 @@ TEST_F(IdleReleaseTest, AFailedReconnectIsReportedAndTheCallerGoesOn)
     prompter.expect(ScriptedPrompter::Kind::Information, "Error in the \"Reconnect\" procedure ... please try again!");
 
     EXPECT_NO_THROW(session().DoShortReconnect());
+}
+
+TEST_F(IdleReleaseTest, APendingEditThatCannotBePostedKeepsTheTablesUntilTheNextTick)
+{
+    roster().edit();
+    roster().setValue(field::Back_At, QStringLiteral("3:00 pm"));
+    {
+        SQLite::Database other(office.path(InOutTable).toStdString(), SQLite::OPEN_READWRITE);
+        other.exec("CREATE TRIGGER refuse BEFORE UPDATE ON InOut BEGIN SELECT RAISE(ABORT, 'held'); END");
+    }
+    prompter.expect(ScriptedPrompter::Kind::Error);
+
+    session().TimerMainTimer();
+    EXPECT_TRUE(anyTableHeld());
+    EXPECT_TRUE(session().TimerMain().isActive());
+
+    SQLite::Database(office.path(InOutTable).toStdString(), SQLite::OPEN_READWRITE).exec("DROP TRIGGER refuse");
+    session().TimerMainTimer();
+    EXPECT_FALSE(anyTableHeld());
+    EXPECT_EQ(office.person(QStringLiteral("Mary O'Hara")).text(field::Back_At), "3:00 pm");
 }
 
 TEST_F(IdleReleaseTest, TheEndOfTheDesktopSessionClosesTheTablesOnce)

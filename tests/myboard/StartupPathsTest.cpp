@@ -2,6 +2,7 @@
 #include "myboard/MyTexts.h"
 #include "shared/BoardTexts.h"
 
+#include <SQLiteCpp/SQLiteCpp.h>
 #include <functional>
 
 using namespace tarnbeck;
@@ -132,6 +133,14 @@ INSTANTIATE_TEST_SUITE_P(
         StartCase{"TitlesNotATable",
                   [](TempOffice& o, FakeWindowFinder&) { corrupt(o, ChoicesTable); },
                   {my::TablesCannotOpen},
+                  {},
+                  false},
+        StartCase{"RosterWithoutLogons",
+                  [](TempOffice& o, FakeWindowFinder&) {
+                      SQLite::Database roster(o.path(InOutTable).toStdString(), SQLite::OPEN_READWRITE);
+                      roster.exec("DROP INDEX unique_logon; ALTER TABLE InOut DROP COLUMN Logon");
+                  },
+                  {my::networkRefused()},
                   {},
                   false},
         StartCase{"AllInPlace", [](TempOffice&, FakeWindowFinder&) {}, {}, {}, true}),
