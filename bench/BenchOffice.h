@@ -35,6 +35,7 @@ public:
     bool askYesNo(const QString&) override { return false; }
     bool askOkCancel(const QString&) override { return false; }
     std::optional<QString> editMemo(const QString&, const QString&) override { return std::nullopt; }
+    std::optional<QString> askText(const QString&, const QString&, const QString&) override { return std::nullopt; }
 };
 
 // The handles of the receptionist's board with its status changes, on one office.

@@ -1,11 +1,11 @@
 #include "boardnudge/TfrmBoardnudge.h"
 
 #include "boardnudge/NudgeTexts.h"
-#include "engine/Condition.h"
 #include "engine/FileNames.h"
 #include "shared/BoardTables.h"
 #include "shared/Clock.h"
 #include "shared/LoginNames.h"
+#include "shared/PersonLog.h"
 #include "shared/Prompter.h"
 #include "widgets/BusyCursor.h"
 
@@ -97,12 +97,7 @@ bool TfrmBoardnudge::FilterAndGoToEnd()
 {
     BusyCursor::show();
     try {
-        // The display name goes in quoted: a name with a quote in it selects exactly that person's rows.
-        const QString condition = Condition::equals(field::Logon, tblOutin.text(field::EmpName));
-        tblEventlog1.open();
-        tblEventlog1.setFilter(condition);
-        tblEventlog1.setFiltered(true);
-        tblEventlog1.last();
+        openOnLastRowOf(tblEventlog1, tblOutin.text(field::EmpName));
         return true;
     } catch (const std::exception&) {
         tblEventlog1.close();

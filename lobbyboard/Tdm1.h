@@ -3,6 +3,7 @@
 #include "engine/Database.h"
 #include "engine/Query.h"
 #include "engine/Table.h"
+#include "shared/ProgramMustEnd.h"
 #include "shared/StatusChanges.h"
 
 #include <optional>
@@ -11,10 +12,6 @@ namespace tarnbeck {
 
 class Clock;
 class Prompter;
-
-// Thrown once a failure has been reported and the program must end without further boxes.
-struct ProgramMustEnd
-{};
 
 // The receptionist's data module: two connections to the office folder and every handle through
 // which the board reaches the tables, with the status-change operations.

@@ -61,6 +61,8 @@ public:
         return std::nullopt;
     }
 
+    std::optional<QString> askText(const QString&, const QString&, const QString&) override { return std::nullopt; }
+
     void save(QWidget* widget, const QString& name) { write(grabbed(widget), name); }
 
     // A window with a pop-up (a menu, a drop-down list, a calendar) open over it.

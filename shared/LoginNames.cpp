@@ -36,7 +36,11 @@ QString loggedOnUserName()
     if (user == nullptr || user->pw_name == nullptr) {
         return {};
     }
-    const QString name = QString::fromLocal8Bit(user->pw_name);
+    return fittingUserName(QString::fromLocal8Bit(user->pw_name));
+}
+
+QString fittingUserName(const QString& name)
+{
     return name.size() >= UserNameBufferSize ? QString() : name;
 }
 

@@ -14,6 +14,9 @@ QString trimmed(const QString& name);
 // the 25-character buffer (24 characters and the terminator) counts as no name: empty.
 QString loggedOnUserName();
 
+// A log-on name as the 25-character buffer reads it: a name that does not fit is empty.
+QString fittingUserName(const QString& name);
+
 inline constexpr int UserNameBufferSize = 25;
 
 } // namespace tarnbeck::LoginNames

@@ -26,6 +26,9 @@ public:
     virtual std::optional<QString> editMemo(const QString& caption, const QString& text) = 0;
     // The memo dialog on a long text that is only read: nothing typed there changes it.
     virtual void showMemo(const QString& caption, const QString& text) { editMemo(caption, text); }
+    // The one-line input box titled `caption`, asking `prompt`, pre-filled with `text`: the text
+    // as the user left it on OK, nothing on Cancel.
+    virtual std::optional<QString> askText(const QString& caption, const QString& prompt, const QString& text) = 0;
 };
 
 } // namespace tarnbeck

@@ -55,6 +55,8 @@ StatusChangeProfile StatusChangeProfile::individualUser()
     profile.repairAdviceAfterPostNewFailure = false;
     profile.warnWhenLogIsLong = false;
     profile.goneForTheDayCase = Qt::CaseInsensitive;
+    profile.bulkChangeApplies = false;
+    profile.deletesBlankLogs = false;
     return profile;
 }
 

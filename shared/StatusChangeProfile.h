@@ -7,7 +7,9 @@
 namespace tarnbeck {
 
 // Where the status changes of the receptionist's board and of the individual program differ:
-// their failure texts, the log-size warning and how "Gone For The Day" is recognised.
+// their failure texts, the log-size warning, how "Gone For The Day" is recognised, whether a
+// change-everyone command can hold back the "?" return time and the notes question, and whether
+// blank log rows may be deleted.
 struct StatusChangeProfile
 {
     QString collectFailed;
@@ -18,6 +20,10 @@ struct StatusChangeProfile
     QString checkInRosterFailed;
     bool warnWhenLogIsLong = true;
     Qt::CaseSensitivity goneForTheDayCase = Qt::CaseSensitive;
+    // False: every change away writes "?" as the return time and every check-in with notes asks
+    // about them, whatever the bulk-change flag says.
+    bool bulkChangeApplies = true;
+    bool deletesBlankLogs = true;
 
     static StatusChangeProfile receptionist();
     static StatusChangeProfile individualUser();

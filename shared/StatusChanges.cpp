@@ -249,6 +249,9 @@ void StatusChanges::checkInRoster()
 
 void StatusChanges::DeleteBlankLogs()
 {
+    if (!m_profile.deletesBlankLogs) {
+        return;
+    }
     m_lookup.deleteWhereEmpty(field::Logon);
 }
 

@@ -25,8 +25,9 @@ public:
     StatusChanges(Table& roster, Table& log, Query& lookup, Prompter& prompter, const Clock& clock,
                   StatusChangeProfile profile, StatusChangeHooks hooks);
 
-    // While true (a change-everyone command runs) nothing is asked and nothing warned about.
-    void setBulkChange(bool on) { m_bulkChange = on; }
+    // While true (a change-everyone command runs) nothing is asked and nothing warned about; a
+    // profile to which bulk changes do not apply keeps it false.
+    void setBulkChange(bool on) { m_bulkChange = on && m_profile.bulkChangeApplies; }
     bool bulkChange() const { return m_bulkChange; }
 
     // A change to any title but the "In" title: opens a new absence or re-uses the open one.
@@ -39,7 +40,8 @@ public:
     void UpdateInOutTable(const QString& title);
     // Closes the latest absence and sets the roster row back to the "In" title.
     void Check_IN();
-    // Deletes the log rows without a name; failures go to the caller.
+    // Deletes the log rows without a name, where the profile allows it (else the log stays as it
+    // is); failures go to the caller.
     void DeleteBlankLogs();
 
 private:

@@ -3,6 +3,8 @@
 #include "widgets/MemoDialog.h"
 
 #include <QApplication>
+#include <QInputDialog>
+#include <QLineEdit>
 #include <QMessageBox>
 #include <utility>
 
@@ -82,6 +84,16 @@ void QtPrompter::showMemo(const QString& caption, const QString& text)
 {
     MemoDialog dialog(caption, text, m_parent, MemoDialog::Mode::ReadOnly);
     dialog.exec();
+}
+
+std::optional<QString> QtPrompter::askText(const QString& caption, const QString& prompt, const QString& text)
+{
+    bool ok = false;
+    const QString answer = QInputDialog::getText(m_parent, caption, boxText(prompt), QLineEdit::Normal, text, &ok);
+    if (!ok) {
+        return std::nullopt;
+    }
+    return answer;
 }
 
 } // namespace tarnbeck

@@ -1,6 +1,8 @@
 #include "widgets/StreamPrompter.h"
 
 #include <QTextStream>
+#include <iostream>
+#include <string>
 
 namespace tarnbeck {
 
@@ -48,6 +50,17 @@ std::optional<QString> StreamPrompter::editMemo(const QString& caption, const QS
 {
     write("memo", caption + QLatin1Char(' ') + text);
     return std::nullopt;
+}
+
+std::optional<QString> StreamPrompter::askText(const QString& caption, const QString& prompt, const QString& text)
+{
+    write("input", caption + QLatin1Char(' ') + prompt + QLatin1Char(' ') + text);
+    // Read through the C++ stream, which keeps what it read ahead for the next question.
+    std::string line;
+    if (!std::getline(std::cin, line)) {
+        return std::nullopt;
+    }
+    return QString::fromStdString(line);
 }
 
 } // namespace tarnbeck

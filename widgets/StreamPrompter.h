@@ -5,7 +5,8 @@
 namespace tarnbeck {
 
 // Writes each box to standard output as one line ("kind: text", line breaks as "\r") and answers
-// it at once with OK / Yes. For running a program unattended, as the tests do.
+// it at once with OK / Yes; the input box takes the next line of standard input as its answer, and
+// is cancelled when there is none. For running a program unattended, as the tests do.
 class StreamPrompter final : public Prompter
 {
 public:
@@ -15,6 +16,7 @@ public:
     bool askYesNo(const QString& text) override;
     bool askOkCancel(const QString& text) override;
     std::optional<QString> editMemo(const QString& caption, const QString& text) override;
+    std::optional<QString> askText(const QString& caption, const QString& prompt, const QString& text) override;
 };
 
 } // namespace tarnbeck

@@ -278,6 +278,25 @@ TEST_F(StatusChangesTest, DeleteBlankLogsRemovesOnlyNamelessRows)
     EXPECT_EQ(rows[0].text(field::Logon), "Anna");
 }
 
+// The individual user's program knows no change of everyone and deletes no log rows.
+TEST_F(StatusChangesTest, TheIndividualProfileAlwaysSetsTheReturnTimeAsksAboutNotesAndKeepsBlankRows)
+{
+    use(StatusChangeProfile::individualUser());
+    office.addPerson(QStringLiteral("Anna"), QString(), QStringLiteral("In"), QStringLiteral("Notes"));
+    office.addAbsence(QString(), QStringLiteral("Lunch"), clock.now().addDays(-1));
+    select(QStringLiteral("Anna"));
+    changes->setBulkChange(true);
+
+    changes->CollectTheInfo(QStringLiteral("gone for the day"));
+    EXPECT_EQ(roster.text(field::Back_At), "?");
+    EXPECT_EQ(shownReturnDate, wednesday.addDays(1));
+    prompter.expect(Kind::YesNo, notesQuestion, false);
+    changes->Check_IN();
+    changes->DeleteBlankLogs();
+
+    EXPECT_EQ(office.logRows().size(), 2u);
+}
+
 // A roster that refuses every change for a moment, as when another program holds it.
 class RosterRefusesChanges
 {

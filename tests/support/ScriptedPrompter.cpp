@@ -4,6 +4,11 @@
 
 namespace tarnbeck::test {
 
+QString inputBoxText(const QString& caption, const QString& prompt, const QString& prefilled)
+{
+    return caption + QLatin1Char('|') + prompt + QLatin1Char('|') + prefilled;
+}
+
 const char* kindName(ScriptedPrompter::Kind kind)
 {
     switch (kind) {
@@ -19,6 +24,8 @@ const char* kindName(ScriptedPrompter::Kind kind)
         return "ok/cancel";
     case ScriptedPrompter::Kind::Memo:
         return "memo";
+    case ScriptedPrompter::Kind::Text:
+        return "input";
     }
     return "?";
 }
@@ -39,6 +46,14 @@ ScriptedPrompter& ScriptedPrompter::expect(Kind kind, bool answer)
 ScriptedPrompter& ScriptedPrompter::expectMemo(const QString& text)
 {
     m_script.push_back({Kind::Memo, QString(), !text.isEmpty(), text});
+    return *this;
+}
+
+ScriptedPrompter& ScriptedPrompter::expectText(const QString& caption, const QString& prompt, const QString& prefilled,
+                                               std::optional<QString> answer)
+{
+    m_script.push_back(
+        {Kind::Text, inputBoxText(caption, prompt, prefilled), answer.has_value(), answer.value_or(QString())});
     return *this;
 }
 
@@ -64,6 +79,15 @@ std::optional<QString> ScriptedPrompter::editMemo(const QString& caption, const 
         return std::nullopt;
     }
     return memo;
+}
+
+std::optional<QString> ScriptedPrompter::askText(const QString& caption, const QString& prompt, const QString& text)
+{
+    const QString answer = m_script.empty() ? QString() : m_script.front().memo;
+    if (!show(Kind::Text, inputBoxText(caption, prompt, text), {QStringLiteral("OK"), QStringLiteral("Cancel")})) {
+        return std::nullopt;
+    }
+    return answer;
 }
 
 bool ScriptedPrompter::show(Kind kind, const QString& text, QStringList buttons)

@@ -7,6 +7,7 @@
 #include <QStringList>
 #include <deque>
 #include <functional>
+#include <optional>
 
 namespace tarnbeck::test {
 
@@ -22,7 +23,8 @@ public:
         Error,
         YesNo,
         OkCancel,
-        Memo
+        Memo,
+        Text
     };
 
     struct Box
@@ -38,6 +40,10 @@ public:
     ScriptedPrompter& expect(Kind kind, bool answer = true);
     // The next box is the memo dialog, which returns `text` (or is cancelled when `text` is empty).
     ScriptedPrompter& expectMemo(const QString& text);
+    // The next box is the input box with exactly this caption, prompt and pre-filled text; it is
+    // answered with `answer`, or cancelled when there is none.
+    ScriptedPrompter& expectText(const QString& caption, const QString& prompt, const QString& prefilled,
+                                 std::optional<QString> answer);
     // The next box is of this kind with exactly this text.
     ScriptedPrompter& expect(Kind kind, const QString& text, bool answer = true);
 
@@ -54,6 +60,7 @@ public:
     bool askYesNo(const QString& text) override;
     bool askOkCancel(const QString& text) override;
     std::optional<QString> editMemo(const QString& caption, const QString& text) override;
+    std::optional<QString> askText(const QString& caption, const QString& prompt, const QString& text) override;
 
 private:
     struct Step
@@ -70,5 +77,8 @@ private:
 };
 
 const char* kindName(ScriptedPrompter::Kind kind);
+
+// How an input box is recorded: "caption|prompt|pre-filled text".
+QString inputBoxText(const QString& caption, const QString& prompt, const QString& prefilled);
 
 } // namespace tarnbeck::test

@@ -33,6 +33,10 @@ public:
     bool askYesNo(const QString& text) override { return note(text), false; }
     bool askOkCancel(const QString& text) override { return note(text), false; }
     std::optional<QString> editMemo(const QString&, const QString& text) override { return note(text), std::nullopt; }
+    std::optional<QString> askText(const QString&, const QString& prompt, const QString&) override
+    {
+        return note(prompt), std::nullopt;
+    }
 
 private:
     void note(const QString& text)

@@ -1,0 +1,53 @@
+#include "myboard/MyBoard.h"
+
+#include "myboard/MyTexts.h"
+#include "myboard/StatusSession.h"
+#include "myboard/Tdm1.h"
+#include "shared/ProgramMustEnd.h"
+#include "shared/Prompter.h"
+#include "widgets/BusyCursor.h"
+#include "widgets/StartupGate.h"
+
+namespace tarnbeck::my {
+
+MyBoard::MyBoard() = default;
+MyBoard::MyBoard(MyBoard&&) noexcept = default;
+MyBoard& MyBoard::operator=(MyBoard&&) noexcept = default;
+
+MyBoard::~MyBoard()
+{
+    session.reset();
+    dm.reset();
+}
+
+MyBoard MyBoard::start(const MyServices& services)
+{
+    // The board window shown means a copy runs whose status window is minimised: nothing to bring up.
+    const QList<RunningCopyWindow> otherCopy = {
+        {BoardWindowClass, BoardWindowCaption, {AlreadyRunning, alreadyRunningHelp(BoardWindowKeys)}, false},
+        {StatusWindowClass, StatusWindowCaption, {AlreadyRunning, alreadyRunningHelp(StatusWindowKeys)}, true},
+    };
+    if (anotherCopyRuns(services.prompter, services.finder, otherCopy)) {
+        return {};
+    }
+    if (!passesFolderChecks(services.prompter, services.folder, {RepairRunning, NamesIndexMissing, &tableMissing})) {
+        return {};
+    }
+    MyBoard board;
+    try {
+        BusyCursorScope busy;
+        board.dm = std::make_unique<Tdm1>(services.folder, services.prompter, services.clock);
+        UserIdentity::Services identity{services.prompter, services.WinUserName, services.loginArgument};
+        identity.restoreNormalCursor = [] { BusyCursor::restoreNormal(); };
+        board.session = std::make_unique<StatusSession>(*board.dm, std::move(identity));
+    } catch (const ProgramMustEnd&) {
+        return {};
+    } catch (const std::exception&) {
+        BusyCursor::restoreNormal();
+        services.prompter.information(networkRefused());
+        return {};
+    }
+    return board;
+}
+
+} // namespace tarnbeck::my

@@ -1,0 +1,52 @@
+#include "widgets/StartupGate.h"
+
+#include "engine/FileNames.h"
+#include "shared/BoardTables.h"
+#include "shared/BoardTexts.h"
+#include "shared/Prompter.h"
+#include "widgets/BusyCursor.h"
+#include "widgets/WindowFinder.h"
+
+namespace tarnbeck {
+
+bool anotherCopyRuns(Prompter& prompter, WindowFinder& finder, const QList<RunningCopyWindow>& windows)
+{
+    for (const RunningCopyWindow& window : windows) {
+        if (!finder.isShown(window.windowClass, window.caption)) {
+            continue;
+        }
+        for (const QString& box : window.boxes) {
+            prompter.information(box);
+        }
+        if (window.bringToFront) {
+            finder.bringToFront(window.windowClass, window.caption);
+        }
+        return true;
+    }
+    return false;
+}
+
+bool passesFolderChecks(Prompter& prompter, const QString& folder, const FolderCheckTexts& texts)
+{
+    BusyCursor::show();
+    auto fail = [](auto&&... boxes) {
+        (boxes(), ...);
+        BusyCursor::restoreNormal();
+        return false;
+    };
+    if (FileNames::exists(folder, board::LogRepairMarker) || FileNames::exists(folder, board::RosterRepairMarker)) {
+        return fail([&] { prompter.information(texts.repairRunning); });
+    }
+    if (!FileNames::exists(folder, board::NamesIndex)) {
+        return fail([&] { prompter.information(texts.namesIndexMissing); },
+                    [&] { prompter.information(board::repairAdvice()); });
+    }
+    for (const QString& table : {board::EventLogTable, board::InOutTable}) {
+        if (!FileNames::exists(folder, table)) {
+            return fail([&] { prompter.information(texts.tableMissing(table)); });
+        }
+    }
+    return true;
+}
+
+} // namespace tarnbeck
