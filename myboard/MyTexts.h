@@ -40,3 +40,44 @@ QString cannotFind(const QString& login);
 inline const QString ReconnectFailed = QStringLiteral("Error in the \"Reconnect\" procedure ... please try again!");
 
 } // namespace tarnbeck::my
+
+// The status window.
+namespace tarnbeck::my {
+inline const QString BusyNotice =
+    QStringLiteral("Database is busy .....  please try again  .... if error persists have Receptionist click \"Fix My "
+                   "Program\" !");
+inline const QString ReturnTimeHint = QStringLiteral(" Select  or type in  a return time !");
+inline const QString ReturnTimeGroup = QStringLiteral(" Return Time ");
+inline const QString ReturnDateGroup = QStringLiteral(" Return Date ");
+inline const QString TodayLabel = QStringLiteral("Today : ");
+inline const QString PostGroup = QStringLiteral("  Post A Message ");
+inline const QString PostButton = QStringLiteral(" Create or View");
+inline const QString RemoveButton = QStringLiteral(" Remove It ");
+inline const QString ExitCommand = QStringLiteral("E&xit");
+inline const QString EveryoneCommand = QStringLiteral("     E&veryone");
+inline const QString GuideCommand = QStringLiteral("   Instructions");
+inline const QString GuideReturn = QStringLiteral("Return");
+inline const QString NoReturnTime = QStringLiteral("?");
+
+// A preset return time: its button's caption and the text it stores.
+struct PresetTime
+{
+    QString caption;
+    QString stored;
+};
+// RadioButton11 ... RadioButton34, in that order.
+inline const PresetTime PresetTimes[24] = {
+    {QStringLiteral(" 7:00"), QStringLiteral("7:00 am")},  {QStringLiteral("  7:30"), QStringLiteral("7:30 am")},
+    {QStringLiteral(" 8:00"), QStringLiteral("8:00 am")},  {QStringLiteral("  8:30"), QStringLiteral("8:30 am")},
+    {QStringLiteral(" 9:00"), QStringLiteral("9:00 am")},  {QStringLiteral("  9:30"), QStringLiteral("9:30 am")},
+    {QStringLiteral("10:00"), QStringLiteral("10:00 am")}, {QStringLiteral("10:30"), QStringLiteral("10:30 am")},
+    {QStringLiteral("11:00"), QStringLiteral("11:00 am")}, {QStringLiteral("11:30"), QStringLiteral("11:30 am")},
+    {QStringLiteral("12:00"), QStringLiteral("12:00 pm")}, {QStringLiteral("12:30"), QStringLiteral("12:30 pm")},
+    {QStringLiteral("1:00"), QStringLiteral("1:00 pm")},   {QStringLiteral("1:30"), QStringLiteral("1:30 pm")},
+    {QStringLiteral("2:00"), QStringLiteral("2:00 pm")},   {QStringLiteral("2:30"), QStringLiteral("2:30 pm")},
+    {QStringLiteral("3:00"), QStringLiteral("3:00 pm")},   {QStringLiteral("3:30"), QStringLiteral("3:30 pm")},
+    {QStringLiteral("4:00"), QStringLiteral("4:00 pm")},   {QStringLiteral("4:30"), QStringLiteral("4:30 pm")},
+    {QStringLiteral("5:00"), QStringLiteral("5:00 pm")},   {QStringLiteral("5:30"), QStringLiteral("5:30 pm")},
+    {QStringLiteral("6:00"), QStringLiteral("6:00 pm")},   {QStringLiteral("6:30"), QStringLiteral("6:30 pm")},
+};
+} // namespace tarnbeck::my

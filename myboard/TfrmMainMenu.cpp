@@ -1,0 +1,361 @@
+#include "myboard/TfrmMainMenu.h"
+
+#include "myboard/MouseUpRadioButton.h"
+#include "myboard/MyTexts.h"
+#include "myboard/StatusSession.h"
+#include "myboard/Tdm1.h"
+#include "shared/BoardTables.h"
+#include "shared/Clock.h"
+#include "shared/LoginNames.h"
+#include "shared/ProgramMustEnd.h"
+#include "shared/Prompter.h"
+#include "widgets/BusyCursor.h"
+#include "widgets/ScreenFit.h"
+#include "widgets/WindowAnnouncer.h"
+
+#include <QDateEdit>
+#include <QGroupBox>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QLocale>
+#include <QScreen>
+
+namespace tarnbeck::my {
+
+using namespace board;
+
+namespace {
+
+QString shortDate(const QDate& date)
+{
+    return date.isValid() ? QLocale().toString(date, QLocale::ShortFormat) : QString();
+}
+
+// Takes the check mark off a button whose group would otherwise keep one checked.
+void uncheck(QAbstractButton& button)
+{
+    button.setAutoExclusive(false);
+    button.setChecked(false);
+    button.setAutoExclusive(true);
+}
+
+} // namespace
+
+TfrmMainMenu::TfrmMainMenu(Tdm1& dm, StatusSession& session, Prompter& prompter, const Clock& clock)
+    : m_dm(dm), m_session(session), m_prompter(prompter), m_clock(clock)
+{
+    setAttribute(Qt::WA_DeleteOnClose, false);
+    setWindowTitle(StatusWindowCaption);
+    buildControls();
+    const QScreen* screen = this->screen();
+    const bool large = screen != nullptr && screen->logicalDotsPerInch() > 96;
+    ScreenFit::placeCentred(*this, large ? QSize(701, 547) : QSize(618, 474));
+
+    m_timer2.setInterval(TypedSaveMilliseconds);
+    connect(&m_timer2, &QTimer::timeout, this, [this] { Timer2Timer(); });
+    m_timer3.setInterval(BusyNoticeMilliseconds);
+    connect(&m_timer3, &QTimer::timeout, this, [this] { Timer3Timer(); });
+
+    StatusChangeHooks hooks;
+    hooks.inTitle = [this] { return inTitle(); };
+    hooks.restoreNormalCursor = [] { BusyCursor::restoreNormal(); };
+    hooks.returnDateSet = [this](const QDate& date) { m_pnlReturnDate->setText(shortDate(date)); };
+    m_dm.useStatusHooks(std::move(hooks));
+    SessionView view;
+    view.keepShowing = [this](const QString& backAt, const QString&, const QString& returnDate) {
+        m_pnlShowTheTime->setText(backAt);
+        m_pnlReturnDate->setText(returnDate);
+    };
+    m_session.setView(std::move(view));
+
+    SetUpEvents();
+    m_pnlShowName->setText(m_dm.mainTblInOut1.text(field::EmpName));
+    SyncRadioButtons();
+    showRow();
+    m_session.TimerMain().start();
+}
+
+TfrmMainMenu::~TfrmMainMenu() = default;
+
+QString TfrmMainMenu::inTitle() const
+{
+    return m_events[0]->text();
+}
+
+bool TfrmMainMenu::rosterOpen() const
+{
+    return m_dm.mainTblInOut1.isOpen();
+}
+
+bool TfrmMainMenu::reconnect()
+{
+    try {
+        m_session.DoShortReconnect();
+        return true;
+    } catch (const ProgramMustEnd&) {
+        // The person is no longer on the roster: the program ends, nothing written.
+        BusyCursor::restoreNormal();
+        m_session.closeForSessionEnd();
+        close();
+        return false;
+    }
+}
+
+bool TfrmMainMenu::findPerson()
+{
+    return m_dm.mainTblInOut1.locate(field::Logon, LoginNames::trimmed(m_session.identity().loginKey()));
+}
+
+void TfrmMainMenu::SetUpEvents()
+{
+    Table& choices = m_dm.mainTblChoices1;
+    choices.first();
+    QString title;
+    for (MouseUpRadioButton* button : m_events) {
+        if (!choices.eof()) {
+            title = choices.text(field::EventName);
+            choices.next();
+        }
+        button->setText(title);
+    }
+}
+
+void TfrmMainMenu::setOut(bool out)
+{
+    m_pnlShowTheTime->setStyleSheet(out ? QStringLiteral("background: blue; color: yellow")
+                                        : QStringLiteral("background: palette(button); color: yellow"));
+    m_pnlShowTheTime->setEnabled(out);
+    m_pnlReturnDate->setVisible(out);
+    m_wwDBDateTimePicker1->setEnabled(out);
+    m_GroupBox3->setEnabled(out);
+}
+
+void TfrmMainMenu::showRow()
+{
+    const Table& roster = m_dm.mainTblInOut1;
+    if (!roster.isOpen() || !roster.hasCurrent()) {
+        return;
+    }
+    m_pnlShowTheTime->setText(roster.text(field::Back_At));
+    const QDate returnDate = roster.value(field::Return_Date).toDate();
+    m_pnlReturnDate->setText(shortDate(returnDate));
+    if (returnDate.isValid()) {
+        m_wwDBDateTimePicker1->setDate(returnDate);
+    }
+}
+
+void TfrmMainMenu::SyncRadioButtons()
+{
+    const QString situation = m_dm.mainTblInOut1.text(field::Situation);
+    for (MouseUpRadioButton* button : m_events) {
+        if (button->text() == situation) {
+            button->setChecked(true);
+            if (isVisible()) {
+                button->setFocus();
+            }
+            break;
+        }
+    }
+    setOut(!m_events[0]->isChecked());
+    showRow();
+}
+
+void TfrmMainMenu::ChangeStatus_New(const QString& title)
+{
+    m_timer2.stop();
+    m_session.TimerMain().stop();
+    BusyCursor::show();
+    if (!rosterOpen() && !reconnect()) {
+        return;
+    }
+    if (title != inTitle()) {
+        setOut(true);
+        m_pnlShowTheTime->setFocus();
+        m_lblReturnTime->setText(ReturnTimeHint);
+        m_dm.CollectTheInfo(title);
+        showRow();
+    } else {
+        m_dm.Check_IN();
+        m_GroupBox3->setEnabled(false);
+        ClearAll();
+        m_dm.mainTblEventLog1.close();
+    }
+    m_lblReturnTime->hide();
+    BusyCursor::restoreNormal();
+    m_session.TimerMain().start();
+}
+
+void TfrmMainMenu::ClearTimes()
+{
+    for (MouseUpRadioButton* button : m_times) {
+        uncheck(*button);
+    }
+}
+
+void TfrmMainMenu::ClearAll()
+{
+    ClearTimes();
+    Table& roster = m_dm.mainTblInOut1;
+    try {
+        if (findPerson()) {
+            roster.edit();
+            roster.setValue(field::Situation, inTitle());
+            roster.setValue(field::Back_At, QVariant());
+            roster.setValue(field::Return_Date, QVariant());
+            roster.post();
+            setOut(false);
+            m_pnlShowTheTime->setEnabled(false);
+            showRow();
+        }
+    } catch (const std::exception&) {
+        if (roster.isOpen()) {
+            roster.cancel();
+        }
+        m_lblReturnTime->hide();
+        showBusyNotice();
+        uncheck(*m_events[0]);
+    }
+}
+
+void TfrmMainMenu::ProcessReturnTime(const QString& text)
+{
+    m_session.TimerMain().stop();
+    if (!reconnect()) {
+        return;
+    }
+    Table& roster = m_dm.mainTblInOut1;
+    try {
+        roster.edit();
+        roster.setValue(field::Back_At, text);
+        roster.post();
+        m_lblReturnTime->hide();
+        showRow();
+        m_session.TimerMain().start();
+    } catch (const std::exception&) {
+        if (roster.isOpen()) {
+            roster.cancel();
+        }
+        m_lblReturnTime->hide();
+        showBusyNotice();
+        uncheck(*m_times[0]);
+    }
+}
+
+void TfrmMainMenu::showBusyNotice()
+{
+    m_Label1->show();
+}
+
+void TfrmMainMenu::pnlShowTheTimeKeyDown()
+{
+    if (!rosterOpen()) {
+        reconnect();
+    }
+}
+
+void TfrmMainMenu::pnlShowTheTimeKeyUp(int key)
+{
+    m_session.TimerMain().stop();
+    if (key == Qt::Key_Return || key == Qt::Key_Enter) {
+        m_topper->setFocus();
+    }
+    m_timer2.start();
+    m_session.TimerMain().start();
+}
+
+void TfrmMainMenu::Timer2Timer()
+{
+    Table& roster = m_dm.mainTblInOut1;
+    try {
+        if (!findPerson()) {
+            return;
+        }
+        m_session.TimerMain().stop();
+        const QString typed = m_pnlShowTheTime->text();
+        if (typed != NoReturnTime) {
+            roster.edit();
+            roster.setValue(field::Back_At, typed);
+            roster.post();
+            m_lblReturnTime->hide();
+        }
+        m_timer2.stop();
+        m_session.TimerMain().start();
+    } catch (const std::exception&) {
+        if (roster.isOpen()) {
+            roster.cancel();
+        }
+        m_timer2.stop();
+    }
+}
+
+void TfrmMainMenu::Timer3Timer()
+{
+    m_Label1->hide();
+    m_timer3.stop();
+}
+
+void TfrmMainMenu::wwDBDateTimePicker1Enter()
+{
+    if (!m_dm.TdbDatabase1.isConnected() && reconnect()) {
+        m_session.TimerMain().start();
+    }
+}
+
+void TfrmMainMenu::wwDBDateTimePicker1CloseUp()
+{
+    if (!rosterOpen()) {
+        return;
+    }
+    Table& roster = m_dm.mainTblInOut1;
+    try {
+        roster.edit();
+        roster.setValue(field::Return_Date, m_wwDBDateTimePicker1->date());
+        roster.post();
+        m_pnlReturnDate->setText(shortDate(m_wwDBDateTimePicker1->date()));
+    } catch (const std::exception& failure) {
+        roster.cancel();
+        m_prompter.error(QString::fromUtf8(failure.what()));
+    }
+}
+
+void TfrmMainMenu::FormShow()
+{
+    BusyCursor::restoreNormal();
+    m_topper->setFocus();
+    if (!m_todayShown) {
+        m_pnlToday->setText(shortDate(m_clock.today()));
+        m_todayShown = true;
+    }
+}
+
+void TfrmMainMenu::showEvent(QShowEvent* event)
+{
+    QWidget::showEvent(event);
+    if (!m_announcer) {
+        m_announcer = std::make_unique<WindowAnnouncer>(this, StatusWindowClass, StatusWindowCaption);
+    }
+    FormShow();
+}
+
+void TfrmMainMenu::hideEvent(QHideEvent* event)
+{
+    m_announcer.reset();
+    QWidget::hideEvent(event);
+}
+
+bool TfrmMainMenu::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched == m_pnlShowTheTime) {
+        if (event->type() == QEvent::KeyPress) {
+            pnlShowTheTimeKeyDown();
+        } else if (event->type() == QEvent::KeyRelease && !static_cast<QKeyEvent*>(event)->isAutoRepeat()) {
+            pnlShowTheTimeKeyUp(static_cast<QKeyEvent*>(event)->key());
+        }
+    } else if (watched == m_wwDBDateTimePicker1 && event->type() == QEvent::FocusIn) {
+        wwDBDateTimePicker1Enter();
+    }
+    return QWidget::eventFilter(watched, event);
+}
+
+} // namespace tarnbeck::my

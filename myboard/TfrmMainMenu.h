@@ -1,0 +1,113 @@
+#pragma once
+
+#include <QTimer>
+#include <QWidget>
+#include <array>
+#include <memory>
+
+class QDateEdit;
+class QGroupBox;
+class QLabel;
+class QLineEdit;
+class QMenuBar;
+class QAction;
+
+namespace tarnbeck {
+
+class Clock;
+class Prompter;
+class WindowAnnouncer;
+
+namespace my {
+
+class MouseUpRadioButton;
+class StatusSession;
+class Tdm1;
+
+// The person's own status window: the name, the nine event buttons, the return time and return
+// date of an absence. Every status change and return time goes through the data module on the
+// person's roster row, reconnecting first when the idle timer let go of the tables.
+class TfrmMainMenu final : public QWidget
+{
+    Q_OBJECT
+public:
+    static constexpr int EventCount = 9;
+    static constexpr int PresetCount = 24;
+    static constexpr int TypedSaveMilliseconds = 2000;
+    static constexpr int BusyNoticeMilliseconds = 3000;
+
+    TfrmMainMenu(Tdm1& dm, StatusSession& session, Prompter& prompter, const Clock& clock);
+    ~TfrmMainMenu() override;
+
+    void SetUpEvents();
+    void SyncRadioButtons();
+    void ChangeStatus_New(const QString& title);
+    void ClearAll();
+    void ClearTimes();
+    void ProcessReturnTime(const QString& text);
+
+    void FormShow();
+    void pnlShowTheTimeKeyDown();
+    void pnlShowTheTimeKeyUp(int key);
+    void Timer2Timer();
+    void Timer3Timer();
+    void wwDBDateTimePicker1Enter();
+    void wwDBDateTimePicker1CloseUp();
+
+    MouseUpRadioButton& eventButton(int index) { return *m_events[index]; }
+    MouseUpRadioButton& timeButton(int index) { return *m_times[index]; }
+    QLineEdit& pnlShowTheTime() { return *m_pnlShowTheTime; }
+    QLabel& pnlShowName() { return *m_pnlShowName; }
+    QLabel& pnlReturnDate() { return *m_pnlReturnDate; }
+    QLabel& pnlToday() { return *m_pnlToday; }
+    QLabel& Label1() { return *m_Label1; }
+    QGroupBox& GroupBox3() { return *m_GroupBox3; }
+    QTimer& Timer2() { return m_timer2; }
+    QTimer& Timer3() { return m_timer3; }
+
+protected:
+    void showEvent(QShowEvent* event) override;
+    void hideEvent(QHideEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    void buildControls();
+    void buildEventButtons();
+    void buildReturnTime();
+    void buildReturnDate();
+    void setOut(bool out);
+    void showRow();
+    void showBusyNotice();
+    bool rosterOpen() const;
+    bool findPerson();
+    // Reconnects; false when the program must end (the window is then closed).
+    bool reconnect();
+    QString inTitle() const;
+
+    Tdm1& m_dm;
+    StatusSession& m_session;
+    Prompter& m_prompter;
+    const Clock& m_clock;
+    bool m_todayShown = false;
+    QTimer m_timer2;
+    QTimer m_timer3;
+    std::unique_ptr<WindowAnnouncer> m_announcer;
+
+    QLabel* m_pnlShowName = nullptr;
+    QLabel* m_Label1 = nullptr;
+    QLabel* m_lblReturnTime = nullptr;
+    QGroupBox* m_GroupBox1 = nullptr;
+    QGroupBox* m_GroupBox2 = nullptr;
+    QGroupBox* m_GroupBox3 = nullptr;
+    QGroupBox* m_GroupBox4 = nullptr;
+    std::array<MouseUpRadioButton*, EventCount> m_events{};
+    std::array<MouseUpRadioButton*, PresetCount> m_times{};
+    QLineEdit* m_pnlShowTheTime = nullptr;
+    QDateEdit* m_wwDBDateTimePicker1 = nullptr;
+    QLabel* m_pnlReturnDate = nullptr;
+    QLabel* m_pnlToday = nullptr;
+    QLineEdit* m_topper = nullptr;
+};
+
+} // namespace my
+} // namespace tarnbeck
