@@ -81,3 +81,67 @@ inline const PresetTime PresetTimes[24] = {
     {QStringLiteral("6:00"), QStringLiteral("6:00 pm")},   {QStringLiteral("6:30"), QStringLiteral("6:30 pm")},
 };
 } // namespace tarnbeck::my
+
+// The status window's message and menu commands.
+namespace tarnbeck::my {
+inline const QString MemoCaption = QStringLiteral("   Enter Your Notes and Comments Here !");
+inline const QString MessageSaveFailed = QStringLiteral("An error has occurred ... possibly the receptionist was "
+                                                        "posting a comment at the same time!\r\rPlease try again in a "
+                                                        "minute!");
+inline const QString NoCommentsToRemove = QStringLiteral("There are no comments to remove!");
+inline const QString RemoveMessageQuestion = QStringLiteral(
+    "Clicking back  \"In\"  will also let you remove your message.  Delete your message from the program?");
+inline const QString SummaryFailed = QStringLiteral(
+    "In the \"individual user\" program an error ocurred .. cannot create your Summary screen!\r\rIf error continues "
+    "please have receptionist run the  \"Fix My Program\"  utility under TOOLS on the menu bar!");
+} // namespace tarnbeck::my
+
+// The quick start guide: each line's pieces, the middle one (if any) highlighted.
+namespace tarnbeck::my {
+enum class GuideLineKind
+{
+    Title,
+    Heading,
+    Step,
+    Footer
+};
+struct GuideLine
+{
+    GuideLineKind kind;
+    QString before;
+    QString highlighted;
+    QString after;
+};
+inline const GuideLine QuickStartGuide[] = {
+    {GuideLineKind::Title, QStringLiteral("Quick Start Guide"), {}, {}},
+    {GuideLineKind::Heading, QStringLiteral("Checking  'Out'  Of  The  Office"), {}, {}},
+    {GuideLineKind::Step, QStringLiteral("1.  Click an "), QStringLiteral("Event"),
+     QStringLiteral("(lunch, vacation, etc.)  BEFORE  you enter any comments")},
+    {GuideLineKind::Step, QStringLiteral("2.  Click one of the preset "), QStringLiteral("return times"),
+     QStringLiteral("or simply type a return time into the blue box")},
+    {GuideLineKind::Step, QStringLiteral("3.  Select a"), QStringLiteral("Return Date"),
+     QStringLiteral("if you are not returning today")},
+    {GuideLineKind::Heading, QStringLiteral("Checking  Back 'In'"), {}, {}},
+    {GuideLineKind::Step, QStringLiteral("1.  Click the"), QStringLiteral("'In'"),
+     QStringLiteral("event.  That's all there is to it!")},
+    {GuideLineKind::Heading, QStringLiteral("Posting Comments"), {}, QStringLiteral("(optional)")},
+    {GuideLineKind::Step, QStringLiteral("1.  Click the "), QStringLiteral("Create / View"),
+     QStringLiteral("button to create a comment.")},
+    {GuideLineKind::Step, QStringLiteral("Comments show up next to your name in the summary list."), {}, {}},
+    {GuideLineKind::Step,
+     QStringLiteral("2.  Double click on anyone's comment in the \"Everyone\" list to see their full comment."),
+     {},
+     {}},
+    {GuideLineKind::Heading, QStringLiteral("Viewing Everyone's In-Out Status"), {}, {}},
+    {GuideLineKind::Step, QStringLiteral("1.  Click "), QStringLiteral("Everyone"),
+     QStringLiteral("on the menu bar at the top")},
+    {GuideLineKind::Step, QStringLiteral("2.  You can view everyone in a particular"), QStringLiteral("department"),
+     QStringLiteral("by clicking twice on any")},
+    {GuideLineKind::Step, QStringLiteral("department in the list."), {}, {}},
+    {GuideLineKind::Step,
+     QStringLiteral("3.  Double click in the \"Department\" column again to"),
+     QStringLiteral("Show Everyone"),
+     {}},
+    {GuideLineKind::Footer, QStringLiteral("https://tarnbeck.example"), {}, {}},
+};
+} // namespace tarnbeck::my

@@ -2,6 +2,7 @@
 
 #include "myboard/MouseUpRadioButton.h"
 #include "myboard/MyTexts.h"
+#include "myboard/ReadOnlyBoard.h"
 #include "myboard/StatusSession.h"
 #include "myboard/Tdm1.h"
 #include "shared/BoardTables.h"
@@ -63,8 +64,9 @@ TfrmMainMenu::TfrmMainMenu(Tdm1& dm, StatusSession& session, Prompter& prompter,
     hooks.returnDateSet = [this](const QDate& date) { m_pnlReturnDate->setText(shortDate(date)); };
     m_dm.useStatusHooks(std::move(hooks));
     SessionView view;
-    view.keepShowing = [this](const QString& backAt, const QString&, const QString& returnDate) {
+    view.keepShowing = [this](const QString& backAt, const QString& notes, const QString& returnDate) {
         m_pnlShowTheTime->setText(backAt);
+        m_boxComments->setText(notes);
         m_pnlReturnDate->setText(returnDate);
     };
     m_session.setView(std::move(view));
@@ -138,6 +140,7 @@ void TfrmMainMenu::showRow()
         return;
     }
     m_pnlShowTheTime->setText(roster.text(field::Back_At));
+    m_boxComments->setText(roster.text(field::Job_Site));
     const QDate returnDate = roster.value(field::Return_Date).toDate();
     m_pnlReturnDate->setText(shortDate(returnDate));
     if (returnDate.isValid()) {

@@ -11,6 +11,7 @@ class QLabel;
 class QLineEdit;
 class QMenuBar;
 class QAction;
+class QPushButton;
 
 namespace tarnbeck {
 
@@ -20,7 +21,9 @@ class WindowAnnouncer;
 
 namespace my {
 
+class GuidePanel;
 class MouseUpRadioButton;
+class ReadOnlyBoard;
 class StatusSession;
 class Tdm1;
 
@@ -53,6 +56,12 @@ public:
     void Timer3Timer();
     void wwDBDateTimePicker1Enter();
     void wwDBDateTimePicker1CloseUp();
+    void btnPostClick();
+    void BitBtn2Click();
+    void Summary1Click();
+    void QuickStartGuide1Click();
+    void Button1Click();
+    void Exit1Click();
 
     MouseUpRadioButton& eventButton(int index) { return *m_events[index]; }
     MouseUpRadioButton& timeButton(int index) { return *m_times[index]; }
@@ -62,6 +71,13 @@ public:
     QLabel& pnlToday() { return *m_pnlToday; }
     QLabel& Label1() { return *m_Label1; }
     QGroupBox& GroupBox3() { return *m_GroupBox3; }
+    QLineEdit& boxComments() { return *m_boxComments; }
+    QPushButton& btnPost() { return *m_btnPost; }
+    QPushButton& BitBtn2() { return *m_BitBtn2; }
+    GuidePanel& pnlInstructions() { return *m_pnlInstructions; }
+    QAction& Summary1() { return *m_Summary1; }
+    QAction& QuickStartGuide1() { return *m_QuickStartGuide1; }
+    ReadOnlyBoard* board() { return m_board.get(); }
     QTimer& Timer2() { return m_timer2; }
     QTimer& Timer3() { return m_timer3; }
 
@@ -75,6 +91,9 @@ private:
     void buildEventButtons();
     void buildReturnTime();
     void buildReturnDate();
+    void buildMessageAndMenu();
+    // Back from the board: the window shows the stored status again, or closes with the session.
+    void boardClosed(bool sessionEnding);
     void setOut(bool out);
     void showRow();
     void showBusyNotice();
@@ -92,6 +111,16 @@ private:
     QTimer m_timer2;
     QTimer m_timer3;
     std::unique_ptr<WindowAnnouncer> m_announcer;
+    std::unique_ptr<ReadOnlyBoard> m_board;
+
+    QWidget* m_client = nullptr; // the window below its menu bar
+    QAction* m_Exit1 = nullptr;
+    QAction* m_Summary1 = nullptr;
+    QAction* m_QuickStartGuide1 = nullptr;
+    QPushButton* m_btnPost = nullptr;
+    QPushButton* m_BitBtn2 = nullptr;
+    QLineEdit* m_boxComments = nullptr;
+    GuidePanel* m_pnlInstructions = nullptr;
 
     QLabel* m_pnlShowName = nullptr;
     QLabel* m_Label1 = nullptr;

@@ -1,4 +1,5 @@
 // How the status window's controls are placed and coloured.
+#include "myboard/GuidePanel.h"
 #include "myboard/MouseUpRadioButton.h"
 #include "myboard/MyTexts.h"
 #include "myboard/TfrmMainMenu.h"
@@ -8,6 +9,9 @@
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMenuBar>
+#include <QPushButton>
+#include <QVBoxLayout>
 
 namespace tarnbeck::my {
 
@@ -30,36 +34,66 @@ constexpr int TimeColumnLefts[4] = {14, 77, 156, 213};
 void TfrmMainMenu::buildControls()
 {
     setFont(arial(11, false));
-    m_pnlShowName = new QLabel(this);
+    auto* whole = new QVBoxLayout(this);
+    whole->setContentsMargins(0, 0, 0, 0);
+    auto* menu = new QMenuBar(this);
+    whole->setMenuBar(menu);
+    m_Exit1 = menu->addAction(ExitCommand, this, [this] { Exit1Click(); });
+    m_Summary1 = menu->addAction(EveryoneCommand, this, [this] { Summary1Click(); });
+    m_QuickStartGuide1 = menu->addAction(GuideCommand, this, [this] { QuickStartGuide1Click(); });
+    m_client = new QWidget(this);
+    whole->addWidget(m_client);
+    m_pnlShowName = new QLabel(m_client);
     m_pnlShowName->setGeometry(105, 8, 399, 41);
     m_pnlShowName->setFrameStyle(QFrame::Panel | QFrame::Sunken);
     m_pnlShowName->setAlignment(Qt::AlignCenter);
     m_pnlShowName->setFont(arial(19, true));
 
-    m_Label1 = new QLabel(BusyNotice, this);
+    m_Label1 = new QLabel(BusyNotice, m_client);
     m_Label1->move(53, 52);
     m_Label1->setStyleSheet(QStringLiteral("color: red"));
     m_Label1->adjustSize();
     m_Label1->hide();
 
-    m_lblReturnTime = new QLabel(ReturnTimeHint, this);
+    m_lblReturnTime = new QLabel(ReturnTimeHint, m_client);
     m_lblReturnTime->setGeometry(350, 54, 201, 14);
     m_lblReturnTime->setAlignment(Qt::AlignCenter);
     m_lblReturnTime->setStyleSheet(QStringLiteral("color: red; font-weight: bold"));
     m_lblReturnTime->hide();
 
-    m_topper = new QLineEdit(this);
+    m_topper = new QLineEdit(m_client);
     m_topper->setGeometry(516, 26, 2, 2);
     m_topper->setFrame(false);
 
     buildEventButtons();
     buildReturnTime();
     buildReturnDate();
+    buildMessageAndMenu();
+}
+
+void TfrmMainMenu::buildMessageAndMenu()
+{
+    auto* groupBox5 = new QGroupBox(PostGroup, m_client);
+    groupBox5->setGeometry(12, 327, 240, 84);
+    m_btnPost = new QPushButton(PostButton, groupBox5);
+    m_btnPost->setGeometry(12, 20, 122, 28);
+    connect(m_btnPost, &QPushButton::clicked, this, [this] { btnPostClick(); });
+    m_BitBtn2 = new QPushButton(RemoveButton, groupBox5);
+    m_BitBtn2->setGeometry(139, 20, 89, 28);
+    connect(m_BitBtn2, &QPushButton::clicked, this, [this] { BitBtn2Click(); });
+    m_boxComments = new QLineEdit(groupBox5);
+    m_boxComments->setGeometry(5, 55, 230, 21);
+    m_boxComments->setReadOnly(true);
+    m_boxComments->setEnabled(false);
+
+    m_pnlInstructions = new GuidePanel(m_client);
+    m_pnlInstructions->hide();
+    connect(&m_pnlInstructions->Button1(), &QPushButton::clicked, this, [this] { Button1Click(); });
 }
 
 void TfrmMainMenu::buildEventButtons()
 {
-    m_GroupBox1 = new QGroupBox(this);
+    m_GroupBox1 = new QGroupBox(m_client);
     m_GroupBox1->setGeometry(12, 65, 240, 254);
     for (int i = 0; i < EventCount; ++i) {
         auto* button = new MouseUpRadioButton(m_GroupBox1);
@@ -73,7 +107,7 @@ void TfrmMainMenu::buildEventButtons()
 
 void TfrmMainMenu::buildReturnTime()
 {
-    m_GroupBox2 = new QGroupBox(this);
+    m_GroupBox2 = new QGroupBox(m_client);
     m_GroupBox2->setGeometry(305, 65, 292, 346);
     m_GroupBox3 = new QGroupBox(ReturnTimeGroup, m_GroupBox2);
     m_GroupBox3->setGeometry(9, 13, 273, 210);
@@ -89,7 +123,7 @@ void TfrmMainMenu::buildReturnTime()
         connect(button, &MouseUpRadioButton::mouseUp, this, [this, stored] { ProcessReturnTime(stored); });
         m_times[i] = button;
     }
-    m_pnlShowTheTime = new QLineEdit(this);
+    m_pnlShowTheTime = new QLineEdit(m_client);
     m_pnlShowTheTime->setGeometry(361, 101, 185, 46);
     m_pnlShowTheTime->setFont(arial(32, true));
     m_pnlShowTheTime->setAlignment(Qt::AlignCenter);
