@@ -8,6 +8,7 @@
 #include "myboard/TfrmMainMenu.h"
 
 #include <QAction>
+#include <QGroupBox>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTest>
