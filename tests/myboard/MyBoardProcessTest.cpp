@@ -48,7 +48,9 @@ TEST(MyBoardProcess, ASecondCopyShowsItsBoxesAndTheFirstEndsWithTheSession)
     expected.replace(QLatin1Char('\r'), QLatin1String("\\r"));
     EXPECT_EQ(QString::fromUtf8(second->readAllStandardOutput()).toStdString(), expected.toStdString());
     EXPECT_EQ(second->exitCode(), 0);
+    ASSERT_TRUE(first->waitForStarted(1000));
     EXPECT_EQ(first->state(), QProcess::Running);
+    EXPECT_TRUE(finder.isShown(my::StatusWindowClass, my::StatusWindowCaption)) << "the first copy stays";
 
     first->terminate(); // the session ends: the tables are closed and the program ends
     ASSERT_TRUE(first->waitForFinished(20000));

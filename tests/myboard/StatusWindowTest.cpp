@@ -74,6 +74,11 @@ struct EventCase
     bool lastRowOpen;
 };
 
+void PrintTo(const EventCase& c, std::ostream* out)
+{
+    *out << c.name;
+}
+
 class StatusEventTest : public StatusWindowTest, public ::testing::WithParamInterface<EventCase>
 {};
 
@@ -125,6 +130,11 @@ struct TimeCase
     QString typed; // empty: the 1:00 button is clicked instead
     QString stored;
 };
+
+void PrintTo(const TimeCase& c, std::ostream* out)
+{
+    *out << c.name;
+}
 
 class ReturnTimeTest : public StatusWindowTest, public ::testing::WithParamInterface<TimeCase>
 {};
