@@ -145,3 +145,8 @@ inline const GuideLine QuickStartGuide[] = {
     {GuideLineKind::Footer, QStringLiteral("https://tarnbeck.example"), {}, {}},
 };
 } // namespace tarnbeck::my
+
+// Rebuilding the log's indexes.
+namespace tarnbeck::my {
+inline const QString RepairingIndexes = QStringLiteral("Repairing Program Indexes . . .");
+} // namespace tarnbeck::my

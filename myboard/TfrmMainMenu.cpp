@@ -169,6 +169,7 @@ void TfrmMainMenu::ChangeStatus_New(const QString& title)
     m_timer2.stop();
     m_session.TimerMain().stop();
     BusyCursor::show();
+    CheckIndexes();
     if (!rosterOpen() && !reconnect()) {
         return;
     }

@@ -45,6 +45,8 @@ public:
     void SetUpEvents();
     void SyncRadioButtons();
     void ChangeStatus_New(const QString& title);
+    void CheckIndexes();
+    void Fix3indexes();
     void ClearAll();
     void ClearTimes();
     void ProcessReturnTime(const QString& text);

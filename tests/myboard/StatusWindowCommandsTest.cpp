@@ -9,6 +9,7 @@
 
 #include <QAction>
 #include <QGroupBox>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTest>
@@ -105,6 +106,22 @@ TEST_F(StatusWindowCommandsTest, TheBoardOfEveryoneComesBackReconnectedWithTheSt
     EXPECT_TRUE(board.session->TimerMain().isActive());
     EXPECT_TRUE(window->eventButton(LunchButton).isChecked());
     EXPECT_TRUE(window->GroupBox3().isEnabled());
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(StatusWindowCommandsTest, AMissingLogIndexIsRebuiltBeforeTheStatusChange)
+{
+    openWindow();
+    board.session->TimerMainTimer(); // idle: the log's index file can go
+    ASSERT_TRUE(QFile::remove(office.path(InIndex)));
+    QTest::mouseClick(&window->eventButton(LunchButton), Qt::LeftButton);
+    EXPECT_TRUE(QFile::exists(office.path(InIndex)));
+    EXPECT_EQ(window->pnlShowName().text(), "Bob Smith");
+    EXPECT_EQ(bob().text(field::Situation), "Lunch");
+    EXPECT_EQ(office.logRows().size(), 1u);
 }
 
 } // namespace
