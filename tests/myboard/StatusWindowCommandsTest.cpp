@@ -125,3 +125,23 @@ TEST_F(StatusWindowCommandsTest, AMissingLogIndexIsRebuiltBeforeTheStatusChange)
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(StatusWindowCommandsTest, IdleTheWindowKeepsShowingAndTheNextClickReconnects)
+{
+    openWindow(QStringLiteral("Call me"));
+    QTest::mouseClick(&window->eventButton(LunchButton), Qt::LeftButton);
+    QTest::mouseClick(&window->timeButton(12), Qt::LeftButton); // 1:00
+    board.session->TimerMainTimer();
+    EXPECT_FALSE(anyTableHeld());
+    EXPECT_EQ(window->pnlShowTheTime().text(), "1:00 pm");
+    EXPECT_EQ(window->boxComments().text(), "Call me");
+    EXPECT_FALSE(window->pnlReturnDate().text().isEmpty());
+
+    QTest::mouseClick(&window->timeButton(14), Qt::LeftButton); // 2:00
+    EXPECT_EQ(bob().text(field::Back_At), "2:00 pm");
+    EXPECT_TRUE(board.session->TimerMain().isActive());
+}
+
+} // namespace
