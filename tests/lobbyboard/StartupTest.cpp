@@ -28,13 +28,6 @@ void PrintTo(const StartCase& c, std::ostream* out)
     *out << c.name;
 }
 
-void corrupt(TempOffice& office, const QString& table)
-{
-    QFile file(office.path(table));
-    file.open(QIODevice::WriteOnly);
-    file.write(QByteArray(4096, '\x33'));
-}
-
 class StartupTest : public LobbyFixture, public ::testing::WithParamInterface<StartCase>
 {};
 
@@ -110,12 +103,12 @@ INSTANTIATE_TEST_SUITE_P(
                   false},
         StartCase{"RosterNotATable",
                   3,
-                  [](LobbyFixture&, TempOffice& o, FakeWindowFinder&) { corrupt(o, InOutTable); },
+                  [](LobbyFixture&, TempOffice& o, FakeWindowFinder&) { o.corrupt(InOutTable); },
                   {lobby::RosterOpenFailed, repairAdvice()},
                   false},
         StartCase{"TitlesNotATable",
                   3,
-                  [](LobbyFixture&, TempOffice& o, FakeWindowFinder&) { corrupt(o, ChoicesTable); },
+                  [](LobbyFixture&, TempOffice& o, FakeWindowFinder&) { o.corrupt(ChoicesTable); },
                   {lobby::networkRefused()},
                   false},
         StartCase{"OnePerson", 1, nothing, {lobby::AddNamesHint}, true}, StartCase{"TwoPeople", 2, nothing, {}, true}),

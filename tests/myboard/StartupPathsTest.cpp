@@ -25,13 +25,6 @@ void PrintTo(const StartCase& c, std::ostream* out)
     *out << c.name;
 }
 
-void corrupt(TempOffice& office, const QString& table)
-{
-    QFile file(office.path(table));
-    file.open(QIODevice::WriteOnly);
-    file.write(QByteArray(4096, '\x33'));
-}
-
 class StartupPathsTest : public MyFixture, public ::testing::WithParamInterface<StartCase>
 {};
 
@@ -126,12 +119,12 @@ INSTANTIATE_TEST_SUITE_P(
                   {},
                   false},
         StartCase{"RosterNotATable",
-                  [](TempOffice& o, FakeWindowFinder&) { corrupt(o, InOutTable); },
+                  [](TempOffice& o, FakeWindowFinder&) { o.corrupt(InOutTable); },
                   {my::TablesCannotOpen},
                   {},
                   false},
         StartCase{"TitlesNotATable",
-                  [](TempOffice& o, FakeWindowFinder&) { corrupt(o, ChoicesTable); },
+                  [](TempOffice& o, FakeWindowFinder&) { o.corrupt(ChoicesTable); },
                   {my::TablesCannotOpen},
                   {},
                   false},

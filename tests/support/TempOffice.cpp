@@ -5,6 +5,7 @@
 #include "shared/BoardTables.h"
 #include "shared/OfficeSetup.h"
 
+#include <QFile>
 #include <gtest/gtest.h>
 
 namespace tarnbeck::test {
@@ -72,6 +73,13 @@ std::vector<Record> TempOffice::logRows() const
     Table log(database, EventLogTable);
     log.open();
     return log.readAll();
+}
+
+void TempOffice::corrupt(const QString& name) const
+{
+    QFile file(path(name));
+    EXPECT_TRUE(file.open(QIODevice::WriteOnly)) << name.toStdString();
+    file.write(QByteArray(4096, '\x33'));
 }
 
 } // namespace tarnbeck::test

@@ -24,6 +24,9 @@ public:
     // Appends a log row; an invalid `in` leaves the absence open.
     void addAbsence(const QString& name, const QString& title, const QDateTime& out, const QDateTime& in = QDateTime());
 
+    // Overwrites a file of the folder with bytes that are no table.
+    void corrupt(const QString& name) const;
+
     Record person(const QString& name) const;
     std::vector<Record> people() const;
     std::vector<Record> logRows() const; // by TheRecNo
