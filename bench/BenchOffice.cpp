@@ -17,6 +17,11 @@ QString personName(int index)
     return QStringLiteral("Person %1").arg(index, 4, 10, QLatin1Char('0'));
 }
 
+QString personLogin(int index)
+{
+    return QStringLiteral("P%1").arg(index, 4, 10, QLatin1Char('0'));
+}
+
 BenchOffice::BenchOffice(int people, int logRows) : m_folder(m_dir.path())
 {
     OfficeSetup::createOffice(m_folder);
@@ -27,7 +32,9 @@ BenchOffice::BenchOffice(int people, int logRows) : m_folder(m_dir.path())
         WriteTransaction transaction(roster.file());
         for (int i = 0; i < people; ++i) {
             roster.append();
-            roster.setValue(field::EmpName, personName((i * 7919) % people)); // not in name order
+            const int person = (i * 7919) % people; // not in name order
+            roster.setValue(field::EmpName, personName(person));
+            roster.setValue(field::Logon, personLogin(person));
             roster.setValue(field::Situation, QStringLiteral("In"));
             roster.setValue(field::AM_PM, QStringLiteral("Dept %1").arg(i % 12));
             roster.post();

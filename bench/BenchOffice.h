@@ -12,7 +12,8 @@
 
 namespace tarnbeck::bench {
 
-// An office in a temporary folder with `people` people (named "Person 0001" ...) and `logRows`
+// An office in a temporary folder with `people` people (named "Person 0001" ..., log-on name
+// "P0001" ...) and `logRows`
 // closed absences spread over them, made once per benchmark.
 class BenchOffice
 {
@@ -56,5 +57,6 @@ public:
 long residentBytes();
 
 QString personName(int index);
+QString personLogin(int index);
 
 } // namespace tarnbeck::bench
