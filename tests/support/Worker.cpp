@@ -25,12 +25,31 @@ Worker::~Worker()
 
 bool Worker::waitReady(int timeoutMs)
 {
+    return readUntil("ready", nullptr, timeoutMs);
+}
+
+std::optional<QStringList> Worker::ask(const QStringList& command, int timeoutMs)
+{
+    m_process->write(command.join(QLatin1Char('\t')).toUtf8() + '\n');
+    QStringList lines;
+    if (!readUntil("end", &lines, timeoutMs)) {
+        return std::nullopt;
+    }
+    return lines;
+}
+
+bool Worker::readUntil(const QByteArray& last, QStringList* lines, int timeoutMs)
+{
     QElapsedTimer timer;
     timer.start();
     while (timer.elapsed() < timeoutMs) {
         if (m_process->canReadLine()) {
-            if (m_process->readLine().trimmed() == "ready") {
+            const QByteArray line = m_process->readLine().chopped(1);
+            if (line == last) {
                 return true;
+            }
+            if (lines) {
+                lines->append(QString::fromUtf8(line));
             }
             continue;
         }

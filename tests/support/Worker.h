@@ -4,6 +4,7 @@
 #include <QStringList>
 #include <functional>
 #include <memory>
+#include <optional>
 
 namespace tarnbeck::test {
 
@@ -18,6 +19,8 @@ namespace tarnbeck::test {
 //                                  (killed meanwhile, it leaves the table's journal behind)
 //   reindex FOLDER TABLE INDEX     rebuilds a named index, its file included
 //   isopen FOLDER TABLE            says "open" or "closed": whether any program has the table open
+// A worker may also be another test program (see the constructor with `prepare`) that answers
+// commands on its input (see `ask`).
 class Worker
 {
 public:
@@ -28,6 +31,9 @@ public:
 
     // Waits for the line "ready"; false when the worker ended or timed out first.
     bool waitReady(int timeoutMs = 20000);
+    // Sends one command line and returns the lines the worker answers up to its line "end"; none
+    // when the worker ended or timed out first.
+    std::optional<QStringList> ask(const QStringList& command, int timeoutMs = 20000);
     // Waits for the worker to end; its exit code, or -1 when it did not end normally in time.
     int finish(int timeoutMs = 60000);
     void kill();
@@ -38,6 +44,9 @@ public:
     qint64 pid() const { return m_process->processId(); }
 
 private:
+    // Reads lines up to `last`; false when the worker ended or timed out first.
+    bool readUntil(const QByteArray& last, QStringList* lines, int timeoutMs);
+
     std::unique_ptr<QProcess> m_process;
 };
 

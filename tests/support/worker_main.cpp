@@ -10,6 +10,7 @@
 #include "shared/Clock.h"
 #include "shared/Prompter.h"
 #include "shared/StatusChanges.h"
+#include "support/NoBoxes.h"
 
 #include <QCoreApplication>
 #include <QTextStream>
@@ -19,32 +20,9 @@
 
 using namespace tarnbeck;
 using namespace tarnbeck::board;
+using tarnbeck::test::NoBoxes;
 
 namespace {
-
-// Any box at all means something went wrong: the changes here never ask anything.
-class NoBoxes final : public Prompter
-{
-public:
-    int count = 0;
-    void information(const QString& text) override { note(text); }
-    void warning(const QString& text) override { note(text); }
-    void error(const QString& text) override { note(text); }
-    bool askYesNo(const QString& text) override { return note(text), false; }
-    bool askOkCancel(const QString& text) override { return note(text), false; }
-    std::optional<QString> editMemo(const QString&, const QString& text) override { return note(text), std::nullopt; }
-    std::optional<QString> askText(const QString&, const QString& prompt, const QString&) override
-    {
-        return note(prompt), std::nullopt;
-    }
-
-private:
-    void note(const QString& text)
-    {
-        ++count;
-        std::cerr << "box: " << text.toStdString() << std::endl;
-    }
-};
 
 void say(const char* line)
 {
