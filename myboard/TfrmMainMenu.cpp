@@ -11,6 +11,7 @@
 #include "shared/ProgramMustEnd.h"
 #include "shared/Prompter.h"
 #include "widgets/BusyCursor.h"
+#include "widgets/DateCellEditor.h"
 #include "widgets/ScreenFit.h"
 #include "widgets/WindowAnnouncer.h"
 
@@ -143,9 +144,7 @@ void TfrmMainMenu::showRow()
     m_boxComments->setText(roster.text(field::Job_Site));
     const QDate returnDate = roster.value(field::Return_Date).toDate();
     m_pnlReturnDate->setText(shortDate(returnDate));
-    if (returnDate.isValid()) {
-        m_wwDBDateTimePicker1->setDate(returnDate);
-    }
+    m_wwDBDateTimePicker1->load(returnDate);
 }
 
 void TfrmMainMenu::SyncRadioButtons()

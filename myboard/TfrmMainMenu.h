@@ -5,7 +5,6 @@
 #include <array>
 #include <memory>
 
-class QDateEdit;
 class QGroupBox;
 class QLabel;
 class QLineEdit;
@@ -16,6 +15,7 @@ class QPushButton;
 namespace tarnbeck {
 
 class Clock;
+class DateCellEditor;
 class Prompter;
 class WindowAnnouncer;
 
@@ -134,7 +134,7 @@ private:
     std::array<MouseUpRadioButton*, EventCount> m_events{};
     std::array<MouseUpRadioButton*, PresetCount> m_times{};
     QLineEdit* m_pnlShowTheTime = nullptr;
-    QDateEdit* m_wwDBDateTimePicker1 = nullptr;
+    DateCellEditor* m_wwDBDateTimePicker1 = nullptr;
     QLabel* m_pnlReturnDate = nullptr;
     QLabel* m_pnlToday = nullptr;
     QLineEdit* m_topper = nullptr;

@@ -3,6 +3,7 @@
 #include "myboard/MouseUpRadioButton.h"
 #include "myboard/MyTexts.h"
 #include "myboard/TfrmMainMenu.h"
+#include "widgets/DateCellEditor.h"
 
 #include <QCalendarWidget>
 #include <QDateEdit>
@@ -137,9 +138,8 @@ void TfrmMainMenu::buildReturnDate()
     auto* frame = new QFrame(m_GroupBox4);
     frame->setFrameStyle(QFrame::Panel | QFrame::Sunken);
     frame->setGeometry(49, 25, 186, 36);
-    m_wwDBDateTimePicker1 = new QDateEdit(frame);
+    m_wwDBDateTimePicker1 = new DateCellEditor(frame); // an empty date shows empty
     m_wwDBDateTimePicker1->setGeometry(0, 0, 186, 36);
-    m_wwDBDateTimePicker1->setCalendarPopup(true);
     m_wwDBDateTimePicker1->setFocusPolicy(Qt::ClickFocus);
     m_wwDBDateTimePicker1->installEventFilter(this);
     connect(m_wwDBDateTimePicker1->calendarWidget(), &QCalendarWidget::clicked, this,

@@ -10,6 +10,8 @@
 #include "lobbyboard/LobbyTexts.h"
 #include "lobbyboard/TfrmSearch.h"
 #include "lobbyboard/TfrmSummary.h"
+#include "screens/MyBoardScreens.h"
+#include "screens/PicturePrompter.h"
 #include "shared/BoardTables.h"
 #include "shared/Clock.h"
 #include "shared/OfficeSetup.h"
@@ -35,81 +37,7 @@
 #include <QTextStream>
 
 using namespace tarnbeck;
-
-namespace {
-
-// Answers every box at once, writing a picture of it first: the box the program would show, built
-// by the program's own prompter with its caption, icon and buttons.
-class PicturePrompter final : public Prompter
-{
-public:
-    explicit PicturePrompter(QDir out) : m_out(std::move(out)) {}
-
-    // The caption of the program whose boxes come next.
-    void useCaption(const QString& caption) { m_boxes = std::make_unique<QtPrompter>(nullptr, caption); }
-
-    void information(const QString& text) override { picture(QtPrompter::BoxKind::Information, text); }
-    void warning(const QString& text) override { picture(QtPrompter::BoxKind::Warning, text); }
-    void error(const QString& text) override { picture(QtPrompter::BoxKind::Error, text); }
-    bool askYesNo(const QString& text) override { return picture(QtPrompter::BoxKind::YesNo, text), true; }
-    bool askOkCancel(const QString& text) override { return picture(QtPrompter::BoxKind::OkCancel, text), true; }
-    std::optional<QString> editMemo(const QString& caption, const QString& text) override
-    {
-        MemoDialog dialog(caption, text);
-        dialog.show();
-        save(&dialog, QStringLiteral("memo-dialog"));
-        return std::nullopt;
-    }
-
-    std::optional<QString> askText(const QString&, const QString&, const QString&) override { return std::nullopt; }
-
-    void save(QWidget* widget, const QString& name) { write(grabbed(widget), name); }
-
-    // A window with a pop-up (a menu, a drop-down list, a calendar) open over it.
-    void saveWithPopup(QWidget* window, QWidget* popup, const QString& name)
-    {
-        QPixmap picture = grabbed(window);
-        const QPoint offset = popup->mapToGlobal(QPoint()) - window->mapToGlobal(QPoint());
-        QPainter painter(&picture);
-        painter.drawPixmap(offset, popup->grab());
-        painter.end();
-        write(picture, name);
-    }
-
-private:
-    static QPixmap grabbed(QWidget* widget)
-    {
-        QApplication::processEvents();
-        return widget->grab();
-    }
-
-    void write(const QPixmap& picture, const QString& name)
-    {
-        const QString file = m_out.filePath(name + QStringLiteral(".png"));
-        picture.save(file);
-        QTextStream(stdout) << file << "\n";
-    }
-
-    void picture(QtPrompter::BoxKind kind, const QString& text)
-    {
-        const std::unique_ptr<QMessageBox> box = m_boxes->makeBox(kind, text);
-        box->show();
-        save(box.get(), QStringLiteral("box-%1").arg(++m_count, 2, 10, QLatin1Char('0')));
-    }
-
-    QDir m_out;
-    std::unique_ptr<QtPrompter> m_boxes = std::make_unique<QtPrompter>();
-    int m_count = 0;
-};
-
-class NoOtherWindows final : public WindowFinder
-{
-public:
-    bool isShown(const QString&, const QString&) override { return false; }
-    bool bringToFront(const QString&, const QString&) override { return false; }
-};
-
-} // namespace
+using namespace tarnbeck::screens;
 
 int main(int argc, char* argv[])
 {
@@ -194,6 +122,8 @@ int main(int argc, char* argv[])
     // The reminder, for a person who is away: its question.
     prompter.useCaption(nudge::ProgramTitle);
     runReminder({prompter, clock, [] { return QStringLiteral("lvarga"); }, office.path()});
+
+    renderMyBoard(prompter, office.path(), clock);
 
     // The upgrade window before and after a repair.
     prompter.useCaption(mend::WindowCaption);
