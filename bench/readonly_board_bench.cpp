@@ -1,5 +1,5 @@
-// The individual user's read-only board on a roster of 1,000 people: from creation to the first
-// painted board, and a refresh tick with nothing changed.
+// The individual user's read-only board on a roster of 1,000 people with 1,000,000 history rows:
+// from creation to the first painted board, and a refresh tick with nothing changed.
 
 #include "BenchOffice.h"
 #include "myboard/ReadOnlyBoard.h"
@@ -16,7 +16,7 @@ namespace {
 
 BenchOffice& bigOffice()
 {
-    static BenchOffice office(1000, 1000);
+    static BenchOffice office(1000, 1000000);
     return office;
 }
 
