@@ -6,6 +6,7 @@
 #include "shared/OfficeSetup.h"
 
 #include <QFile>
+#include <SQLiteCpp/SQLiteCpp.h>
 #include <unistd.h>
 
 namespace tarnbeck::bench {
@@ -66,6 +67,24 @@ BoardHandles::BoardHandles(const QString& folder)
     hooks.inTitle = [] { return QStringLiteral("In"); };
     changes = std::make_unique<StatusChanges>(roster, log, lookup, prompter, clock, StatusChangeProfile::receptionist(),
                                               hooks);
+}
+
+void measureBareDurableCommit(benchmark::State& state, const QString& folder)
+{
+    SQLite::Database db((folder + QStringLiteral("/bare.db")).toStdString(),
+                        SQLite::OPEN_READWRITE | SQLite::OPEN_CREATE);
+    db.exec("PRAGMA journal_mode=DELETE");
+    db.exec("PRAGMA synchronous=FULL");
+    db.exec("CREATE TABLE IF NOT EXISTS t (v INTEGER)");
+    db.exec("DELETE FROM t");
+    db.exec("INSERT INTO t VALUES (0)");
+    SQLite::Statement update(db, "UPDATE t SET v = v + 1");
+    for (auto _ : state) {
+        db.exec("BEGIN IMMEDIATE");
+        update.exec();
+        update.reset();
+        db.exec("COMMIT");
+    }
 }
 
 long residentBytes()

@@ -8,6 +8,7 @@
 #include "shared/StatusChanges.h"
 
 #include <QTemporaryDir>
+#include <benchmark/benchmark.h>
 #include <memory>
 
 namespace tarnbeck::bench {
@@ -52,6 +53,10 @@ public:
     SystemClock clock;
     std::unique_ptr<StatusChanges> changes;
 };
+
+// A bare durable single-row SQLite commit in the folder (rollback journal, full sync), the
+// yardstick of the status changes.
+void measureBareDurableCommit(benchmark::State& state, const QString& folder);
 
 // The resident memory of this process, in bytes.
 long residentBytes();

@@ -7,7 +7,6 @@
 #include "shared/BoardTables.h"
 #include "widgets/WindowFinder.h"
 
-#include <QApplication>
 #include <benchmark/benchmark.h>
 
 using namespace tarnbeck;
@@ -79,13 +78,3 @@ void RefreshTick(benchmark::State& state)
 BENCHMARK(RefreshTick)->Arg(0)->Arg(1)->ArgName("one_row_changed")->Unit(benchmark::kMicrosecond);
 
 } // namespace
-
-int main(int argc, char* argv[])
-{
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
-}

@@ -5,8 +5,6 @@
 #include "myboard/ReadOnlyBoard.h"
 #include "myboard/SummaryWindow.h"
 
-#include <QApplication>
-#include <QTemporaryDir>
 #include <benchmark/benchmark.h>
 
 using namespace tarnbeck;
@@ -45,15 +43,3 @@ void RefreshWithNothingChanged(benchmark::State& state)
 BENCHMARK(RefreshWithNothingChanged)->Unit(benchmark::kMicrosecond);
 
 } // namespace
-
-int main(int argc, char* argv[])
-{
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    QTemporaryDir runtime; // the board announces itself in a runtime folder of its own
-    qputenv("XDG_RUNTIME_DIR", runtime.path().toLocal8Bit());
-    QApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
-}

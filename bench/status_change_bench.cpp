@@ -4,7 +4,6 @@
 #include "BenchOffice.h"
 #include "shared/BoardTables.h"
 
-#include <SQLiteCpp/SQLiteCpp.h>
 #include <benchmark/benchmark.h>
 
 using namespace tarnbeck;
@@ -24,20 +23,7 @@ BenchOffice& officeWithLog(int logRows)
 
 void BareDurableCommit(benchmark::State& state)
 {
-    const QString path = officeWithLog(1000).folder() + QStringLiteral("/bare.db");
-    SQLite::Database db(path.toStdString(), SQLite::OPEN_READWRITE | SQLite::OPEN_CREATE);
-    db.exec("PRAGMA journal_mode=DELETE");
-    db.exec("PRAGMA synchronous=FULL");
-    db.exec("CREATE TABLE IF NOT EXISTS t (v INTEGER)");
-    db.exec("DELETE FROM t");
-    db.exec("INSERT INTO t VALUES (0)");
-    SQLite::Statement update(db, "UPDATE t SET v = v + 1");
-    for (auto _ : state) {
-        db.exec("BEGIN IMMEDIATE");
-        update.exec();
-        update.reset();
-        db.exec("COMMIT");
-    }
+    measureBareDurableCommit(state, officeWithLog(1000).folder());
 }
 BENCHMARK(BareDurableCommit)->Unit(benchmark::kMicrosecond);
 

@@ -11,10 +11,7 @@
 #include "myboard/TfrmMainMenu.h"
 #include "widgets/WindowFinder.h"
 
-#include <QApplication>
-#include <QTemporaryDir>
 #include <QTest>
-#include <SQLiteCpp/SQLiteCpp.h>
 #include <benchmark/benchmark.h>
 
 using namespace tarnbeck;
@@ -74,20 +71,7 @@ BENCHMARK(StartToPaintedStatusWindow)->Unit(benchmark::kMillisecond);
 
 void BareDurableCommit(benchmark::State& state)
 {
-    const QString path = bigOffice().folder() + QStringLiteral("/bare.db");
-    SQLite::Database db(path.toStdString(), SQLite::OPEN_READWRITE | SQLite::OPEN_CREATE);
-    db.exec("PRAGMA journal_mode=DELETE");
-    db.exec("PRAGMA synchronous=FULL");
-    db.exec("CREATE TABLE IF NOT EXISTS t (v INTEGER)");
-    db.exec("DELETE FROM t");
-    db.exec("INSERT INTO t VALUES (0)");
-    SQLite::Statement update(db, "UPDATE t SET v = v + 1");
-    for (auto _ : state) {
-        db.exec("BEGIN IMMEDIATE");
-        update.exec();
-        update.reset();
-        db.exec("COMMIT");
-    }
+    measureBareDurableCommit(state, bigOffice().folder());
 }
 BENCHMARK(BareDurableCommit)->Unit(benchmark::kMicrosecond);
 
@@ -120,15 +104,3 @@ void ReconnectAfterIdleRelease(benchmark::State& state)
 BENCHMARK(ReconnectAfterIdleRelease)->Unit(benchmark::kMillisecond);
 
 } // namespace
-
-int main(int argc, char* argv[])
-{
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    QTemporaryDir runtime; // the window announces itself in a runtime folder of its own
-    qputenv("XDG_RUNTIME_DIR", runtime.path().toLocal8Bit());
-    QApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
-}
