@@ -3,7 +3,9 @@
 #include "engine/Table.h"
 #include "lobbyboard/BoardParts.h"
 #include "lobbyboard/LobbyTexts.h"
+#include "lobbyboard/PikColorsTexts.h"
 #include "lobbyboard/Tdm1.h"
+#include "lobbyboard/TfrmPikColors.h"
 #include "lobbyboard/TfrmSearch.h"
 #include "shared/BoardTables.h"
 #include "shared/BoardViewConditions.h"
@@ -43,6 +45,28 @@ void BoardViews::GetColors()
 {
     colors = BoardColors::read(m_parts.settingsPath, colors);
     m_parts.model->reload();
+}
+
+void BoardViews::ChangeScreenColors1Click(QWidget* window)
+{
+    m_parts.timers.pause();
+    m_parts.timers.Timer2.stop();
+    try {
+        if (m_parts.dm.mainTblInOut1.recordCount() > 1) {
+            m_parts.prompter.information(screencolors::CheckSomeoneOutFirst);
+            {
+                TfrmPikColors chooser(m_parts.dm.mainTblInOut1, colors, m_parts.prompter, m_parts.settingsPath, window);
+                chooser.exec();
+            }
+            GetColors();
+            m_parts.theGrid->viewport()->update();
+        } else {
+            m_parts.prompter.information(screencolors::AddNamesFirst);
+        }
+    } catch (const std::exception& error) {
+        m_parts.prompter.error(QString::fromUtf8(error.what()));
+    }
+    m_parts.timers.resume();
 }
 
 void BoardViews::reloadBoard()

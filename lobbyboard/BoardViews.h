@@ -34,6 +34,8 @@ public:
     void ShowAllDepartments1Click();
     void ShowEveryone1Click();
     void MoveAColumn1Click();
+    // "- Change Screen Colors": the colour chooser over the board, then the board's colours read again.
+    void ChangeScreenColors1Click(QWidget* window);
     void theGridDblClick();
     // Ctrl+Delete on the grid: the grid's question, then the selected person's row is deleted.
     void deleteSelectedRow();

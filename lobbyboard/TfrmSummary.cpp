@@ -134,7 +134,8 @@ void TfrmSummary::buildMenus()
     views->addSeparator();
     connect(views->addAction(QStringLiteral("-  Arrange Columns")), &QAction::triggered, this,
             [this] { m_views.MoveAColumn1Click(); });
-    views->addAction(QStringLiteral("- Change Screen Colors"));
+    connect(views->addAction(QStringLiteral("- Change Screen Colors")), &QAction::triggered, this,
+            [this] { m_views.ChangeScreenColors1Click(this); });
 
     QAction* search = add(bar->addAction(QStringLiteral("    &Search ( F4 )")));
     search->setShortcut(QKeySequence(Qt::Key_F4));

@@ -8,6 +8,8 @@
 #include "lobbyboard/BoardViews.h"
 #include "lobbyboard/LobbyBoard.h"
 #include "lobbyboard/LobbyTexts.h"
+#include "lobbyboard/Tdm1.h"
+#include "lobbyboard/TfrmPikColors.h"
 #include "lobbyboard/TfrmSearch.h"
 #include "lobbyboard/TfrmSummary.h"
 #include "screens/MyBoardScreens.h"
@@ -112,6 +114,13 @@ int main(int argc, char* argv[])
     }
     window.theGrid()->setCurrentCell(2, 4);
     window.views().theGridDblClick();
+
+    {
+        TfrmPikColors chooser(board.dm->mainTblInOut1, window.views().colors, prompter,
+                              office.filePath("ScreenOptions.ini"), &window);
+        chooser.show();
+        prompter.save(&chooser, QStringLiteral("lobbyboard-screen-colors"));
+    }
 
     window.Usingtheprogram1Click();
     prompter.save(&window, QStringLiteral("lobbyboard-welcome-panel"));

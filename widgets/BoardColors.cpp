@@ -1,6 +1,9 @@
 #include "widgets/BoardColors.h"
 
 #include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QSaveFile>
 #include <QSettings>
 
 namespace tarnbeck {
@@ -14,7 +17,31 @@ QColor readColor(const QSettings& settings, const QString& key, const QColor& cu
     const QVariant stored = settings.value(section + QLatin1Char('/') + key);
     bool ok = false;
     const qint32 value = stored.toString().trimmed().toInt(&ok);
-    return ok ? BoardColors::fromStored(value) : current;
+    return ok && value >= 0 && value <= 0xFFFFFF ? BoardColors::fromStored(value) : current;
+}
+
+// The file's lines with the section `name` (matched without case) taken out.
+QStringList linesWithoutSection(const QString& path, const QString& name)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly | QIODevice::Text)) {
+        return {};
+    }
+    QStringList kept;
+    bool inSection = false;
+    for (const QString& line : QString::fromUtf8(file.readAll()).split(QLatin1Char('\n'))) {
+        const QString trimmed = line.trimmed();
+        if (trimmed.startsWith(QLatin1Char('[')) && trimmed.endsWith(QLatin1Char(']'))) {
+            inSection = trimmed.mid(1, trimmed.size() - 2).trimmed().compare(name, Qt::CaseInsensitive) == 0;
+        }
+        if (!inSection) {
+            kept << line;
+        }
+    }
+    while (!kept.isEmpty() && kept.last().trimmed().isEmpty()) {
+        kept.removeLast();
+    }
+    return kept;
 }
 
 } // namespace
@@ -50,14 +77,27 @@ BoardColors BoardColors::read(const QString& settingsPath, const BoardColors& cu
     return colors;
 }
 
-void BoardColors::write(const QString& settingsPath) const
+bool BoardColors::write(const QString& settingsPath) const
 {
-    QDir().mkpath(QFileInfo(settingsPath).path());
-    QSettings settings(settingsPath, QSettings::IniFormat);
-    settings.setValue(section + QStringLiteral("/HighlightBrushColor"), QString::number(toStored(HighlightBrushColor)));
-    settings.setValue(section + QStringLiteral("/HighlightBackGroundColor"),
-                      QString::number(toStored(HighlightBackGroundColor)));
-    settings.setValue(section + QStringLiteral("/HighlightFontColor"), QString::number(toStored(HighlightFontColor)));
+    QStringList lines = linesWithoutSection(settingsPath, section);
+    if (!lines.isEmpty()) {
+        lines << QString();
+    }
+    lines << QLatin1Char('[') + section + QLatin1Char(']');
+    lines << QStringLiteral("HighlightBrushColor=%1").arg(toStored(HighlightBrushColor));
+    lines << QStringLiteral("HighlightBackGroundColor=%1").arg(toStored(HighlightBackGroundColor));
+    lines << QStringLiteral("HighlightFontColor=%1").arg(toStored(HighlightFontColor));
+    lines << QString();
+
+    if (!QDir().mkpath(QFileInfo(settingsPath).path())) {
+        return false;
+    }
+    QSaveFile file(settingsPath);
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Text)) {
+        return false;
+    }
+    file.write(lines.join(QLatin1Char('\n')).toUtf8());
+    return file.commit();
 }
 
 } // namespace tarnbeck

@@ -13,9 +13,12 @@ struct BoardColors
     QColor HighlightBackGroundColor = QColor(192, 192, 192); // cells of people who are in
     QColor HighlightFontColor = QColor(0, 0, 0);             // text of every cell
 
-    // The stored colours over `current`: a missing file, section or key keeps the current colour.
+    // The stored colours over `current`: a missing file, section or key, or a value that is not a
+    // colour, keeps the current colour.
     static BoardColors read(const QString& settingsPath, const BoardColors& current);
-    void write(const QString& settingsPath) const;
+    // Replaces the file's "Colors" section (other sections are kept) in one step: a failure leaves
+    // the file as it was. False when the file could not be written.
+    bool write(const QString& settingsPath) const;
 
     // "ScreenOptions.ini" in $XDG_CONFIG_HOME, else ~/.config.
     static QString defaultSettingsPath();
