@@ -74,30 +74,22 @@ void StatusCommands::ChangeStatus(const QString& title)
     m_parts.timers.pause();
     BusyCursor::show();
     m_parts.delegate->commitLiveEditor();
-    // A change of everyone walks the roster itself; any other change is for the person selected.
-    if (!m_parts.dm.BulkChange() && !m_views.cursorOnSelectedRow()) {
+    if (!m_views.cursorOnSelectedRow()) {
         BusyCursor::restoreNormal();
         m_parts.timers.resume();
         return;
     }
     DataGrid& grid = *m_parts.theGrid;
-    if (title == inTitle()) {
+    const bool checksIn = title == inTitle();
+    if (checksIn) {
         m_parts.dm.Check_IN();
-        m_views.reloadBoard();
-        grid.setCurrentCell(m_parts.model->currentRow(), BoardColumn::Name);
-        BusyCursor::restoreNormal();
-        m_parts.timers.resume();
-        return;
+    } else {
+        m_parts.dm.CollectTheInfo(title);
     }
-    m_parts.dm.CollectTheInfo(title);
-    if (!m_parts.dm.BulkChange()) {
-        BusyCursor::restoreNormal();
-        m_views.reloadBoard();
-    }
-    grid.setCurrentCell(m_parts.model->currentRow(), BoardColumn::ReturnTime);
-    if (!m_parts.dm.BulkChange()) {
-        m_parts.timers.resume();
-    }
+    BusyCursor::restoreNormal();
+    m_views.reloadBoard();
+    grid.setCurrentCell(m_parts.model->currentRow(), checksIn ? BoardColumn::Name : BoardColumn::ReturnTime);
+    m_parts.timers.resume();
 }
 
 void StatusCommands::ChangeStatus1Click()
@@ -127,22 +119,12 @@ void StatusCommands::changeEveryone(const QString& question, const QString& from
     if (!m_parts.prompter.askYesNo(question)) {
         return;
     }
-    Table& roster = m_parts.dm.mainTblInOut1;
     DataGrid& grid = *m_parts.theGrid;
     m_parts.timers.pause();
-    roster.setFiltered(false);
-    roster.refresh();
-    roster.first();
+    m_parts.delegate->commitLiveEditor();
+    BusyCursor::show();
     grid.setUpdatesEnabled(false);
-    for (; !roster.eof(); roster.next()) {
-        if (roster.text(field::Situation) == from) {
-            m_parts.timers.pause();
-            m_parts.dm.setBulkChange(true);
-            ChangeStatus(to);
-        }
-    }
-    m_parts.dm.setBulkChange(false);
-    roster.first();
+    m_parts.dm.changeEveryone(from, to, [this] { m_parts.timers.pause(); });
     m_views.reloadBoard();
     grid.setUpdatesEnabled(true);
     grid.setCurrentCell(0, grid.firstColumn());

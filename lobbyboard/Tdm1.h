@@ -45,6 +45,10 @@ public:
     bool BulkChange() const { return m_statusChanges && m_statusChanges->bulkChange(); }
     void CollectTheInfo(const QString& title) { m_statusChanges->CollectTheInfo(title); }
     void Check_IN() { m_statusChanges->Check_IN(); }
+    void changeEveryone(const QString& from, const QString& to, const std::function<void()>& beforeEach)
+    {
+        m_statusChanges->changeEveryone(from, to, beforeEach);
+    }
 
 private:
     Prompter& m_prompter;

@@ -204,6 +204,30 @@ void StatusChanges::UpdateInOutTable(const QString& title)
     }
 }
 
+int StatusChanges::changeEveryone(const QString& from, const QString& to, const std::function<void()>& beforeEach)
+{
+    const bool checksIn = to == m_hooks.inTitle();
+    int changed = 0;
+    m_roster.setFiltered(false);
+    m_roster.refresh();
+    setBulkChange(true);
+    for (m_roster.first(); !m_roster.eof(); m_roster.next()) {
+        if (m_roster.text(field::Situation) != from) {
+            continue;
+        }
+        beforeEach();
+        if (checksIn) {
+            Check_IN();
+        } else {
+            CollectTheInfo(to);
+        }
+        ++changed;
+    }
+    setBulkChange(false);
+    m_roster.first();
+    return changed;
+}
+
 void StatusChanges::Check_IN()
 {
     try {

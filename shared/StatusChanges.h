@@ -4,6 +4,7 @@
 
 #include <QString>
 #include <exception>
+#include <functional>
 
 namespace tarnbeck {
 
@@ -43,6 +44,12 @@ public:
     // Deletes the log rows without a name, where the profile allows it (else the log stays as it
     // is); failures go to the caller.
     void DeleteBlankLogs();
+
+    // The change of everyone whose status is `from` to `to` (the In title checks them in), as one
+    // bulk change over the whole roster in name order; `beforeEach` runs before each person's
+    // change. The roster is left unfiltered on its first row. Returns how many were changed.
+    int changeEveryone(
+        const QString& from, const QString& to, const std::function<void()>& beforeEach = [] {});
 
 private:
     struct Person
