@@ -30,6 +30,7 @@ TfrmNewUser::TfrmNewUser(Table& roster, Prompter& prompter, QWidget* parent)
 {
     setObjectName(QStringLiteral("frmNewUser"));
     setWindowTitle(QStringLiteral("Adding New Name ..."));
+    setFont(QFont(QStringLiteral("Arial"), 8));
     auto* pages = new QStackedLayout(this);
     m_singlePage = buildSinglePage();
     m_Panel1 = buildBatchPage();
