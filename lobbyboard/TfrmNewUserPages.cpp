@@ -56,11 +56,13 @@ QGroupBox* group(const QString& title, QWidget* parent)
     return box;
 }
 
-// The children of a bold group box are drawn in the window's own font.
+// Only the title of a group box is bold.
 void plainChildren(QGroupBox* box)
 {
     for (QWidget* child : box->findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) {
-        child->setFont(box->parentWidget()->font());
+        QFont font = child->font();
+        font.setBold(false);
+        child->setFont(font);
     }
 }
 
@@ -137,7 +139,9 @@ QWidget* TfrmNewUser::buildSinglePage()
     buttons->addStretch();
 
     layout->addWidget(nameGroup);
+    layout->addStretch();
     layout->addWidget(loginGroup);
+    layout->addStretch();
     layout->addWidget(deptGroup);
     layout->addStretch();
     layout->addLayout(buttons);
@@ -154,7 +158,7 @@ QWidget* TfrmNewUser::buildBatchPage()
     page->setObjectName(QStringLiteral("Panel1"));
     auto* layout = new QGridLayout(page);
     layout->setContentsMargins(12, 8, 12, 8);
-    layout->setVerticalSpacing(6);
+    layout->setVerticalSpacing(10);
 
     QLabel* heading = label(QStringLiteral("Add 5 More Employees Here !"), page);
     QFont headingFont = heading->font();
