@@ -6,6 +6,7 @@
 #include "shared/Prompter.h"
 #include "widgets/DataGrid.h"
 #include "widgets/GridDelegate.h"
+#include "widgets/ScreenFit.h"
 
 #include <QHBoxLayout>
 #include <QHeaderView>
@@ -42,25 +43,29 @@ TfrmEditNames::TfrmEditNames(Table& roster, Prompter& prompter, QWidget* parent)
 {
     setObjectName(QStringLiteral("frmEditNames"));
     setWindowTitle(QStringLiteral("  Edit Employee Names"));
-    auto* layout = new QVBoxLayout(this);
+    auto* page = new QWidget(this);
+    auto* layout = new QVBoxLayout(page);
     layout->setContentsMargins(12, 10, 12, 10);
+    auto* outer = new QVBoxLayout(this);
+    outer->setContentsMargins(0, 0, 0, 0);
+    outer->addWidget(ScreenFit::scrolling(page, this));
 
-    QLabel* heading = line(QStringLiteral("Edit Employee Names"), this, true, QStringLiteral("purple"));
+    QLabel* heading = line(QStringLiteral("Edit Employee Names"), page, true, QStringLiteral("purple"));
     QFont headingFont = heading->font();
     headingFont.setPointSizeF(headingFont.pointSizeF() * 1.5);
     heading->setFont(headingFont);
     layout->addWidget(heading, 0, Qt::AlignHCenter);
     layout->addWidget(line(QStringLiteral("If you need to change a  \"Network Login Name\"  please  \"Delete\"  the "
                                           "employee\nand  \"Add\"  them back in with the correct  login name."),
-                           this, false));
+                           page, false));
     layout->addWidget(
-        line(QStringLiteral("If adding a new employee, please exit and click \"Add Names\""), this, true));
+        line(QStringLiteral("If adding a new employee, please exit and click \"Add Names\""), page, true));
 
     const QList<GridColumn> columns = {
         {field::EmpName, QStringLiteral("Employee  Name"), 26, true},
         {field::Logon, QStringLiteral("Network Login Name"), 26, false},
     };
-    m_grid = EditorGrid::make(this, roster, columns, [](const Record&, int column) {
+    m_grid = EditorGrid::make(page, roster, columns, [](const Record&, int column) {
         CellStyle style;
         style.background = Qt::white;
         style.text = column == LogonColumn ? QColor(128, 128, 128) : QColor(Qt::black);
@@ -70,11 +75,10 @@ TfrmEditNames::TfrmEditNames(Table& roster, Prompter& prompter, QWidget* parent)
     m_grid->setObjectName(QStringLiteral("wwDBGrid1"));
     m_grid->deleteRowRequested = [this] { deleteSelectedRow(); };
     m_grid->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
-    m_grid->setMinimumWidth(EditorGrid::sizeFor(*m_grid, 0).width() + 20);
 
     // Beside the grid, coloured like the window and too small to see: it takes the focus as the
     // window closes, so the grid hands over a name still being typed.
-    m_focusCatcher = new QLineEdit(this);
+    m_focusCatcher = new QLineEdit(page);
     m_focusCatcher->setFixedSize(7, 7);
     m_focusCatcher->setFrame(false);
     m_focusCatcher->setStyleSheet(QStringLiteral("background: palette(window); border: none;"));
@@ -83,12 +87,12 @@ TfrmEditNames::TfrmEditNames(Table& roster, Prompter& prompter, QWidget* parent)
     gridRow->addWidget(m_focusCatcher, 0, Qt::AlignTop);
     layout->addLayout(gridRow, 1);
 
-    m_BitBtn1 = new QPushButton(QStringLiteral("  Close"), this);
+    m_BitBtn1 = new QPushButton(QStringLiteral("  Close"), page);
     m_BitBtn1->setObjectName(QStringLiteral("BitBtn1"));
     m_BitBtn1->setAutoDefault(false);
     connect(m_BitBtn1, &QPushButton::clicked, this, &TfrmEditNames::BitBtn1Click);
     layout->addWidget(m_BitBtn1, 0, Qt::AlignHCenter);
-    resize(sizeHint().width(), 420);
+    resize(std::max(page->sizeHint().width(), EditorGrid::sizeFor(*m_grid, 0).width() + 44), 420);
     m_grid->setFocus();
 }
 

@@ -5,6 +5,7 @@
 #include "shared/BoardTables.h"
 #include "shared/LoginNames.h"
 #include "shared/Prompter.h"
+#include "widgets/ScreenFit.h"
 
 #include <QKeyEvent>
 #include <QLineEdit>
@@ -34,9 +35,9 @@ TfrmNewUser::TfrmNewUser(Table& roster, Prompter& prompter, QWidget* parent)
     auto* pages = new QStackedLayout(this);
     m_singlePage = buildSinglePage();
     m_Panel1 = buildBatchPage();
-    pages->addWidget(m_singlePage);
-    pages->addWidget(m_Panel1);
-    pages->setCurrentWidget(m_singlePage);
+    pages->addWidget(ScreenFit::scrolling(m_singlePage, this));
+    pages->addWidget(ScreenFit::scrolling(m_Panel1, this));
+    pages->setCurrentIndex(0);
     for (QPushButton* button : {m_BitBtn1, m_BitBtn2, m_BitBtn3, m_BitBtn4}) {
         // Enter never presses a button the focus is not on: it moves along the boxes.
         button->setAutoDefault(false);
@@ -167,7 +168,7 @@ void TfrmNewUser::AddTheEmployee()
 
 void TfrmNewUser::AddMoreNames()
 {
-    static_cast<QStackedLayout*>(layout())->setCurrentWidget(m_Panel1);
+    static_cast<QStackedLayout*>(layout())->setCurrentIndex(1);
     Edit(1)->setFocus(Qt::OtherFocusReason);
 }
 
