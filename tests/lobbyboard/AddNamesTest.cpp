@@ -6,6 +6,7 @@
 
 #include <QApplication>
 #include <QLineEdit>
+#include <QMenuBar>
 #include <QProcess>
 #include <QPushButton>
 #include <QTimer>
@@ -222,7 +223,11 @@ TEST_F(AddNamesTest, TheCommandOpensTheWindowWithTheTimersStopped)
     });
     prompter.expect(Kind::Information, lobby::AddNamesInfo);
     board.parts().timers.Timer2.start();
-    board.editors().Add1Click();
+    for (QAction* action : board.menuBar()->findChildren<QAction*>()) {
+        if (action->text() == "  - &Add Names") {
+            action->trigger();
+        }
+    }
     EXPECT_EQ(shownSize, QSize(506, 392));
     EXPECT_FALSE(refreshing);
     EXPECT_EQ(shownNames(), (QStringList{"Lee Jones", "Mary Smith"})) << "the board shows the new person at once";

@@ -63,6 +63,18 @@ protected:
     }
 
     bool refreshing() { return board.window->parts().timers.Timer1.isActive(); }
+
+    // Chooses a command of the main menu, found by its caption.
+    void choose(const QString& caption)
+    {
+        for (QAction* action : board.window->menuBar()->findChildren<QAction*>()) {
+            if (action->text() == caption) {
+                action->trigger();
+                return;
+            }
+        }
+        ADD_FAILURE() << "no menu command " << caption.toStdString();
+    }
 };
 
 TEST_F(RosterEditingTest, RemoveNameAsksWithTheNameAndKeepsTheHistory)
@@ -70,7 +82,7 @@ TEST_F(RosterEditingTest, RemoveNameAsksWithTheNameAndKeepsTheHistory)
     TfrmSummary& window = shownBoard();
     selectPerson("Ben", BoardColumn::Notes);
     prompter.expect(Kind::YesNo, lobby::removeNameQuestion("Ben"), false);
-    window.editors().Delete1Click();
+    choose("  - &Remove Name");
     EXPECT_EQ(shownNames(), (QStringList{"Anna", "Ben"}));
     EXPECT_EQ(window.theGrid()->currentColumn(), window.theGrid()->firstColumn());
     EXPECT_TRUE(refreshing());
@@ -108,7 +120,7 @@ TEST_F(RosterEditingTest, EditNamesStoresANameStillBeingTypedAndNeverTheLogin)
         closeTitle = names.BitBtn1()->text();
         QTest::mouseClick(names.BitBtn1(), Qt::LeftButton);
     });
-    window.editors().EditNames1Click();
+    choose("  - &Edit Names");
     EXPECT_EQ(closeTitle, "  Close");
     EXPECT_EQ(office.person("Benjamin").text(field::Logon), "BEN");
     EXPECT_EQ(shownNames(), (QStringList{"Anna", "Benjamin"}));
@@ -148,7 +160,7 @@ TEST_F(RosterEditingTest, TheTitlesEditorKeepsNineTitlesAndTheBoardUsesTheNewOne
         EXPECT_EQ(exit->text(), "E&xit");
         exit->trigger();
     });
-    window.editors().EventList1Click();
+    choose("Event Titles");
     EXPECT_TRUE(prompter.scriptDone());
 
     QStringList stored;
@@ -176,10 +188,10 @@ TEST_F(RosterEditingTest, TheTitlesEditorKeepsNineTitlesAndTheBoardUsesTheNewOne
 
 TEST_F(RosterEditingTest, TheHistoryLogsCommandFirstRebuildsAMissingLogIndex)
 {
-    TfrmSummary& window = shownBoard();
+    shownBoard();
     ASSERT_TRUE(QFile::remove(office.path(InIndex)));
     ASSERT_TRUE(QFile::setPermissions(office.path(ChoicesTable), QFile::ReadOwner | QFile::ReadGroup));
-    window.Logs1Click();
+    choose("History Logs");
     EXPECT_TRUE(QFile::exists(office.path(InIndex)));
     EXPECT_TRUE(QFileInfo(office.path(ChoicesTable)).permission(QFile::WriteOwner));
     EXPECT_EQ(QApplication::overrideCursor(), nullptr);
