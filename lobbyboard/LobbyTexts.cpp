@@ -22,4 +22,9 @@ QString networkRefused()
            board::SupportEmail + QStringLiteral("\" !");
 }
 
+QString removeNameQuestion(const QString& name)
+{
+    return QStringLiteral("Completely remove ") + name + QStringLiteral(" ?");
+}
+
 } // namespace tarnbeck::lobby

@@ -56,4 +56,37 @@ inline const QString EveryoneOutQuestion =
 inline const QString EveryoneInQuestion =
     QStringLiteral("This will change everyone currently  \"Gone For The Day\"  back to  \"In\".\rOK to continue?");
 
+// Roster editing.
+inline const QString ExampleName = QStringLiteral("Mary Smith");
+inline const QString ExampleNameLastFirst = QStringLiteral("Smith, Mary");
+inline const QString ExampleNameWithExtension = QStringLiteral("Mary Smith-414");
+inline const QString ExampleLogin = QStringLiteral("MSMITH");
+inline const QString AddNamesInfo =
+    QStringLiteral("When adding names you can add the individual's phone extension to their \"name to be displayed\" "
+                   "!\r\rAn example of a display name might be: ") +
+    ExampleNameWithExtension;
+inline const QString CompleteAllEntries = QStringLiteral("Please complete all entries !");
+inline const QString EverythingCorrect = QStringLiteral("Is everything correct ?");
+inline const QString DuplicateLogon =
+    QStringLiteral("This Logon name has already been entered!  You can not have duplicate logon names !");
+inline const QString AddMoreNamesQuestion = QStringLiteral("Do you wish to add more names ?");
+inline const QString LoginIdsCorrect = QStringLiteral("Is everyone's Login ID correct ?");
+inline const QString BatchStoreFailed = QStringLiteral("An error has occured .. returning to main screen");
+inline const QString SkipTexts[5] = {
+    QStringLiteral("Skipping first entry .. no login ID was entered"),
+    QStringLiteral("Skipping second individual's name .. no login ID was entered"),
+    QStringLiteral("Skipping third employee's name .. no login ID was entered"),
+    QStringLiteral("Skipping fourth individual's name .. no login ID was entered"),
+    QStringLiteral("Skipping fifth employee's name .. no login ID was entered"),
+};
+QString removeNameQuestion(const QString& name);
+inline const QString DeleteBusy =
+    QStringLiteral("Cannot delete employee yet ... database is busy!   Please try again in a few seconds !");
+
+// Event titles.
+inline const QString EventTitlesInfo =
+    QStringLiteral("Please do not modify or change events No.1 or No.9.\r\r- Event No.1 must remain as \"In\".  This "
+                   "sets the display colors!\r- Event No.9 ( \"Other\" ) is a catch all event!");
+inline const QString EventsTableUnavailable = QStringLiteral("Cannot connect to the \"events\" table at thist time !");
+
 } // namespace tarnbeck::lobby

@@ -4,6 +4,7 @@
 #include "lobbyboard/LobbyTexts.h"
 #include "lobbyboard/Tdm1.h"
 #include "lobbyboard/WelcomePanel.h"
+#include "shared/LogIndexRepair.h"
 #include "widgets/BusyCursor.h"
 #include "widgets/DataGrid.h"
 #include "widgets/GridDelegate.h"
@@ -24,7 +25,8 @@ namespace tarnbeck {
 
 TfrmSummary::TfrmSummary(Tdm1& dm, Prompter& prompter, const QString& settingsPath, QWidget* parent)
     : QMainWindow(parent), m_parts{dm, prompter, settingsPath, {}, nullptr, nullptr, nullptr, false, false, false},
-      m_views(m_parts, [this] { return m_commands.inTitle(); }), m_commands(m_parts, m_views, this)
+      m_views(m_parts, [this] { return m_commands.inTitle(); }), m_commands(m_parts, m_views, this),
+      m_editors(m_parts, m_views, m_commands, this)
 {
     setObjectName(QStringLiteral("frmSummary"));
     setWindowTitle(lobby::MainWindowCaption);
@@ -75,7 +77,7 @@ void TfrmSummary::buildGrid()
     m_views.setUpGrid();
 
     m_welcome = new WelcomePanel(stack);
-    m_welcome->logsClicked = [] {}; // the history logs come with their own window
+    m_welcome->logsClicked = [this] { Logs1Click(); };
     connect(m_welcome->closeButton(), &QPushButton::clicked, this, &TfrmSummary::Button1Click);
     stack->addWidget(m_parts.theGrid);
     stack->addWidget(m_welcome);
@@ -98,16 +100,20 @@ void TfrmSummary::buildMenus()
 
     QMenu* names = bar->addMenu(QStringLiteral("    Add / Remove Names"));
     add(names->menuAction());
-    names->addAction(QStringLiteral("  - &Add Names"));
-    names->addAction(QStringLiteral("  - &Remove Name"));
+    connect(names->addAction(QStringLiteral("  - &Add Names")), &QAction::triggered, this,
+            [this] { m_editors.Add1Click(); });
+    connect(names->addAction(QStringLiteral("  - &Remove Name")), &QAction::triggered, this,
+            [this] { m_editors.Delete1Click(); });
     names->addSeparator();
-    names->addAction(QStringLiteral("  - &Edit Names"));
+    connect(names->addAction(QStringLiteral("  - &Edit Names")), &QAction::triggered, this,
+            [this] { m_editors.EditNames1Click(); });
 
     QMenu* tools = bar->addMenu(QStringLiteral("    &Tools"));
     add(tools->menuAction());
-    tools->addAction(QStringLiteral("History Logs"));
+    connect(tools->addAction(QStringLiteral("History Logs")), &QAction::triggered, this, &TfrmSummary::Logs1Click);
     tools->addSeparator();
-    tools->addAction(QStringLiteral("Event Titles"));
+    connect(tools->addAction(QStringLiteral("Event Titles")), &QAction::triggered, this,
+            [this] { m_editors.EventList1Click(); });
     tools->addAction(QStringLiteral("Quick List Report"));
     tools->addSeparator();
     connect(tools->addAction(QStringLiteral("- Change Everyone  \"In\"  to  \"Gone For The Day\"")),
@@ -300,6 +306,38 @@ void TfrmSummary::Button1Click()
     static_cast<QStackedWidget*>(centralWidget())->setCurrentWidget(m_parts.theGrid);
     m_views.focusFirstColumn();
     m_parts.timers.resume();
+}
+
+void TfrmSummary::Logs1Click()
+{
+    m_parts.timers.pause();
+    CheckIndexes();
+    // The history logs window opens here.
+    if (m_parts.CloseProgramAfterLogs) {
+        close();
+        return;
+    }
+    m_parts.timers.resume();
+}
+
+namespace {
+
+LogIndexRepair receptionistRepair(Tdm1& dm)
+{
+    return LogIndexRepair(dm.mainTblEventLog1, dm.TdbDatabase1.folder(), LogIndexRepair::receptionistFiles(),
+                          {&BusyCursor::show, &BusyCursor::show, &BusyCursor::restoreNormal});
+}
+
+} // namespace
+
+void TfrmSummary::CheckIndexes()
+{
+    receptionistRepair(m_parts.dm).CheckIndexes();
+}
+
+void TfrmSummary::Fix3Indexes()
+{
+    receptionistRepair(m_parts.dm).Fix3Indexes();
 }
 
 } // namespace tarnbeck

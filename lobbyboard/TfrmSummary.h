@@ -2,6 +2,7 @@
 
 #include "lobbyboard/BoardParts.h"
 #include "lobbyboard/BoardViews.h"
+#include "lobbyboard/EditorCommands.h"
 #include "lobbyboard/StatusCommands.h"
 
 #include <QMainWindow>
@@ -30,6 +31,7 @@ public:
     BoardParts& parts() { return m_parts; }
     BoardViews& views() { return m_views; }
     StatusCommands& commands() { return m_commands; }
+    EditorCommands& editors() { return m_editors; }
     DataGrid* theGrid() const { return m_parts.theGrid; }
     WelcomePanel* welcomePanel() const { return m_welcome; }
     const QList<QAction*>& mainMenuItems() const { return m_topLevel; }
@@ -44,6 +46,11 @@ public:
     void Exit1Click();
     void Usingtheprogram1Click();
     void Button1Click();
+    // "History Logs": the log's indexes are checked (and silently made anew when one is missing)
+    // before the logs are read.
+    void Logs1Click();
+    void CheckIndexes();
+    void Fix3Indexes();
 
 protected:
     void showEvent(QShowEvent* event) override;
@@ -61,6 +68,7 @@ private:
     BoardParts m_parts;
     BoardViews m_views;
     StatusCommands m_commands;
+    EditorCommands m_editors;
     WelcomePanel* m_welcome = nullptr;
     QList<QAction*> m_topLevel;
     WindowAnnouncer* m_announcer = nullptr;

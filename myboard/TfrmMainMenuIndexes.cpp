@@ -1,73 +1,49 @@
 // The status window makes sure the history log's three indexes exist before a status change.
-#include "engine/FileNames.h"
 #include "myboard/MyTexts.h"
 #include "myboard/Tdm1.h"
 #include "myboard/TfrmMainMenu.h"
-#include "shared/BoardTables.h"
+#include "shared/LogIndexRepair.h"
 #include "widgets/BusyCursor.h"
 
 #include <QCoreApplication>
-#include <QFile>
 #include <QLabel>
+#include <memory>
 
 namespace tarnbeck::my {
 
-using namespace board;
-
 namespace {
 
-struct LogIndex
+LogIndexRepair repairFor(Tdm1& dm, QLabel& pnlShowName)
 {
-    QString file;
-    QString field;
-};
-
-const LogIndex LogIndexes[] = {{LogonIndex, field::Logon}, {OutIndex, field::Time_Out}, {InIndex, field::Time_In}};
+    // The name panel says what is happening and keeps its 12-point red afterwards.
+    auto name = std::make_shared<QString>();
+    auto started = [&pnlShowName, name] {
+        BusyCursor::show();
+        QFont repairing = pnlShowName.font();
+        repairing.setPointSize(12);
+        pnlShowName.setFont(repairing);
+        pnlShowName.setStyleSheet(QStringLiteral("color: red"));
+        *name = pnlShowName.text();
+        pnlShowName.setText(RepairingIndexes);
+        QCoreApplication::processEvents();
+    };
+    auto finished = [&pnlShowName, name] {
+        BusyCursor::restoreNormal();
+        pnlShowName.setText(*name);
+    };
+    return LogIndexRepair(dm.mainTblEventLog1, dm.TdbDatabase1.folder(), {}, {started, &BusyCursor::show, finished});
+}
 
 } // namespace
 
 void TfrmMainMenu::CheckIndexes()
 {
-    const QString& folder = m_dm.TdbDatabase1.folder();
-    for (const LogIndex& index : LogIndexes) {
-        if (!FileNames::exists(folder, index.file)) {
-            Fix3indexes();
-            return;
-        }
-    }
+    repairFor(m_dm, *m_pnlShowName).CheckIndexes();
 }
 
 void TfrmMainMenu::Fix3indexes()
 {
-    BusyCursor::show();
-    const QString name = m_pnlShowName->text();
-    QFont repairing = m_pnlShowName->font();
-    repairing.setPointSize(12);
-    m_pnlShowName->setFont(repairing);
-    m_pnlShowName->setStyleSheet(QStringLiteral("color: red"));
-    m_pnlShowName->setText(RepairingIndexes);
-    QCoreApplication::processEvents();
-    const QString& folder = m_dm.TdbDatabase1.folder();
-    Table& log = m_dm.mainTblEventLog1;
-    try {
-        for (const LogIndex& index : LogIndexes) {
-            if (FileNames::exists(folder, index.file)) {
-                QFile::remove(FileNames::resolve(folder, index.file));
-            }
-        }
-        for (const LogIndex& index : LogIndexes) {
-            BusyCursor::show();
-            if (!FileNames::exists(folder, index.file)) {
-                log.addIndex(index.file, index.field);
-                log.open();
-            }
-            log.rebuildIndex(index.file);
-        }
-    } catch (const std::exception&) {
-        // The status change that follows reports its own failure if the log cannot be opened.
-    }
-    BusyCursor::restoreNormal();
-    m_pnlShowName->setText(name);
+    repairFor(m_dm, *m_pnlShowName).Fix3Indexes();
 }
 
 } // namespace tarnbeck::my

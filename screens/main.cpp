@@ -9,6 +9,9 @@
 #include "lobbyboard/LobbyBoard.h"
 #include "lobbyboard/LobbyTexts.h"
 #include "lobbyboard/Tdm1.h"
+#include "lobbyboard/TfrmChoices.h"
+#include "lobbyboard/TfrmEditNames.h"
+#include "lobbyboard/TfrmNewUser.h"
 #include "lobbyboard/TfrmPikColors.h"
 #include "lobbyboard/TfrmSearch.h"
 #include "lobbyboard/TfrmSummary.h"
@@ -23,6 +26,7 @@
 #include "widgets/LookupComboBox.h"
 #include "widgets/MemoDialog.h"
 #include "widgets/QtPrompter.h"
+#include "widgets/ScreenFit.h"
 #include "widgets/WindowFinder.h"
 
 #include <QAbstractItemView>
@@ -35,6 +39,7 @@
 #include <QMenu>
 #include <QMessageBox>
 #include <QPainter>
+#include <QScreen>
 #include <QTemporaryDir>
 #include <QTextStream>
 
@@ -115,6 +120,35 @@ int main(int argc, char* argv[])
     window.theGrid()->setCurrentCell(2, 4);
     window.views().theGridDblClick();
 
+    // The roster and titles editors, each at the size its command gives it.
+    {
+        TfrmNewUser addNames(board.dm->mainTblInOut1, prompter, &window);
+        ScreenFit::placeCentred(addNames, TfrmNewUser::sizeFor(window.screen()->logicalDotsPerInch()));
+        addNames.show();
+        addNames.empname()->setText(lobby::ExampleName);
+        addNames.emplogon()->setText(QStringLiteral("msmith"));
+        prompter.save(&addNames, QStringLiteral("lobbyboard-add-names"));
+        addNames.AddMoreNames();
+        addNames.Edit(1)->setText(QStringLiteral("Lee Jones-212"));
+        addNames.Edit(2)->setText(QStringLiteral("LJONES"));
+        addNames.Edit(3)->setText(QStringLiteral("Sales"));
+        addNames.Edit(4)->setFocus();
+        prompter.save(&addNames, QStringLiteral("lobbyboard-add-names-five-rows"));
+    }
+    {
+        TfrmEditNames editNames(board.dm->mainTblInOut1, prompter, &window);
+        ScreenFit::placeCentred(editNames, editNames.size());
+        editNames.show();
+        prompter.save(&editNames, QStringLiteral("lobbyboard-edit-names"));
+        editNames.close();
+    }
+    {
+        TfrmChoices titles(board.dm->choicesTblChoices1, prompter, &window);
+        ScreenFit::placeCentred(titles, titles.size());
+        titles.show();
+        prompter.save(&titles, QStringLiteral("lobbyboard-event-titles"));
+        titles.close();
+    }
     {
         TfrmPikColors chooser(board.dm->mainTblInOut1, window.views().colors, prompter,
                               office.filePath("ScreenOptions.ini"), &window);

@@ -4,6 +4,7 @@
 #include <QGuiApplication>
 #include <QRect>
 #include <QScreen>
+#include <QScrollArea>
 #include <QWidget>
 
 namespace tarnbeck::ScreenFit {
@@ -73,6 +74,15 @@ void placeCentred(QWidget& window, QSize wanted)
     frame.moveLeft(std::max(frame.left(), area.left()));
     frame.moveTop(std::max(frame.top(), area.top()));
     window.move(frame.topLeft());
+}
+
+QWidget* scrolling(QWidget* page, QWidget* parent)
+{
+    auto* area = new QScrollArea(parent);
+    area->setFrameShape(QFrame::NoFrame);
+    area->setWidgetResizable(true);
+    area->setWidget(page);
+    return area;
 }
 
 } // namespace tarnbeck::ScreenFit

@@ -16,6 +16,10 @@ QSize fitted(const QWidget& window, QSize wanted);
 // window not yet shown is fitted again as it is first shown, its frame then known.
 void placeCentred(QWidget& window, QSize wanted);
 
+// `page` in a frameless scroll area: on a screen too small for the page, it scrolls rather than
+// push the window past the screen's edge.
+QWidget* scrolling(QWidget* page, QWidget* parent);
+
 } // namespace ScreenFit
 
 } // namespace tarnbeck

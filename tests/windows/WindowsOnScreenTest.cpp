@@ -4,8 +4,13 @@
 #include "boardmend/MendTexts.h"
 #include "boardmend/TfrmUpgrade.h"
 #include "lobbyboard/LobbyTexts.h"
+#include "lobbyboard/Tdm1.h"
+#include "lobbyboard/TfrmChoices.h"
+#include "lobbyboard/TfrmEditNames.h"
+#include "lobbyboard/TfrmNewUser.h"
 #include "lobbyboard/TfrmSearch.h"
 #include "support/LobbyFixture.h"
+#include "widgets/ScreenFit.h"
 
 #include <QAbstractButton>
 #include <QGuiApplication>
@@ -96,21 +101,52 @@ TEST_P(WindowsOnScreenTest, FitsTheScreenShowsItsCaptionAndClipsNoText)
 
 const auto theBoard = [](TempOffice&, Prompter&, TfrmSummary*) { return std::unique_ptr<QWidget>(); };
 
+// The Add Names window at the size its command gives it, on its first or its second page.
+std::unique_ptr<QWidget> addNames(Prompter& boxes, TfrmSummary* board, bool fiveRows)
+{
+    auto window = std::make_unique<TfrmNewUser>(board->parts().dm.mainTblInOut1, boxes, board);
+    ScreenFit::placeCentred(*window, TfrmNewUser::sizeFor(board->screen()->logicalDotsPerInch()));
+    if (fiveRows) {
+        window->AddMoreNames();
+    }
+    return window;
+}
+
 INSTANTIATE_TEST_SUITE_P(
     Programs, WindowsOnScreenTest,
-    ::testing::Values(WindowCase{"BoardOfAFewPeople", 3, theBoard, lobby::MainWindowCaption},
-                      WindowCase{"BoardOfManyPeople", 30, theBoard, lobby::MainWindowCaption},
-                      WindowCase{"SearchTool", 3,
-                                 [](TempOffice&, Prompter&, TfrmSummary* board) -> std::unique_ptr<QWidget> {
-                                     return std::make_unique<TfrmSearch>(*board->parts().model, *board->theGrid(),
-                                                                         board);
-                                 },
-                                 QStringLiteral("Search Tool")},
-                      WindowCase{"UpgradeWindow", 0,
-                                 [](TempOffice& office, Prompter& boxes, TfrmSummary*) -> std::unique_ptr<QWidget> {
-                                     return std::make_unique<TfrmUpgrade>(boxes, office.folder(), [] {});
-                                 },
-                                 mend::WindowCaption}),
+    ::testing::Values(
+        WindowCase{"BoardOfAFewPeople", 3, theBoard, lobby::MainWindowCaption},
+        WindowCase{"BoardOfManyPeople", 30, theBoard, lobby::MainWindowCaption},
+        WindowCase{"SearchTool", 3,
+                   [](TempOffice&, Prompter&, TfrmSummary* board) -> std::unique_ptr<QWidget> {
+                       return std::make_unique<TfrmSearch>(*board->parts().model, *board->theGrid(), board);
+                   },
+                   QStringLiteral("Search Tool")},
+        WindowCase{"AddNames", 3,
+                   [](TempOffice&, Prompter& boxes, TfrmSummary* board) { return addNames(boxes, board, false); },
+                   QStringLiteral("Adding New Name ...")},
+        WindowCase{"AddFiveMoreNames", 3,
+                   [](TempOffice&, Prompter& boxes, TfrmSummary* board) { return addNames(boxes, board, true); },
+                   QStringLiteral("Adding New Name ...")},
+        WindowCase{"EditNames", 30,
+                   [](TempOffice&, Prompter& boxes, TfrmSummary* board) -> std::unique_ptr<QWidget> {
+                       auto window = std::make_unique<TfrmEditNames>(board->parts().dm.mainTblInOut1, boxes, board);
+                       ScreenFit::placeCentred(*window, window->size());
+                       return window;
+                   },
+                   QStringLiteral("  Edit Employee Names")},
+        WindowCase{"EventTitles", 3,
+                   [](TempOffice&, Prompter& boxes, TfrmSummary* board) -> std::unique_ptr<QWidget> {
+                       auto window = std::make_unique<TfrmChoices>(board->parts().dm.choicesTblChoices1, boxes, board);
+                       ScreenFit::placeCentred(*window, window->size());
+                       return window;
+                   },
+                   QStringLiteral("Event List Titles")},
+        WindowCase{"UpgradeWindow", 0,
+                   [](TempOffice& office, Prompter& boxes, TfrmSummary*) -> std::unique_ptr<QWidget> {
+                       return std::make_unique<TfrmUpgrade>(boxes, office.folder(), [] {});
+                   },
+                   mend::WindowCaption}),
     [](const auto& info) { return std::string(info.param.name); });
 
 } // namespace

@@ -1,0 +1,41 @@
+#pragma once
+
+#include <QDialog>
+
+class QLineEdit;
+class QPushButton;
+
+namespace tarnbeck {
+
+class DataGrid;
+class Prompter;
+class Table;
+
+// The "Edit Employee Names" window: the board's own roster rows, in the board's order and view,
+// with the display name typed over in place and the login name shown but never changed. A name
+// still being typed when the window closes is stored.
+class TfrmEditNames final : public QDialog
+{
+    Q_OBJECT
+public:
+    TfrmEditNames(Table& roster, Prompter& prompter, QWidget* parent = nullptr);
+
+    DataGrid* wwDBGrid1() const { return m_grid; }
+    QPushButton* BitBtn1() const { return m_BitBtn1; }
+    // The tiny box that takes the focus from the grid as the window closes.
+    QLineEdit* focusCatcher() const { return m_focusCatcher; }
+
+    void BitBtn1Click() { close(); }
+    void done(int result) override;
+
+private:
+    void deleteSelectedRow();
+
+    Table& m_roster;
+    Prompter& m_prompter;
+    DataGrid* m_grid = nullptr;
+    QPushButton* m_BitBtn1 = nullptr;
+    QLineEdit* m_focusCatcher = nullptr;
+};
+
+} // namespace tarnbeck

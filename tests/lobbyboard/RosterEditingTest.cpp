@@ -1,0 +1,201 @@
+#include "lobbyboard/LobbyTexts.h"
+#include "lobbyboard/TfrmChoices.h"
+#include "lobbyboard/TfrmEditNames.h"
+#include "support/LobbyFixture.h"
+#include "widgets/GridDelegate.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QFile>
+#include <QLineEdit>
+#include <QMenuBar>
+#include <QPushButton>
+#include <QTimer>
+
+using namespace tarnbeck;
+using namespace tarnbeck::test;
+using namespace tarnbeck::board;
+using Kind = ScriptedPrompter::Kind;
+
+namespace {
+
+class RosterEditingTest : public LobbyFixture
+{
+protected:
+    void SetUp() override
+    {
+        office.addPerson("Anna", "ANNA");
+        office.addPerson("Ben", "BEN", "In Meeting");
+        office.addAbsence("Ben", "In Meeting", QDateTime(QDate(2026, 12, 1), QTime(9, 0)),
+                          QDateTime(QDate(2026, 12, 1), QTime(10, 0)));
+    }
+
+    TfrmSummary& shownBoard()
+    {
+        TfrmSummary& window = start();
+        window.show();
+        QApplication::setActiveWindow(&window);
+        return window;
+    }
+
+    // Runs `work` on the modal window a command opens, as soon as it is up.
+    template <typename Window> void whenOpen(std::function<void(Window&)> work)
+    {
+        QTimer::singleShot(0, [work] {
+            auto* window = qobject_cast<Window*>(QApplication::activeModalWidget());
+            if (window == nullptr) {
+                ADD_FAILURE() << "the window is not open";
+                return;
+            }
+            QApplication::setActiveWindow(window);
+            work(*window);
+        });
+    }
+
+    // Types over the current cell of a grid in its open editor.
+    static void typeOver(DataGrid& grid, const QString& text)
+    {
+        auto* editor = qobject_cast<QLineEdit*>(qobject_cast<GridDelegate*>(grid.itemDelegate())->liveEditor());
+        ASSERT_NE(editor, nullptr) << "no cell editor open";
+        editor->setFocus();
+        editor->selectAll();
+        QTest::keyClicks(editor, text);
+    }
+
+    bool refreshing() { return board.window->parts().timers.Timer1.isActive(); }
+
+    // Chooses a command of the main menu, found by its caption.
+    void choose(const QString& caption)
+    {
+        for (QAction* action : board.window->menuBar()->findChildren<QAction*>()) {
+            if (action->text() == caption) {
+                action->trigger();
+                return;
+            }
+        }
+        ADD_FAILURE() << "no menu command " << caption.toStdString();
+    }
+};
+
+TEST_F(RosterEditingTest, RemoveNameAsksWithTheNameAndKeepsTheHistory)
+{
+    TfrmSummary& window = shownBoard();
+    selectPerson("Ben", BoardColumn::Notes);
+    prompter.expect(Kind::YesNo, lobby::removeNameQuestion("Ben"), false);
+    choose("  - &Remove Name");
+    EXPECT_EQ(shownNames(), (QStringList{"Anna", "Ben"}));
+    EXPECT_EQ(window.theGrid()->currentColumn(), window.theGrid()->firstColumn());
+    EXPECT_TRUE(refreshing());
+
+    prompter.expect(Kind::YesNo, lobby::removeNameQuestion("Ben"), true);
+    window.editors().Delete1Click();
+    EXPECT_EQ(shownNames(), QStringList{"Anna"});
+    EXPECT_EQ(office.people().size(), 1u);
+    EXPECT_EQ(office.logRows().size(), 1u) << "the history stays";
+    EXPECT_TRUE(refreshing());
+
+    selectPerson("Anna");
+    prompter.expect(Kind::YesNo, lobby::removeNameQuestion("Anna"), true);
+    window.editors().Delete1Click();
+    prompter.expect(Kind::YesNo, lobby::removeNameQuestion(""), true);
+    prompter.expect(Kind::Information, lobby::DeleteBusy);
+    window.editors().Delete1Click();
+    EXPECT_TRUE(refreshing());
+}
+
+TEST_F(RosterEditingTest, EditNamesStoresANameStillBeingTypedAndNeverTheLogin)
+{
+    TfrmSummary& window = shownBoard();
+    QString closeTitle;
+    whenOpen<TfrmEditNames>([&](TfrmEditNames& names) {
+        DataGrid& grid = *names.wwDBGrid1();
+        EXPECT_EQ(grid.model()->rowCount(), 2);
+        EXPECT_FALSE(grid.model()->flags(grid.model()->index(0, 1)).testFlag(Qt::ItemIsEditable));
+        EXPECT_EQ(grid.model()->index(0, 1).data(Qt::ForegroundRole).value<QBrush>().color(), QColor(128, 128, 128));
+        EXPECT_FALSE(grid.model()->index(0, 1).data(Qt::FontRole).value<QFont>().bold());
+        EXPECT_FALSE(refreshing());
+        grid.setFocus();
+        grid.setCurrentCell(1, 0);
+        typeOver(grid, "Benjamin");
+        closeTitle = names.BitBtn1()->text();
+        QTest::mouseClick(names.BitBtn1(), Qt::LeftButton);
+    });
+    choose("  - &Edit Names");
+    EXPECT_EQ(closeTitle, "  Close");
+    EXPECT_EQ(office.person("Benjamin").text(field::Logon), "BEN");
+    EXPECT_EQ(shownNames(), (QStringList{"Anna", "Benjamin"}));
+    EXPECT_EQ(office.logRows().at(0).text(field::Logon), "Ben") << "earlier history keeps the old name";
+    EXPECT_TRUE(refreshing());
+
+    // Closed by the title bar while the name is still being typed.
+    whenOpen<TfrmEditNames>([&](TfrmEditNames& names) {
+        DataGrid& grid = *names.wwDBGrid1();
+        grid.setFocus();
+        grid.setCurrentCell(1, 0);
+        grid.setCurrentCell(0, 0);
+        typeOver(grid, "Annabel");
+        names.close();
+    });
+    window.editors().EditNames1Click();
+    EXPECT_EQ(office.person("Annabel").text(field::Logon), "ANNA");
+}
+
+TEST_F(RosterEditingTest, TheTitlesEditorKeepsNineTitlesAndTheBoardUsesTheNewOnes)
+{
+    TfrmSummary& window = shownBoard();
+    prompter.expect(Kind::Information, lobby::EventTitlesInfo);
+    whenOpen<TfrmChoices>([&](TfrmChoices& titles) {
+        DataGrid& grid = *titles.theGrid();
+        EXPECT_EQ(grid.currentColumn(), 1) << "the title column is current";
+        EXPECT_EQ(grid.model()->index(0, 1).data(Qt::ForegroundRole).value<QBrush>().color(), QColor(Qt::blue));
+        EXPECT_FALSE(refreshing());
+        grid.setCurrentCell(2, 1);
+        typeOver(grid, "Training");
+        grid.setCurrentCell(8, 1);
+        prompter.expect(Kind::Information, lobby::OnlyNineEvents);
+        QTest::keyClick(&grid, Qt::Key_Down);
+        EXPECT_EQ(grid.model()->rowCount(), 9);
+        typeOver(grid, "A catch-all event title"); // 23 characters
+        QAction* exit = titles.menuBar()->actions().at(0);
+        EXPECT_EQ(exit->text(), "E&xit");
+        exit->trigger();
+    });
+    choose("Event Titles");
+    EXPECT_TRUE(prompter.scriptDone());
+
+    QStringList stored;
+    {
+        Database database(office.folder());
+        Table choices(database, ChoicesTable);
+        choices.open();
+        for (const Record& row : choices.readAll()) {
+            stored << row.text(field::EventName);
+        }
+    }
+    ASSERT_EQ(stored.size(), 9);
+    EXPECT_EQ(stored.at(2), "Training");
+    EXPECT_EQ(stored.at(8), "A catch-all even") << "16 characters kept";
+    EXPECT_EQ(window.commands().title(2), "Training");
+    EXPECT_EQ(window.commands().title(8), "A catch-all even");
+    EXPECT_FALSE(board.dm->choicesTblChoices1.isOpen());
+    EXPECT_TRUE(refreshing());
+
+    selectPerson("Anna");
+    window.commands().mainMenuItemClick(2); // the main menu's "In Meeting"
+    EXPECT_EQ(office.person("Anna").text(field::Situation), "Training");
+    EXPECT_EQ(office.person("Ben").text(field::Situation), "In Meeting") << "stored statuses keep their text";
+}
+
+TEST_F(RosterEditingTest, TheHistoryLogsCommandFirstRebuildsAMissingLogIndex)
+{
+    shownBoard();
+    ASSERT_TRUE(QFile::remove(office.path(InIndex)));
+    ASSERT_TRUE(QFile::setPermissions(office.path(ChoicesTable), QFile::ReadOwner | QFile::ReadGroup));
+    choose("History Logs");
+    EXPECT_TRUE(QFile::exists(office.path(InIndex)));
+    EXPECT_TRUE(QFileInfo(office.path(ChoicesTable)).permission(QFile::WriteOwner));
+    EXPECT_EQ(QApplication::overrideCursor(), nullptr);
+    EXPECT_TRUE(refreshing());
+}
+
+} // namespace
