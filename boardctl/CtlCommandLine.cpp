@@ -1,0 +1,214 @@
+#include "boardctl/CtlCommandLine.h"
+
+#include "boardctl/CtlCommands.h"
+#include "boardctl/FolderHealth.h"
+
+#include <QCommandLineParser>
+#include <QCoreApplication>
+#include <QDir>
+#include <algorithm>
+#include <functional>
+#include <map>
+
+namespace tarnbeck::ctl {
+
+namespace {
+
+struct Command
+{
+    QString summary;
+    QString arguments; // as the help shows them
+    QStringList positional;
+    QList<QCommandLineOption> options;
+    std::function<int(const CtlContext&, const QCommandLineParser&)> run;
+};
+
+const QCommandLineOption folderOption(QStringLiteral("folder"),
+                                      QStringLiteral("The office folder (default: this folder)."),
+                                      QStringLiteral("DIR"));
+const QCommandLineOption formatOption(QStringLiteral("format"), QStringLiteral("table (default), csv or json."),
+                                      QStringLiteral("FORMAT"), QStringLiteral("table"));
+const QCommandLineOption inOption(QStringLiteral("in"), QStringLiteral("Only the people who are in."));
+const QCommandLineOption outOption(QStringLiteral("out"), QStringLiteral("Only the people who are away."));
+const QCommandLineOption deptOption(QStringLiteral("dept"), QStringLiteral("Only the people of one department."),
+                                    QStringLiteral("NAME"));
+const QCommandLineOption backOption(QStringLiteral("back"), QStringLiteral("The return time (at most 8 characters)."),
+                                    QStringLiteral("TIME"));
+const QCommandLineOption dateOption(QStringLiteral("date"), QStringLiteral("The return date."),
+                                    QStringLiteral("YYYY-MM-DD"));
+const QCommandLineOption notesOption(QStringLiteral("notes"), QStringLiteral("The person's notes."),
+                                     QStringLiteral("TEXT"));
+const QCommandLineOption clearNotesOption(QStringLiteral("clear-notes"),
+                                          QStringLiteral("Checking in clears the person's notes."));
+const QCommandLineOption keepNotesOption(QStringLiteral("keep-notes"),
+                                         QStringLiteral("Checking in keeps the person's notes (the default)."));
+
+int setFromLine(const CtlContext& context, const QCommandLineParser& parser, const QString& title)
+{
+    SetRequest request;
+    request.name = parser.positionalArguments().value(0);
+    request.title = title;
+    if (parser.isSet(backOption)) {
+        request.backAt = parser.value(backOption);
+    }
+    if (parser.isSet(dateOption)) {
+        const QDate date = QDate::fromString(parser.value(dateOption), Qt::ISODate);
+        if (!date.isValid()) {
+            context.err << "boardctl: --date takes a date as YYYY-MM-DD, not \"" << parser.value(dateOption) << '"'
+                        << Qt::endl;
+            return UsageError;
+        }
+        request.returnDate = date;
+    }
+    if (parser.isSet(notesOption)) {
+        request.notes = parser.value(notesOption);
+    }
+    request.clearNotes = parser.isSet(clearNotesOption);
+    return setStatus(context, request);
+}
+
+const std::map<QString, Command>& commands()
+{
+    static const std::map<QString, Command> all{
+        {QStringLiteral("list"),
+         {QStringLiteral("The board in name order: name, status, return time and date, notes, department, phone."),
+          QString(),
+          {},
+          {inOption, outOption, deptOption, formatOption},
+          [](const CtlContext& context, const QCommandLineParser& parser) {
+              ListFilter filter;
+              if (parser.isSet(deptOption)) {
+                  filter = {ListFilter::Kind::Department, parser.value(deptOption)};
+              } else if (parser.isSet(inOption)) {
+                  filter.kind = ListFilter::Kind::In;
+              } else if (parser.isSet(outOption)) {
+                  filter.kind = ListFilter::Kind::Out;
+              }
+              return listBoard(context, filter, *formatNamed(parser.value(formatOption)));
+          }}},
+        {QStringLiteral("set"),
+         {QStringLiteral("Changes one person's status to one of the nine event titles (the In title checks them in)."),
+          QStringLiteral("NAME TITLE"),
+          {QStringLiteral("NAME"), QStringLiteral("TITLE")},
+          {backOption, dateOption, notesOption, clearNotesOption, keepNotesOption},
+          [](const CtlContext& context, const QCommandLineParser& parser) {
+              return setFromLine(context, parser, parser.positionalArguments().value(1));
+          }}},
+        {QStringLiteral("in"),
+         {QStringLiteral("Checks one person in (the same as set NAME with the In title)."),
+          QStringLiteral("NAME"),
+          {QStringLiteral("NAME")},
+          {notesOption, clearNotesOption, keepNotesOption},
+          [](const CtlContext& context, const QCommandLineParser& parser) {
+              return setFromLine(context, parser, QString());
+          }}},
+        {QStringLiteral("everyone-in"),
+         {QStringLiteral("Checks in everyone who is \"Gone For The Day\"."),
+          QString(),
+          {},
+          {},
+          [](const CtlContext& context, const QCommandLineParser&) { return everyoneIn(context); }}},
+        {QStringLiteral("everyone-out"),
+         {QStringLiteral("Changes everyone who is \"In\" to TITLE."),
+          QStringLiteral("TITLE"),
+          {QStringLiteral("TITLE")},
+          {},
+          [](const CtlContext& context, const QCommandLineParser& parser) {
+              return everyoneOut(context, parser.positionalArguments().value(0));
+          }}},
+        {QStringLiteral("check"),
+         {QStringLiteral("The health of the office folder; exit status 0 when healthy, 1 when not."),
+          QString(),
+          {},
+          {},
+          [](const CtlContext& context, const QCommandLineParser&) {
+              return checkFolder(context.folder, context.out) ? Done : Failed;
+          }}},
+    };
+    return all;
+}
+
+QString programHelp()
+{
+    QString text = QStringLiteral("Usage: boardctl COMMAND [options]\n\n"
+                                  "The office's in/out board from the command line, through the tables of the\n"
+                                  "office folder, beside the boards that have it open.\n\nCommands:\n");
+    for (const auto& [name, command] : commands()) {
+        text += QStringLiteral("  %1 %2\n      %3\n").arg(name, command.arguments, command.summary);
+    }
+    text += QStringLiteral("\nEvery command takes --folder DIR. \"boardctl COMMAND --help\" describes one.\n"
+                           "Exit status: 0 done, 1 failed (nothing half-written), 2 usage error.\n");
+    return text;
+}
+
+int usageError(QTextStream& err, const QString& message, const QString& help)
+{
+    err << "boardctl: " << message << Qt::endl << "Try '" << help << "'." << Qt::endl;
+    return UsageError;
+}
+
+} // namespace
+
+int run(const QStringList& arguments, QTextStream& out, QTextStream& err, const Clock& clock)
+{
+    const QString first = arguments.value(1);
+    if (first.isEmpty() || first == QLatin1String("--help") || first == QLatin1String("-h")) {
+        (first.isEmpty() ? err : out) << programHelp() << Qt::flush;
+        return first.isEmpty() ? UsageError : Done;
+    }
+    if (first == QLatin1String("--version")) {
+        out << "boardctl " << QCoreApplication::applicationVersion() << Qt::endl;
+        return Done;
+    }
+    const auto found = commands().find(first);
+    if (found == commands().end()) {
+        QStringList names;
+        for (const auto& [name, command] : commands()) {
+            names << name;
+        }
+        return usageError(err,
+                          QStringLiteral("unknown command \"%1\"; the commands are %2").arg(first, names.join(", ")),
+                          QStringLiteral("boardctl --help"));
+    }
+    const Command& command = found->second;
+    const QString commandHelp = QStringLiteral("boardctl %1 --help").arg(first);
+    QCommandLineParser parser;
+    parser.setApplicationDescription(command.summary);
+    parser.addHelpOption();
+    parser.addOption(folderOption);
+    parser.addOptions(command.options);
+    for (const QString& name : command.positional) {
+        parser.addPositionalArgument(name, QString());
+    }
+    QStringList line = arguments.mid(1);
+    line.first() = QStringLiteral("boardctl ") + first;
+    if (!parser.parse(line)) {
+        return usageError(err, parser.errorText(), commandHelp);
+    }
+    if (parser.isSet(QStringLiteral("help"))) {
+        out << parser.helpText().replace(QStringLiteral("boardctl %1 [options]").arg(first),
+                                         QStringLiteral("boardctl %1 [options] %2").arg(first, command.arguments))
+            << Qt::flush;
+        return Done;
+    }
+    if (parser.positionalArguments().size() != command.positional.size()) {
+        return usageError(err,
+                          command.positional.isEmpty()
+                              ? QStringLiteral("%1 takes no arguments").arg(first)
+                              : QStringLiteral("%1 takes %2").arg(first, command.positional.join(QLatin1Char(' '))),
+                          commandHelp);
+    }
+    const bool takesFormat =
+        std::any_of(command.options.begin(), command.options.end(),
+                    [](const QCommandLineOption& option) { return option.names() == formatOption.names(); });
+    if (takesFormat && !formatNamed(parser.value(formatOption))) {
+        return usageError(
+            err,
+            QStringLiteral("unknown format \"%1\"; the formats are table, csv, json").arg(parser.value(formatOption)),
+            commandHelp);
+    }
+    const QString folder = parser.isSet(folderOption) ? parser.value(folderOption) : QDir::currentPath();
+    return command.run({folder, out, err, clock}, parser);
+}
+
+} // namespace tarnbeck::ctl

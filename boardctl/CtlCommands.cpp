@@ -1,0 +1,184 @@
+#include "boardctl/CtlCommands.h"
+
+#include "boardctl/CtlPrompter.h"
+#include "boardctl/NameMatch.h"
+#include "engine/EngineError.h"
+#include "shared/BoardTables.h"
+#include "shared/BoardTexts.h"
+#include "shared/BoardViewConditions.h"
+#include "shared/OfficeDesk.h"
+
+namespace tarnbeck::ctl {
+
+using namespace board;
+
+namespace {
+
+const QStringList boardKeys{QStringLiteral("name"),        QStringLiteral("status"), QStringLiteral("return_time"),
+                            QStringLiteral("return_date"), QStringLiteral("notes"),  QStringLiteral("department"),
+                            QStringLiteral("phone")};
+
+QString isoDate(const QVariant& value)
+{
+    const QDate date = value.toDate();
+    return date.isValid() ? date.toString(Qt::ISODate) : QString();
+}
+
+// The title as the board's menus offer it: exactly, else the one title equal without regard to
+// case. Empty when there is none.
+QString matchTitle(const QStringList& titles, const QString& wanted)
+{
+    if (titles.contains(wanted)) {
+        return wanted;
+    }
+    QStringList matches;
+    for (const QString& title : titles) {
+        if (title.compare(wanted, Qt::CaseInsensitive) == 0 && !matches.contains(title)) {
+            matches << title;
+        }
+    }
+    return matches.size() == 1 ? matches.constFirst() : QString();
+}
+
+int unknownTitle(const CtlContext& context, const QString& wanted, const QStringList& titles)
+{
+    QStringList unique;
+    for (const QString& title : titles) {
+        if (!unique.contains(title)) {
+            unique << QLatin1Char('"') + title + QLatin1Char('"');
+        }
+    }
+    context.err << "boardctl: no event titled \"" << wanted << "\"; the titles are "
+                << unique.join(QStringLiteral(", ")) << Qt::endl;
+    return UsageError;
+}
+
+// Puts the roster on the person named exactly `name`; reports the closest names when there is none.
+bool findPerson(const CtlContext& context, OfficeDesk& desk, const QString& name)
+{
+    desk.roster.open();
+    if (desk.roster.locate(field::EmpName, name)) {
+        return true;
+    }
+    QStringList names;
+    for (const Record& row : desk.roster.readAll()) {
+        names << row.text(field::EmpName);
+    }
+    const QStringList closest = closestNames(name, names);
+    context.err << "boardctl: nobody named \"" << name << "\" is on the board";
+    if (!closest.isEmpty()) {
+        context.err << "; closest: \"" << closest.join(QStringLiteral("\", \"")) << '"';
+    }
+    context.err << Qt::endl;
+    return false;
+}
+
+// Writes fields of the person's roster row as the receptionist types them into the grid.
+void postRosterFields(Table& roster, const QList<QPair<QString, QVariant>>& fields)
+{
+    if (fields.isEmpty()) {
+        return;
+    }
+    roster.edit();
+    for (const auto& [name, value] : fields) {
+        roster.setValue(name, value);
+    }
+    roster.post();
+}
+
+int outcome(const CtlPrompter& prompter)
+{
+    return prompter.failed() ? Failed : Done;
+}
+
+} // namespace
+
+int listBoard(const CtlContext& context, const ListFilter& filter, Format format)
+{
+    CtlPrompter prompter(context.err, false);
+    OfficeDesk desk(context.folder, prompter, context.clock);
+    desk.roster.open();
+    switch (filter.kind) {
+    case ListFilter::Kind::In:
+        desk.roster.setFilter(BoardViewConditions::InOnly);
+        break;
+    case ListFilter::Kind::Out:
+        desk.roster.setFilter(BoardViewConditions::OutOnly);
+        break;
+    case ListFilter::Kind::Department:
+        desk.roster.setFilter(BoardViewConditions::department(filter.department));
+        break;
+    case ListFilter::Kind::Everyone:
+        break;
+    }
+    desk.roster.setFiltered(filter.kind != ListFilter::Kind::Everyone);
+    Rows rows{boardKeys, {}};
+    for (const Record& row : desk.roster.readAll()) {
+        rows.values << QStringList{row.text(field::EmpName),   row.text(field::Situation),
+                                   row.text(field::Back_At),   isoDate(row.value(field::Return_Date)),
+                                   row.text(field::Job_Site),  row.text(field::AM_PM),
+                                   row.text(field::Cell_Phone)};
+    }
+    writeRows(context.out, format, rows);
+    return Done;
+}
+
+int setStatus(const CtlContext& context, const SetRequest& request)
+{
+    CtlPrompter prompter(context.err, request.clearNotes);
+    OfficeDesk desk(context.folder, prompter, context.clock);
+    const QStringList titles = desk.titles();
+    const QString title = request.title.isEmpty() ? titles.constFirst() : matchTitle(titles, request.title);
+    if (title.isEmpty()) {
+        return unknownTitle(context, request.title, titles);
+    }
+    if (!findPerson(context, desk, request.name)) {
+        return Failed;
+    }
+    // Notes first, so that an absence opened now carries them into the log as well.
+    if (request.notes) {
+        postRosterFields(desk.roster, {{field::Job_Site, *request.notes}});
+    }
+    if (title == titles.constFirst()) {
+        desk.changes.Check_IN();
+        return outcome(prompter);
+    }
+    desk.changes.CollectTheInfo(title);
+    if (prompter.failed()) {
+        return Failed;
+    }
+    QList<QPair<QString, QVariant>> fields;
+    if (request.backAt) {
+        fields << qMakePair(field::Back_At, QVariant(*request.backAt));
+    }
+    if (request.returnDate) {
+        fields << qMakePair(field::Return_Date, QVariant(*request.returnDate));
+    }
+    postRosterFields(desk.roster, fields);
+    return Done;
+}
+
+int everyoneIn(const CtlContext& context)
+{
+    CtlPrompter prompter(context.err, false);
+    OfficeDesk desk(context.folder, prompter, context.clock);
+    desk.roster.open();
+    desk.changes.changeEveryone(GoneForTheDay, QStringLiteral("In"));
+    return outcome(prompter);
+}
+
+int everyoneOut(const CtlContext& context, const QString& wanted)
+{
+    CtlPrompter prompter(context.err, false);
+    OfficeDesk desk(context.folder, prompter, context.clock);
+    const QStringList titles = desk.titles();
+    const QString title = matchTitle(titles, wanted);
+    if (title.isEmpty() || title == titles.constFirst()) {
+        return unknownTitle(context, wanted, titles.mid(1));
+    }
+    desk.roster.open();
+    desk.changes.changeEveryone(QStringLiteral("In"), title);
+    return outcome(prompter);
+}
+
+} // namespace tarnbeck::ctl

@@ -1,0 +1,120 @@
+#include "boardctl/FolderHealth.h"
+
+#include "engine/Database.h"
+#include "engine/EngineError.h"
+#include "engine/OfficeFolder.h"
+#include "engine/Table.h"
+#include "engine/TableFile.h"
+#include "shared/BoardTables.h"
+#include "shared/StatusChangeProfile.h"
+
+#include <QFileInfo>
+#include <SQLiteCpp/SQLiteCpp.h>
+
+namespace tarnbeck::ctl {
+
+using namespace board;
+
+namespace {
+
+class Findings
+{
+public:
+    explicit Findings(QTextStream& out) : m_out(out) {}
+
+    void ok(const QString& text) { m_out << "ok       " << text << Qt::endl; }
+    void note(const QString& text) { m_out << "note     " << text << Qt::endl; }
+    void problem(const QString& text)
+    {
+        m_healthy = false;
+        m_out << "PROBLEM  " << text << Qt::endl;
+    }
+    bool healthy() const { return m_healthy; }
+
+private:
+    QTextStream& m_out;
+    bool m_healthy = true;
+};
+
+// Whether the table opens and SQLite finds it whole; its row count when it does.
+std::optional<int> checkTable(Database& database, const QString& name, Findings& findings)
+{
+    if (!database.fileExists(name)) {
+        findings.problem(name + QStringLiteral(": missing"));
+        return std::nullopt;
+    }
+    try {
+        Table table(database, name);
+        table.open();
+        const QString verdict =
+            QString::fromStdString(table.file().connection().execAndGet("PRAGMA quick_check").getString());
+        if (verdict != QLatin1String("ok")) {
+            findings.problem(name + QStringLiteral(": damaged (") + verdict + QLatin1Char(')'));
+            return std::nullopt;
+        }
+        const int rows = table.recordCount();
+        findings.ok(QStringLiteral("%1: readable and whole, %2 rows").arg(name).arg(rows));
+        return rows;
+    } catch (const std::exception& error) {
+        findings.problem(name + QStringLiteral(": cannot be opened: ") + QString::fromUtf8(error.what()));
+        return std::nullopt;
+    }
+}
+
+void checkLocks(Database& database, const QString& name, Findings& findings)
+{
+    if (!database.fileExists(name) || !database.isTableOpenAnywhere(name)) {
+        return;
+    }
+    const QFileInfo lock(database.pathOf(QFileInfo(name).completeBaseName() + QStringLiteral(".net")));
+    const QString owner = lock.exists() ? lock.owner() : QString();
+    findings.note(name + QStringLiteral(": open in a program") +
+                  (owner.isEmpty() ? QString() : QStringLiteral(" (lock file of ") + owner + QLatin1Char(')')));
+}
+
+} // namespace
+
+bool checkFolder(const QString& folder, QTextStream& out)
+{
+    Findings findings(out);
+    if (!QFileInfo(folder).isDir()) {
+        findings.problem(folder + QStringLiteral(": not a folder"));
+        return false;
+    }
+    Database database(folder);
+    std::optional<int> logRows;
+    for (const TableDefinition& table : allDefinitions()) {
+        const std::optional<int> rows = checkTable(database, table.fileName, findings);
+        if (table.fileName == EventLogTable) {
+            logRows = rows;
+        }
+    }
+    for (const IndexDefinition& index : allIndexes()) {
+        if (database.fileExists(index.fileName)) {
+            findings.ok(index.fileName + QStringLiteral(": present"));
+        } else {
+            findings.problem(index.fileName + QStringLiteral(": index file missing (the board rebuilds it)"));
+        }
+    }
+    for (const QString& marker : {RosterRepairMarker, LogRepairMarker}) {
+        if (database.fileExists(marker)) {
+            findings.problem(marker + QStringLiteral(": a repair or upgrade has not finished"));
+        }
+    }
+    for (const TableDefinition& table : allDefinitions()) {
+        checkLocks(database, table.fileName, findings);
+    }
+    for (const QString& problem : OfficeFolder::problemsForCurrentUser(folder)) {
+        findings.problem(problem);
+    }
+    if (logRows && *logRows > LogRowWarningLimit) {
+        findings.problem(QStringLiteral("%1: %2 rows, more than the %3 at which the board warns")
+                             .arg(EventLogTable)
+                             .arg(*logRows)
+                             .arg(LogRowWarningLimit));
+    }
+    out << (findings.healthy() ? "healthy" : "not healthy") << Qt::endl;
+    return findings.healthy();
+}
+
+} // namespace tarnbeck::ctl

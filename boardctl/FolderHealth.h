@@ -1,0 +1,13 @@
+#pragma once
+
+#include <QTextStream>
+
+namespace tarnbeck::ctl {
+
+// The health of an office folder, one line per finding: every table present, readable and whole,
+// every index file present, no repair left unfinished, which tables programs hold open (and
+// whose lock files they are), what this user cannot read or write, and the history log's size
+// against the board's warning. Changes nothing. True when healthy.
+bool checkFolder(const QString& folder, QTextStream& out);
+
+} // namespace tarnbeck::ctl

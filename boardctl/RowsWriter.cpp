@@ -1,0 +1,112 @@
+#include "boardctl/RowsWriter.h"
+
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <algorithm>
+
+namespace tarnbeck::ctl {
+
+namespace {
+
+QString csvField(const QString& text)
+{
+    static const QString mustQuote = QStringLiteral(",\"\r\n");
+    if (std::none_of(text.begin(), text.end(), [](QChar c) { return mustQuote.contains(c); }) &&
+        text.trimmed() == text) {
+        return text;
+    }
+    QString quoted = text;
+    quoted.replace(QLatin1Char('"'), QLatin1String("\"\""));
+    return QLatin1Char('"') + quoted + QLatin1Char('"');
+}
+
+void writeCsv(QTextStream& out, const Rows& rows)
+{
+    const auto line = [&out](const QStringList& fields) {
+        QStringList quoted;
+        for (const QString& field : fields) {
+            quoted << csvField(field);
+        }
+        out << quoted.join(QLatin1Char(',')) << "\r\n";
+    };
+    line(rows.keys);
+    for (const QStringList& row : rows.values) {
+        line(row);
+    }
+}
+
+void writeJson(QTextStream& out, const Rows& rows)
+{
+    QJsonArray array;
+    for (const QStringList& row : rows.values) {
+        QJsonObject object;
+        for (int i = 0; i < rows.keys.size(); ++i) {
+            object.insert(rows.keys.at(i), row.value(i));
+        }
+        array.append(object);
+    }
+    out << QString::fromUtf8(QJsonDocument(array).toJson(QJsonDocument::Indented));
+}
+
+void writeTable(QTextStream& out, const Rows& rows)
+{
+    QList<qsizetype> widths;
+    for (const QString& key : rows.keys) {
+        widths << key.size();
+    }
+    for (const QStringList& row : rows.values) {
+        for (int i = 0; i < widths.size(); ++i) {
+            widths[i] = std::max(widths[i], row.value(i).simplified().size());
+        }
+    }
+    const auto line = [&out, &widths](const QStringList& fields) {
+        QString text;
+        for (int i = 0; i < widths.size(); ++i) {
+            text += fields.value(i).simplified().leftJustified(widths[i] + 2);
+        }
+        out << text.trimmed() << "\n";
+    };
+    QStringList titles;
+    for (const QString& key : rows.keys) {
+        titles << key.toUpper();
+    }
+    line(titles);
+    for (const QStringList& row : rows.values) {
+        line(row);
+    }
+}
+
+} // namespace
+
+std::optional<Format> formatNamed(const QString& name)
+{
+    if (name == QLatin1String("table")) {
+        return Format::Table;
+    }
+    if (name == QLatin1String("csv")) {
+        return Format::Csv;
+    }
+    if (name == QLatin1String("json")) {
+        return Format::Json;
+    }
+    return std::nullopt;
+}
+
+void writeRows(QTextStream& out, Format format, const Rows& rows)
+{
+    switch (format) {
+    case Format::Csv:
+        writeCsv(out, rows);
+        break;
+    case Format::Json:
+        writeJson(out, rows);
+        break;
+    case Format::Table:
+        writeTable(out, rows);
+        break;
+    }
+    out.flush();
+}
+
+} // namespace tarnbeck::ctl

@@ -1,0 +1,37 @@
+#pragma once
+
+#include "engine/Database.h"
+#include "engine/Query.h"
+#include "engine/Table.h"
+#include "shared/StatusChanges.h"
+
+#include <QStringList>
+#include <memory>
+
+namespace tarnbeck {
+
+class Clock;
+class Prompter;
+
+// The receptionist's handles on an office folder without a window: the roster in name order,
+// the history log with its lookup, the event titles, and the status changes of the receptionist's
+// board on them. Programs that change statuses from a command line or a script work through it.
+class OfficeDesk
+{
+public:
+    OfficeDesk(const QString& folder, Prompter& prompter, const Clock& clock);
+    OfficeDesk(const OfficeDesk&) = delete;
+    OfficeDesk& operator=(const OfficeDesk&) = delete;
+
+    // The nine event titles as they stand now; the first is the In title.
+    QStringList titles();
+
+    Database database;
+    Table roster;
+    Table log;
+    Query lookup;
+    Table choices;
+    StatusChanges changes;
+};
+
+} // namespace tarnbeck

@@ -1,0 +1,250 @@
+// boardctl run as a real process on a temporary office, the way a script runs it.
+
+#include "engine/Database.h"
+#include "engine/Table.h"
+#include "shared/BoardTables.h"
+#include "shared/BoardTexts.h"
+#include "support/ProgramOutcome.h"
+#include "support/TempOffice.h"
+#include "support/Worker.h"
+
+#include <QCryptographicHash>
+#include <QDir>
+#include <QFile>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QProcess>
+#include <gtest/gtest.h>
+#include <memory>
+
+using namespace tarnbeck;
+using namespace tarnbeck::test;
+using namespace tarnbeck::board;
+
+namespace {
+
+const QString awkward = QStringLiteral("Zoë O'Hara; 100%_sure \"Z\"");
+
+ProgramOutcome boardctl(const QString& folder, QStringList arguments)
+{
+    QProcess process;
+    process.setWorkingDirectory(folder);
+    process.start(QStringLiteral(TARNBECK_BOARDCTL), arguments);
+    process.closeWriteChannel(); // nothing may wait for input
+    return finishProgram(process);
+}
+
+class BoardCtlTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        office.addPerson("Anna", "ANNA");
+        office.addPerson("Bob Smith", "BOB", "Lunch", "At the bank");
+        office.addPerson(awkward, "ZOE");
+        setDepartment("Anna", "O'Brien's");
+        setDepartment("Bob Smith", "sales");
+    }
+
+    void setDepartment(const QString& name, const QString& department)
+    {
+        Database database(office.folder());
+        Table roster(database, InOutTable);
+        roster.open();
+        ASSERT_TRUE(roster.locate(field::EmpName, name));
+        roster.edit();
+        roster.setValue(field::AM_PM, department);
+        roster.post();
+    }
+
+    ProgramOutcome run(const QStringList& arguments) { return boardctl(office.folder(), arguments); }
+
+    // A digest of the four tables: whether anything was written.
+    QByteArray tablesDigest() const
+    {
+        QCryptographicHash hash(QCryptographicHash::Sha256);
+        for (const QString& name : {InOutTable, EventLogTable, ChoicesTable, BackAtTable}) {
+            QFile file(office.path(name));
+            file.open(QIODevice::ReadOnly);
+            hash.addData(file.readAll());
+        }
+        return hash.result();
+    }
+
+    TempOffice office;
+};
+
+TEST_F(BoardCtlTest, ListsTheBoardInEachFormatAndView)
+{
+    ProgramOutcome json = run({"list", "--format", "json"});
+    ASSERT_EQ(json.exitCode, 0) << json.err.toStdString();
+    const QJsonArray people = QJsonDocument::fromJson(json.out.toUtf8()).array();
+    ASSERT_EQ(people.size(), 3);
+    EXPECT_EQ(people.at(0).toObject().value("name").toString(), "Anna");
+    EXPECT_EQ(people.at(0).toObject().value("department").toString(), "O'Brien's");
+    EXPECT_EQ(people.at(1).toObject().value("status").toString(), "Lunch");
+    EXPECT_EQ(people.at(1).toObject().value("notes").toString(), "At the bank");
+    EXPECT_EQ(people.at(2).toObject().value("name").toString(), awkward);
+
+    ProgramOutcome csv = run({"list", "--format", "csv", "--out"});
+    EXPECT_EQ(csv.out, "name,status,return_time,return_date,notes,department,phone\r\n"
+                       "Bob Smith,Lunch,,,At the bank,sales,\r\n");
+
+    struct View
+    {
+        QStringList options;
+        QStringList names;
+    };
+    for (const View& view : {View{{"--in"}, {"Anna", awkward}}, View{{"--dept", "O'Brien's"}, {"Anna"}},
+                             View{{"--dept", "Sales"}, {"Bob Smith"}}, View{{"--dept", "Sales%"}, {}}}) {
+        ProgramOutcome listed = run(QStringList{"list", "--format", "json"} + view.options);
+        QStringList names;
+        for (const QJsonValue& person : QJsonDocument::fromJson(listed.out.toUtf8()).array()) {
+            names << person.toObject().value("name").toString();
+        }
+        EXPECT_EQ(names, view.names) << view.options.join(' ').toStdString();
+    }
+    ProgramOutcome table = run({"list"});
+    EXPECT_TRUE(table.out.startsWith("NAME")) << table.out.toStdString();
+    EXPECT_TRUE(table.out.contains("Bob Smith")) << table.out.toStdString();
+}
+
+TEST_F(BoardCtlTest, SetsAStatusTheWayTheReceptionistDoes)
+{
+    ProgramOutcome out = run(
+        {"set", awkward, "in meeting", "--back", "3:30 pm", "--date", "2026-12-24", "--notes", "Room 4; 50% booked"});
+    ASSERT_EQ(out.exitCode, 0) << out.err.toStdString();
+    Record zoe = office.person(awkward);
+    EXPECT_EQ(zoe.text(field::Situation), "In Meeting") << "the title as the menus spell it";
+    EXPECT_EQ(zoe.text(field::Back_At), "3:30 pm");
+    EXPECT_EQ(zoe.value(field::Return_Date).toDate(), QDate(2026, 12, 24));
+    EXPECT_EQ(zoe.text(field::Job_Site), "Room 4; 50% booked");
+    ASSERT_EQ(office.logRows().size(), 1u);
+    EXPECT_EQ(office.logRows().at(0).text(field::Logon), awkward);
+    EXPECT_EQ(office.logRows().at(0).text(field::Job_Site), "Room 4; 50% booked");
+
+    ASSERT_EQ(run({"set", awkward, "Lunch"}).exitCode, 0);
+    ASSERT_EQ(office.logRows().size(), 1u) << "the open absence is re-used";
+    EXPECT_EQ(office.logRows().at(0).text(field::Situation), "Lunch");
+
+    ProgramOutcome in = run({"in", awkward, "--clear-notes"});
+    ASSERT_EQ(in.exitCode, 0) << in.err.toStdString();
+    zoe = office.person(awkward);
+    EXPECT_EQ(zoe.text(field::Situation), "In");
+    EXPECT_EQ(zoe.text(field::Back_At), "");
+    EXPECT_EQ(zoe.text(field::Job_Site), "") << "--clear-notes answers the notes question";
+    EXPECT_TRUE(office.logRows().at(0).value(field::Time_In).toDateTime().isValid()) << "the absence is closed";
+}
+
+TEST_F(BoardCtlTest, ChangesEveryoneAsTheReceptionistsCommandsDo)
+{
+    ASSERT_EQ(run({"everyone-out", "Gone For The Day"}).exitCode, 0);
+    EXPECT_EQ(office.person("Anna").text(field::Situation), GoneForTheDay);
+    EXPECT_EQ(office.person(awkward).text(field::Situation), GoneForTheDay);
+    EXPECT_EQ(office.person("Bob Smith").text(field::Situation), "Lunch") << "only those who were in";
+    EXPECT_EQ(office.person("Bob Smith").text(field::Job_Site), "At the bank");
+
+    ASSERT_EQ(run({"everyone-in"}).exitCode, 0);
+    EXPECT_EQ(office.person("Anna").text(field::Situation), "In");
+    EXPECT_EQ(office.person(awkward).text(field::Situation), "In");
+    EXPECT_EQ(office.person("Bob Smith").text(field::Situation), "Lunch");
+    for (const Record& row : office.logRows()) {
+        if (row.text(field::Situation) == GoneForTheDay) {
+            EXPECT_TRUE(row.value(field::Time_In).toDateTime().isValid()) << "closed again";
+        }
+    }
+}
+
+TEST_F(BoardCtlTest, ErrorsEndWithTheirStatusAndWriteNothing)
+{
+    struct Case
+    {
+        QStringList arguments;
+        int exitCode;
+        QString message;
+    };
+    const QList<Case> cases{
+        {{"frobnicate"}, 2, "unknown command \"frobnicate\""},
+        {{"list", "--colour"}, 2, "Unknown option 'colour'"},
+        {{"list", "--format", "xml"}, 2, "unknown format \"xml\""},
+        {{"set", "Anna", "Coffee"}, 2, "no event titled \"Coffee\"; the titles are \"In\", \"Lunch\""},
+        {{"set", "Anna"}, 2, "set takes NAME TITLE"},
+        {{"set", "Anna", "Lunch", "--date", "24/12/2026"}, 2, "--date takes a date as YYYY-MM-DD"},
+        {{"everyone-out", "In"}, 2, "no event titled \"In\""},
+        {{"set", "anna", "Lunch"}, 1, "nobody named \"anna\" is on the board; closest: \"Anna\""},
+        {{"in", "Bob Smyth"}, 1, "closest: \"Bob Smith\""},
+    };
+    const QByteArray before = tablesDigest();
+    for (const Case& c : cases) {
+        const ProgramOutcome outcome = run(c.arguments);
+        EXPECT_EQ(outcome.exitCode, c.exitCode) << c.arguments.join(' ').toStdString();
+        EXPECT_TRUE(outcome.err.contains(c.message)) << outcome.err.toStdString();
+        EXPECT_EQ(tablesDigest(), before) << c.arguments.join(' ').toStdString();
+    }
+}
+
+TEST_F(BoardCtlTest, ChecksTheHealthOfTheFolder)
+{
+    ProgramOutcome healthy = run({"check"});
+    EXPECT_EQ(healthy.exitCode, 0) << healthy.out.toStdString();
+    EXPECT_TRUE(healthy.out.endsWith("healthy\n")) << healthy.out.toStdString();
+
+    ASSERT_TRUE(QFile::remove(office.path(InIndex)));
+    ASSERT_TRUE(QFile::copy(office.path(InOutTable), office.path(RosterRepairMarker)));
+    Worker holder({"hold", office.folder(), InOutTable});
+    ASSERT_TRUE(holder.waitReady());
+    ProgramOutcome sick = run({"check"});
+    EXPECT_EQ(sick.exitCode, 1);
+    EXPECT_TRUE(sick.out.contains("PROBLEM  Inidx.ind: index file missing")) << sick.out.toStdString();
+    EXPECT_TRUE(sick.out.contains("PROBLEM  InOut1.dat: a repair or upgrade has not finished"));
+    EXPECT_TRUE(sick.out.contains("note     InOut.dat: open in a program")) << sick.out.toStdString();
+    EXPECT_TRUE(sick.out.endsWith("not healthy\n"));
+}
+
+TEST_F(BoardCtlTest, EightChangesAtOnceLoseNothing)
+{
+    for (int i = 0; i < 8; ++i) {
+        office.addPerson(QStringLiteral("Person %1").arg(i));
+    }
+    std::vector<std::unique_ptr<QProcess>> runs;
+    const auto start = [&](const QStringList& arguments) {
+        auto process = std::make_unique<QProcess>();
+        process->setWorkingDirectory(office.folder());
+        process->start(QStringLiteral(TARNBECK_BOARDCTL), arguments);
+        runs.push_back(std::move(process));
+    };
+    for (int i = 0; i < 8; ++i) {
+        start({"set", "Anna", i % 2 ? "Lunch" : "In Meeting"});
+        start({"set", QStringLiteral("Person %1").arg(i), "Vacation"});
+    }
+    for (auto& process : runs) {
+        const ProgramOutcome outcome = finishProgram(*process);
+        EXPECT_EQ(outcome.exitCode, 0) << outcome.err.toStdString();
+    }
+    int annasAbsences = 0;
+    int othersAbsences = 0;
+    for (const Record& row : office.logRows()) {
+        (row.text(field::Logon) == "Anna" ? annasAbsences : othersAbsences) += 1;
+        EXPECT_FALSE(row.value(field::Time_In).toDateTime().isValid());
+    }
+    EXPECT_EQ(annasAbsences, 1) << "one open absence, re-used by every change";
+    EXPECT_EQ(othersAbsences, 8);
+    for (int i = 0; i < 8; ++i) {
+        EXPECT_EQ(office.person(QStringLiteral("Person %1").arg(i)).text(field::Situation), "Vacation");
+    }
+}
+
+TEST_F(BoardCtlTest, AChangeIsSeenAtTheReceptionistsNextRefresh)
+{
+    Worker receptionist(QStringList{office.folder()},
+                        [](QProcess& process) { process.setProgram(QStringLiteral(TARNBECK_RECEPTIONIST)); });
+    ASSERT_TRUE(receptionist.waitReady()) << receptionist.errors().toStdString();
+    ASSERT_EQ(run({"set", "Anna", "With Customer", "--back", "4:00 pm"}).exitCode, 0);
+    const std::optional<QStringList> rows = receptionist.ask({"rows"});
+    ASSERT_TRUE(rows);
+    EXPECT_EQ(rows->first(), "Anna\tWith Customer\t4:00 pm\t");
+    EXPECT_EQ(receptionist.end(), 0) << receptionist.errors().toStdString();
+}
+
+} // namespace
