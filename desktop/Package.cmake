@@ -5,12 +5,13 @@ set(CPACK_PACKAGE_VERSION ${PROJECT_VERSION})
 set(CPACK_PACKAGE_VENDOR "Tarnbeck developers")
 set(CPACK_PACKAGE_CONTACT "Tarnbeck developers <tarnbeck@example.org>")
 set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "in/out board for small offices")
-set(CPACK_PACKAGE_DESCRIPTION
-    "Tarnbeck shows a small office who is in or away, why, and when they will be back.\n"
-    "A receptionist's board shows the whole staff in one coloured grid; everyone sets\n"
-    "their own status from their desk; a reminder at log-on offers to check a person\n"
-    "back in; every absence goes to a history log that can be filtered, printed and\n"
-    "exported. All programs share the tables of one office folder.")
+string(CONCAT CPACK_PACKAGE_DESCRIPTION
+    "Tarnbeck shows a small office who is in or away, why, and when they will\n"
+    "be back. A receptionist's board shows the whole staff in one coloured grid;\n"
+    "everyone sets their own status from their desk; a reminder at log-on offers\n"
+    "to check a person back in; every absence goes to a history log that can be\n"
+    "filtered, printed and exported. All programs share the tables of one office\n"
+    "folder.")
 set(CPACK_STRIP_FILES ON)
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 set(CPACK_DEBIAN_PACKAGE_MAINTAINER "${CPACK_PACKAGE_CONTACT}")
