@@ -1,5 +1,7 @@
 #include "boardmend/MendTexts.h"
 #include "boardmend/TfrmUpgrade.h"
+#include "shared/ProgramCommandLine.h"
+#include "widgets/ApplicationIdentity.h"
 #include "widgets/ProgramGuard.h"
 #include "widgets/ProgramPrompter.h"
 
@@ -10,8 +12,17 @@ using namespace tarnbeck;
 
 int main(int argc, char* argv[])
 {
+    ProgramCommandLine commandLine(
+        QStringLiteral("boardmend"),
+        QStringLiteral("Run in the office folder (the working folder) after a repair or update: carries the\n"
+                       "roster and the event titles over from the set-aside tables (InOut1.dat,\n"
+                       "Choices1.dat) into the new ones, then deletes the set-aside tables."),
+        ProgramCommandLine::Kind::Windowed);
+    if (const std::optional<int> ended = commandLine.read(argc, argv)) {
+        return *ended;
+    }
     QApplication app(argc, argv);
-    QApplication::setApplicationName(QStringLiteral("boardmend"));
+    showAsSuiteProgram(QCoreApplication::applicationName());
     const std::unique_ptr<Prompter> boxes = makeProgramPrompter(mend::WindowCaption);
     Prompter& prompter = *boxes;
     return runShowingEscapedErrors(prompter, [&] {

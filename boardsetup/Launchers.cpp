@@ -6,6 +6,7 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QSaveFile>
+#include <QStandardPaths>
 
 namespace tarnbeck::Launchers {
 
@@ -38,16 +39,44 @@ QString oneLine(const QString& value)
     return line;
 }
 
-QString writeEntry(const QString& folder, const QString& fileName, const QString& name, const QString& comment,
-                   const QString& exec, const QString& officeFolder, const QString& extra)
+// The icon a launcher shows: the theme's name when the icon is installed where the desktop looks
+// for icons (or not found at all), else the icon file of the build tree beside the programs.
+QString iconFor(const QString& programFolder)
+{
+    const QString themeFile = QStringLiteral("icons/hicolor/scalable/apps/%1.svg").arg(IconName);
+    const QFileInfo beside(QDir(programFolder).filePath(QStringLiteral("../share/") + themeFile));
+    if (!beside.exists()) {
+        return IconName;
+    }
+    for (const QString& data : QStandardPaths::standardLocations(QStandardPaths::GenericDataLocation)) {
+        if (QFileInfo(QDir(data).filePath(themeFile)).canonicalFilePath() == beside.canonicalFilePath()) {
+            return IconName;
+        }
+    }
+    return beside.canonicalFilePath();
+}
+
+// One launcher: the program of the suite, started in the office folder.
+struct Entry
+{
+    QString program;
+    QString name;
+    QString comment;
+    QString extra; // further keys, each on its own line
+};
+
+QString writeEntry(const QString& folder, const QString& officeFolder, const QString& programFolder, const Entry& entry)
 {
     if (!QDir().mkpath(folder)) {
         throw EngineError(QStringLiteral("Cannot make the folder %1").arg(folder));
     }
-    QString path = QDir(folder).filePath(fileName);
-    const QString text = QStringLiteral("[Desktop Entry]\nType=Application\nVersion=1.0\nName=%1\nComment=%2\nExec=%3\n"
-                                        "Path=%4\nTerminal=false\n%5")
-                             .arg(oneLine(name), oneLine(comment), exec, oneLine(officeFolder), extra);
+    QString path = QDir(folder).filePath(entryFileName(entry.program, officeFolder));
+    // The window class of a running program is its name, so StartupWMClass groups its windows with this launcher.
+    const QString text =
+        QStringLiteral("[Desktop Entry]\nType=Application\nVersion=1.0\nName=%1\nComment=%2\nExec=%3\n"
+                       "Path=%4\nIcon=%5\nStartupWMClass=%6\nTerminal=false\n%7")
+            .arg(oneLine(entry.name), oneLine(entry.comment), quotedForExec(programPath(programFolder, entry.program)),
+                 oneLine(officeFolder), oneLine(iconFor(programFolder)), entry.program, entry.extra);
     QSaveFile file(path);
     const QByteArray bytes = text.toUtf8();
     if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.commit()) {
@@ -90,17 +119,14 @@ QStringList writeDesktopLaunchers(const QString& officeFolder, const QString& pr
     const QString applications =
         folderFromEnvironment("XDG_DATA_HOME", QStringLiteral(".local/share"), QStringLiteral("applications"));
     const QString office = QFileInfo(officeFolder).fileName();
+    const QString categories = QStringLiteral("Categories=Office;\n");
     return {
-        writeEntry(applications, entryFileName(QStringLiteral("lobbyboard"), officeFolder),
-                   QStringLiteral("Tarnbeck Receptionist (%1)").arg(office),
-                   QStringLiteral("The in/out board of the office in %1").arg(officeFolder),
-                   quotedForExec(programPath(programFolder, QStringLiteral("lobbyboard"))), officeFolder,
-                   QStringLiteral("Categories=Office;\n")),
-        writeEntry(applications, entryFileName(QStringLiteral("myboard"), officeFolder),
-                   QStringLiteral("Tarnbeck My Status (%1)").arg(office),
-                   QStringLiteral("Your own in/out status in the office in %1").arg(officeFolder),
-                   quotedForExec(programPath(programFolder, QStringLiteral("myboard"))), officeFolder,
-                   QStringLiteral("Categories=Office;\n")),
+        writeEntry(applications, officeFolder, programFolder,
+                   {QStringLiteral("lobbyboard"), QStringLiteral("Tarnbeck Receptionist (%1)").arg(office),
+                    QStringLiteral("The in/out board of the office in %1").arg(officeFolder), categories}),
+        writeEntry(applications, officeFolder, programFolder,
+                   {QStringLiteral("myboard"), QStringLiteral("Tarnbeck My Status (%1)").arg(office),
+                    QStringLiteral("Your own in/out status in the office in %1").arg(officeFolder), categories}),
     };
 }
 
@@ -108,11 +134,10 @@ QString writeAutostartEntry(const QString& officeFolder, const QString& programF
 {
     const QString autostart =
         folderFromEnvironment("XDG_CONFIG_HOME", QStringLiteral(".config"), QStringLiteral("autostart"));
-    return writeEntry(autostart, entryFileName(QStringLiteral("boardnudge"), officeFolder),
-                      QStringLiteral("Tarnbeck Reminder (%1)").arg(QFileInfo(officeFolder).fileName()),
-                      QStringLiteral("Offers to check you back in at log-on"),
-                      quotedForExec(programPath(programFolder, QStringLiteral("boardnudge"))), officeFolder,
-                      QStringLiteral("X-GNOME-Autostart-enabled=true\n"));
+    return writeEntry(
+        autostart, officeFolder, programFolder,
+        {QStringLiteral("boardnudge"), QStringLiteral("Tarnbeck Reminder (%1)").arg(QFileInfo(officeFolder).fileName()),
+         QStringLiteral("Offers to check you back in at log-on"), QStringLiteral("X-GNOME-Autostart-enabled=true\n")});
 }
 
 } // namespace tarnbeck::Launchers

@@ -5,6 +5,9 @@
 
 namespace tarnbeck::Launchers {
 
+// The name of the suite's icon in the desktop's icon theme.
+inline const QString IconName = QStringLiteral("tarnbeck");
+
 // Desktop launchers for one office folder: the receptionist's board and the individual program,
 // each started in that folder, in the user's applications folder ($XDG_DATA_HOME/applications,
 // else ~/.local/share/applications). Returns the files written; throws on a failure.

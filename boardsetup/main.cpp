@@ -1,9 +1,12 @@
 #include "boardsetup/Launchers.h"
 #include "engine/EngineError.h"
+#include "engine/FileNames.h"
 #include "engine/OfficeFolder.h"
+#include "shared/BoardTables.h"
 #include "shared/Clock.h"
 #include "shared/LoginNames.h"
 #include "shared/OfficeSetup.h"
+#include "shared/ProgramCommandLine.h"
 #include "shared/SampleOffice.h"
 
 #include <QCommandLineParser>
@@ -16,11 +19,8 @@ using namespace tarnbeck;
 
 int main(int argc, char* argv[])
 {
-    QCoreApplication app(argc, argv);
-    QCoreApplication::setApplicationName(QStringLiteral("boardsetup"));
-
-    QCommandLineParser parser;
-    parser.setApplicationDescription(
+    ProgramCommandLine commandLine(
+        QStringLiteral("boardsetup"),
         QStringLiteral("Creates the tables of a new Tarnbeck office folder.\n\n"
                        "In FOLDER it creates InOut.dat (the roster) with its name index Namesidx.ind,\n"
                        "EventLog.dat (the history log) with its index files EventLog.inr, EventLog.id,\n"
@@ -36,8 +36,9 @@ int main(int argc, char* argv[])
                        "With --launchers it creates no table: it writes, for the office in FOLDER, desktop\n"
                        "launchers for lobbyboard and myboard that start them in FOLDER (in the user's\n"
                        "applications folder), and with --autostart also an entry that runs boardnudge in\n"
-                       "FOLDER at each log-on (in the user's autostart folder)."));
-    parser.addHelpOption();
+                       "FOLDER at each log-on (in the user's autostart folder)."),
+        ProgramCommandLine::Kind::Console);
+    QCommandLineParser& parser = commandLine.parser();
     parser.addPositionalArgument(QStringLiteral("FOLDER"), QStringLiteral("The office folder to set up."));
     const QCommandLineOption sample(QStringLiteral("sample"),
                                     QStringLiteral("Also add about ten sample people in several departments, some in "
@@ -58,20 +59,20 @@ int main(int argc, char* argv[])
     const QCommandLineOption check(QStringLiteral("check"),
                                    QStringLiteral("Create nothing: list what in FOLDER you could not read or write."));
     parser.addOption(check);
-    parser.process(app);
-
+    if (const std::optional<int> ended = commandLine.read(argc, argv, 1)) {
+        return *ended;
+    }
+    const QStringList arguments = parser.positionalArguments();
+    if (arguments.isEmpty()) {
+        return commandLine.usageError(QStringLiteral("name one office folder"));
+    }
+    if (parser.isSet(autostart) && !parser.isSet(launchers)) {
+        return commandLine.usageError(QStringLiteral("--autostart goes with --launchers"));
+    }
+    const QCoreApplication app(argc, argv);
+    const QString folder = QDir(arguments.first()).absolutePath();
     QTextStream out(stdout);
     QTextStream err(stderr);
-    const QStringList arguments = parser.positionalArguments();
-    if (arguments.size() != 1) {
-        err << "boardsetup: name one office folder (see --help).\n";
-        return 2;
-    }
-    const QString folder = QDir(arguments.first()).absolutePath();
-    if (parser.isSet(autostart) && !parser.isSet(launchers)) {
-        err << "boardsetup: --autostart goes with --launchers (see --help).\n";
-        return 2;
-    }
     if (parser.isSet(check)) {
         if (!QFileInfo(folder).isDir()) {
             err << "boardsetup: there is no office folder " << folder << "\n";
@@ -90,6 +91,11 @@ int main(int argc, char* argv[])
     if (parser.isSet(launchers)) {
         if (!QFileInfo(folder).isDir()) {
             err << "boardsetup: there is no office folder " << folder << "\n";
+            return 1;
+        }
+        if (!FileNames::exists(folder, board::InOutTable)) {
+            err << "boardsetup: " << folder << " holds no office tables (there is no " << board::InOutTable
+                << "); make them first with: boardsetup " << folder << "\n";
             return 1;
         }
         try {

@@ -3,6 +3,8 @@
 #include "lobbyboard/LobbyTexts.h"
 #include "lobbyboard/TfrmSummary.h"
 #include "shared/Clock.h"
+#include "shared/ProgramCommandLine.h"
+#include "widgets/ApplicationIdentity.h"
 #include "widgets/BoardColors.h"
 #include "widgets/ProgramGuard.h"
 #include "widgets/ProgramPrompter.h"
@@ -44,8 +46,17 @@ int runBoard(BoardApplication& app, Prompter& prompter)
 
 int main(int argc, char* argv[])
 {
+    ProgramCommandLine commandLine(
+        QStringLiteral("lobbyboard"),
+        QStringLiteral("The receptionist's in/out board of the office whose tables are in the working folder:\n"
+                       "the whole staff in one coloured grid, their status, return time and date, the\n"
+                       "roster, the event titles and the history log."),
+        ProgramCommandLine::Kind::Windowed);
+    if (const std::optional<int> ended = commandLine.read(argc, argv)) {
+        return *ended;
+    }
     BoardApplication app(argc, argv);
-    QApplication::setApplicationName(QStringLiteral("lobbyboard"));
+    showAsSuiteProgram(QCoreApplication::applicationName());
     const std::unique_ptr<Prompter> boxes = makeProgramPrompter(lobby::ProgramTitle);
     return runShowingEscapedErrors(*boxes, [&] { return runBoard(app, *boxes); });
 }

@@ -4,6 +4,8 @@
 #include "myboard/TfrmMainMenu.h"
 #include "shared/Clock.h"
 #include "shared/LoginNames.h"
+#include "shared/ProgramCommandLine.h"
+#include "widgets/ApplicationIdentity.h"
 #include "widgets/ProgramGuard.h"
 #include "widgets/ProgramPrompter.h"
 #include "widgets/TerminationSignals.h"
@@ -47,10 +49,24 @@ int runMyBoard(Prompter& prompter, const std::optional<QString>& loginArgument)
 
 int main(int argc, char* argv[])
 {
-    QApplication app(argc, argv);
-    QApplication::setApplicationName(QStringLiteral("myboard"));
+    ProgramCommandLine commandLine(
+        QStringLiteral("myboard"),
+        QStringLiteral("Your own in/out status window, and a read-only board of everybody, for the office\n"
+                       "whose tables are in the working folder. It finds you in the roster by your log-on\n"
+                       "name, or by LOGIN when you log on under another name."),
+        ProgramCommandLine::Kind::Windowed);
+    commandLine.parser().addPositionalArgument(
+        QStringLiteral("LOGIN"),
+        QStringLiteral("The name to find you by in the roster (after --, it may begin with a dash)."),
+        QStringLiteral("[LOGIN]"));
+    if (const std::optional<int> ended = commandLine.read(argc, argv, 1)) {
+        return *ended;
+    }
+    const QStringList arguments = commandLine.parser().positionalArguments();
     const std::optional<QString> loginArgument =
-        argc > 1 ? std::optional<QString>(QString::fromLocal8Bit(argv[1])) : std::nullopt;
+        arguments.isEmpty() ? std::nullopt : std::optional<QString>(arguments.first());
+    QApplication app(argc, argv);
+    showAsSuiteProgram(QCoreApplication::applicationName());
     const std::unique_ptr<Prompter> boxes = makeProgramPrompter(ProgramTitle);
     return runShowingEscapedErrors(*boxes, [&] { return runMyBoard(*boxes, loginArgument); });
 }

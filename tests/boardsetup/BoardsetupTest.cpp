@@ -8,8 +8,11 @@
 #include <QFile>
 #include <QMap>
 #include <QProcess>
+#include <QStandardPaths>
 #include <QTemporaryDir>
+#include <QThread>
 #include <gtest/gtest.h>
+#include <optional>
 #include <sys/stat.h>
 
 using namespace tarnbeck;
@@ -204,11 +207,18 @@ TEST(Boardsetup, WritesLaunchersThatStartTheProgramsInTheOfficeFolder)
     QTemporaryDir home;
     const QString office = home.filePath(QStringLiteral("Front Office $1"));
     ASSERT_TRUE(QDir().mkpath(office));
+    const QDir applications(home.filePath(QStringLiteral(".local/share/applications")));
 
+    const Outcome noTables = boardsetupAt(home.path(), {office, QStringLiteral("--launchers")});
+    EXPECT_EQ(noTables.exitCode, 1);
+    EXPECT_TRUE(noTables.err.contains(QStringLiteral("holds no office tables"))) << noTables.err.toStdString();
+    EXPECT_FALSE(applications.exists()) << "no launcher for a folder without an office";
+
+    ASSERT_EQ(boardsetupAt(home.path(), {office}).exitCode, 0);
+    const QStringList tables = QDir(office).entryList(QDir::Files);
     const Outcome launchersOnly = boardsetupAt(home.path(), {office, QStringLiteral("--launchers")});
     ASSERT_EQ(launchersOnly.exitCode, 0) << launchersOnly.err.toStdString();
-    EXPECT_TRUE(QDir(office).entryList(QDir::Files).isEmpty()) << "no table is created";
-    const QDir applications(home.filePath(QStringLiteral(".local/share/applications")));
+    EXPECT_EQ(QDir(office).entryList(QDir::Files), tables) << "no table is created";
     const QStringList entries = applications.entryList({QStringLiteral("*.desktop")});
     ASSERT_EQ(entries.size(), 2);
     QStringList programs;
@@ -218,7 +228,11 @@ TEST(Boardsetup, WritesLaunchersThatStartTheProgramsInTheOfficeFolder)
         EXPECT_EQ(keys.value("Path"), office);
         EXPECT_TRUE(keys.value("Exec").startsWith('"') && keys.value("Exec").endsWith('"'))
             << keys.value("Exec").toStdString();
-        programs << QFileInfo(keys.value("Exec").mid(1).chopped(1)).fileName();
+        const QString program = QFileInfo(keys.value("Exec").mid(1).chopped(1)).fileName();
+        programs << program;
+        EXPECT_EQ(keys.value("StartupWMClass"), program) << "the window class of the running program";
+        EXPECT_TRUE(QFileInfo::exists(keys.value("Icon")))
+            << "the build tree's icon: " << keys.value("Icon").toStdString();
     }
     programs.sort();
     EXPECT_EQ(programs, (QStringList{"lobbyboard", "myboard"}));
@@ -236,6 +250,104 @@ TEST(Boardsetup, WritesLaunchersThatStartTheProgramsInTheOfficeFolder)
     EXPECT_EQ(applications.entryList({QStringLiteral("*.desktop")}).size(), 2) << "written again, not added twice";
 
     EXPECT_EQ(boardsetupAt(home.path(), {office, QStringLiteral("--autostart")}).exitCode, 2);
+}
+
+} // namespace
+
+namespace {
+
+// Runs a tool of the desktop; nothing when it is not installed here.
+std::optional<Outcome> runTool(const QString& tool, const QStringList& arguments,
+                               const QProcessEnvironment& environment)
+{
+    const QString path = QStandardPaths::findExecutable(tool);
+    if (path.isEmpty()) {
+        return std::nullopt;
+    }
+    QProcess process;
+    process.setProcessEnvironment(environment);
+    process.start(path, arguments);
+    return finishProgram(process);
+}
+
+// A program of the suite that only notes where, as what and with how many arguments it was started.
+void writeStandIn(const QString& path, const QString& notesFolder)
+{
+    QFile script(path);
+    ASSERT_TRUE(script.open(QIODevice::WriteOnly));
+    script.write("#!/bin/sh\nprintf '%s\\n%s\\n%s\\n' \"$(pwd -P)\" \"$0\" \"$#\" > \"" +
+                 QFile::encodeName(notesFolder) + "/$(basename \"$0\")\"\n");
+    script.close();
+    ASSERT_TRUE(script.setPermissions(script.permissions() | QFile::ExeOwner));
+}
+
+TEST(Boardsetup, LaunchersForAwkwardFolderNamesAreValidAndStartTheirProgram)
+{
+    QTemporaryDir home;
+    // boardsetup names the programs beside it, so a copy of it among stand-ins writes launchers for them.
+    // (No "%" in the programs' own folder: GLib looks for the program before it undoes the "%%".)
+    const QString programs = home.filePath(QStringLiteral("bin \"$PATH\" Zürich"));
+    const QString notes = home.filePath(QStringLiteral("notes"));
+    ASSERT_TRUE(QDir().mkpath(programs) && QDir().mkpath(notes));
+    const QString setup = QDir(programs).filePath(QStringLiteral("boardsetup"));
+    ASSERT_TRUE(QFile::copy(QStringLiteral(TARNBECK_BOARDSETUP), setup));
+    for (const char* program : {"lobbyboard", "myboard", "boardnudge"}) {
+        writeStandIn(QDir(programs).filePath(QString::fromLatin1(program)), notes);
+    }
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QStringLiteral("HOME"), home.path());
+    environment.remove(QStringLiteral("XDG_DATA_HOME"));
+    environment.remove(QStringLiteral("XDG_CONFIG_HOME"));
+
+    bool validated = false;
+    bool launched = false;
+    for (const QString& name : {QStringLiteral("Front Office"), QStringLiteral("Bob's \"Desk\""),
+                                QStringLiteral("$HOME 50% `x` \\n"), QStringLiteral("Büro Ærø ñ 東京")}) {
+        SCOPED_TRACE(name.toStdString());
+        const QString office = home.filePath(name);
+        QProcess made;
+        made.setProcessEnvironment(environment);
+        made.start(setup, {office});
+        ASSERT_EQ(finishProgram(made).exitCode, 0);
+        QProcess writing;
+        writing.setProcessEnvironment(environment);
+        writing.start(setup, {office, QStringLiteral("--launchers"), QStringLiteral("--autostart")});
+        const Outcome written = finishProgram(writing);
+        ASSERT_EQ(written.exitCode, 0) << written.err.toStdString();
+        const QStringList files = written.out.split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+        ASSERT_EQ(files.size(), 3) << written.out.toStdString();
+
+        for (QString file : files) {
+            file.remove(0, QStringLiteral("Wrote ").size());
+            const QString program = desktopEntry(file).value(QStringLiteral("StartupWMClass"));
+            SCOPED_TRACE(program.toStdString());
+            if (const std::optional<Outcome> valid =
+                    runTool(QStringLiteral("desktop-file-validate"), {file}, environment)) {
+                validated = true;
+                EXPECT_EQ(valid->exitCode, 0) << valid->out.toStdString() << valid->err.toStdString();
+                EXPECT_TRUE(valid->out.isEmpty()) << valid->out.toStdString();
+            }
+            const QString note = QDir(notes).filePath(program);
+            QFile::remove(note);
+            if (const std::optional<Outcome> launch = runTool(QStringLiteral("gio"), {"launch", file}, environment)) {
+                launched = true;
+                EXPECT_EQ(launch->exitCode, 0) << launch->err.toStdString();
+                QFile started(note);
+                for (int wait = 0; wait < 100 && started.size() == 0; ++wait) {
+                    QThread::msleep(50);
+                }
+                ASSERT_TRUE(started.open(QIODevice::ReadOnly))
+                    << "the launcher did not start " << program.toStdString();
+                const QStringList noted = QString::fromUtf8(started.readAll()).split(QLatin1Char('\n'));
+                EXPECT_EQ(noted.value(0), office) << "started in the office folder";
+                EXPECT_EQ(noted.value(1), QDir(programs).filePath(program));
+                EXPECT_EQ(noted.value(2), QStringLiteral("0")) << "started without arguments";
+            }
+        }
+    }
+    if (!validated || !launched) {
+        GTEST_SKIP() << "desktop-file-validate (desktop-file-utils) or gio (libglib2.0-bin) is not installed here";
+    }
 }
 
 } // namespace

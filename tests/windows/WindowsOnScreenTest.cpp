@@ -10,6 +10,7 @@
 #include "lobbyboard/TfrmNewUser.h"
 #include "lobbyboard/TfrmSearch.h"
 #include "support/LobbyFixture.h"
+#include "widgets/ApplicationIdentity.h"
 #include "widgets/ScreenFit.h"
 
 #include <QAbstractButton>
@@ -148,5 +149,17 @@ INSTANTIATE_TEST_SUITE_P(
                    },
                    mend::WindowCaption}),
     [](const auto& info) { return std::string(info.param.name); });
+
+TEST(ApplicationIcon, EveryWindowOfAProgramShowsTheSuiteIcon)
+{
+    showAsSuiteProgram(QStringLiteral("lobbyboard"));
+    EXPECT_EQ(QGuiApplication::desktopFileName(), QStringLiteral("lobbyboard")) << "the launchers' StartupWMClass";
+    QWidget window;
+    window.show();
+    const QList<QSize> sizes = window.windowIcon().availableSizes();
+    for (const QSize size : {QSize(16, 16), QSize(48, 48), QSize(256, 256)}) {
+        EXPECT_TRUE(sizes.contains(size)) << size.width();
+    }
+}
 
 } // namespace
