@@ -2,6 +2,7 @@
 
 #include "boardctl/CtlCommandLine.h"
 #include "shared/Clock.h"
+#include "shared/Version.h"
 
 #include <QCoreApplication>
 #include <QTextStream>
@@ -12,6 +13,7 @@ int main(int argc, char* argv[])
 {
     QCoreApplication app(argc, argv);
     QCoreApplication::setApplicationName(QStringLiteral("boardctl"));
+    QCoreApplication::setApplicationVersion(QString::fromLatin1(tarnbeck::TarnbeckVersion));
     QTextStream out(stdout);
     QTextStream err(stderr);
     try {

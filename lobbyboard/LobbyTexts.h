@@ -33,6 +33,8 @@ inline const QString RosterOpenFailed = QStringLiteral(
     "have full network rights and permissions to ALL of the files in the Tarnbeck folder !");
 inline const QString AddNamesHint =
     QStringLiteral("Please click \"Add\" on the menu bar to add employee names to the program!");
+inline const QString ReadMovingToANewServer =
+    QStringLiteral("Please read  \"Need to move to a new server?\"  under \rHELP  on the menu bar !");
 inline const QString OnlyNineEvents = QStringLiteral("Please note only 9 events are allowed !");
 
 // Views.

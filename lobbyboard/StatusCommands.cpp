@@ -7,6 +7,7 @@
 #include "lobbyboard/Tdm1.h"
 #include "shared/BoardTables.h"
 #include "shared/BoardTexts.h"
+#include "shared/EventTitles.h"
 #include "shared/Prompter.h"
 #include "widgets/BusyCursor.h"
 #include "widgets/DataGrid.h"
@@ -101,14 +102,10 @@ void StatusCommands::UpdateEventTitles()
 {
     Table& choices = m_parts.dm.mainTblChoices1;
     choices.open();
-    choices.first();
+    const QStringList titles = EventTitles::read(choices);
     for (int i = 0; i < EventCount; ++i) {
-        const QString eventName = choices.text(field::EventName);
-        m_statusItems.at(i)->setText(menuCaption(eventName));
-        m_statusItems.at(i)->setData(eventName);
-        if (i + 1 < EventCount) {
-            choices.next(); // past the last row the cursor stays on it: later items repeat its title
-        }
+        m_statusItems.at(i)->setText(menuCaption(titles.at(i)));
+        m_statusItems.at(i)->setData(titles.at(i));
     }
     choices.close();
     m_parts.dm.TdbDatabase2.disconnect();

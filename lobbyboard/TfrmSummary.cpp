@@ -3,8 +3,10 @@
 #include "engine/Table.h"
 #include "lobbyboard/LobbyTexts.h"
 #include "lobbyboard/Tdm1.h"
+#include "lobbyboard/TfrmAboutBox.h"
 #include "lobbyboard/WelcomePanel.h"
 #include "shared/LogIndexRepair.h"
+#include "shared/Prompter.h"
 #include "widgets/BusyCursor.h"
 #include "widgets/DataGrid.h"
 #include "widgets/GridDelegate.h"
@@ -121,7 +123,8 @@ void TfrmSummary::buildMenus()
     connect(tools->addAction(QStringLiteral("- Change Everyone  \"Gone For The Day\"  to  \"In\"")),
             &QAction::triggered, this, [this] { m_commands.SignEveryoneCurrentlyGoneForTheDayBackIn1Click(); });
     tools->addSeparator();
-    tools->addAction(QStringLiteral("Moving To A New Server ?"));
+    connect(tools->addAction(QStringLiteral("Moving To A New Server ?")), &QAction::triggered, this,
+            &TfrmSummary::MovingtoaNewServer2Click);
     tools->addSeparator();
     tools->addAction(QStringLiteral("Fix My Program"));
 
@@ -157,7 +160,7 @@ void TfrmSummary::buildMenus()
     guide->addAction(QStringLiteral("- Need  to  Relocate  the  in/out  program  folder ?"));
     guide->addAction(QStringLiteral("- Need to move to a new server ?"));
     guide->addSeparator();
-    guide->addAction(QStringLiteral("About ..."));
+    connect(guide->addAction(QStringLiteral("About ...")), &QAction::triggered, this, &TfrmSummary::About2Click);
     guide->addSeparator();
     guide->addAction(QStringLiteral("Fix My Program"));
 }
@@ -297,6 +300,21 @@ void TfrmSummary::Usingtheprogram1Click()
     showMainMenuItems(false);
     static_cast<QStackedWidget*>(centralWidget())->setCurrentWidget(m_welcome);
     m_parts.welcomeShown = true;
+}
+
+void TfrmSummary::About2Click()
+{
+    m_parts.timers.pause();
+    BusyCursor::show();
+    TfrmAboutBox box(SystemMemory::read(), this);
+    BusyCursor::restoreNormal(); // the box itself shows the normal cursor
+    box.exec();
+    m_parts.timers.resume();
+}
+
+void TfrmSummary::MovingtoaNewServer2Click()
+{
+    m_parts.prompter.information(lobby::ReadMovingToANewServer);
 }
 
 void TfrmSummary::Button1Click()

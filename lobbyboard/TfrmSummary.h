@@ -45,6 +45,8 @@ public:
     bool WMQueryEndSession();
     void Exit1Click();
     void Usingtheprogram1Click();
+    void About2Click();
+    void MovingtoaNewServer2Click();
     void Button1Click();
     // "History Logs": the log's indexes are checked (and silently made anew when one is missing)
     // before the logs are read.

@@ -7,6 +7,7 @@
 #include "myboard/Tdm1.h"
 #include "shared/BoardTables.h"
 #include "shared/Clock.h"
+#include "shared/EventTitles.h"
 #include "shared/LoginNames.h"
 #include "shared/ProgramMustEnd.h"
 #include "shared/Prompter.h"
@@ -112,15 +113,9 @@ bool TfrmMainMenu::findPerson()
 
 void TfrmMainMenu::SetUpEvents()
 {
-    Table& choices = m_dm.mainTblChoices1;
-    choices.first();
-    QString title;
-    for (MouseUpRadioButton* button : m_events) {
-        if (!choices.eof()) {
-            title = choices.text(field::EventName);
-            choices.next();
-        }
-        button->setText(title);
+    const QStringList titles = EventTitles::read(m_dm.mainTblChoices1);
+    for (int i = 0; i < EventCount; ++i) {
+        m_events[std::size_t(i)]->setText(titles.at(i));
     }
 }
 

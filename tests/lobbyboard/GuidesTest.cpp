@@ -1,0 +1,91 @@
+// The board's guides and about box, reached from its menus.
+
+#include "lobbyboard/LobbyTexts.h"
+#include "lobbyboard/TfrmAboutBox.h"
+#include "shared/Version.h"
+#include "support/LobbyFixture.h"
+
+#include <QApplication>
+#include <QFile>
+#include <QLabel>
+#include <QPushButton>
+#include <QRegularExpression>
+#include <QTimer>
+
+using namespace tarnbeck;
+using namespace tarnbeck::test;
+using Kind = ScriptedPrompter::Kind;
+
+namespace {
+
+QAction* menuEntry(QWidget& window, const QString& text)
+{
+    for (QAction* action : window.findChildren<QAction*>()) {
+        if (action->text() == text) {
+            return action;
+        }
+    }
+    ADD_FAILURE() << "no menu entry " << text.toStdString();
+    return new QAction(&window);
+}
+
+// A figure of /proc/meminfo, in kilobytes.
+qint64 meminfo(const QString& key)
+{
+    QFile file(QStringLiteral("/proc/meminfo"));
+    file.open(QIODevice::ReadOnly);
+    const QRegularExpression line(QStringLiteral("^%1:\\s+(\\d+) kB$").arg(key), QRegularExpression::MultilineOption);
+    return line.match(QString::fromLatin1(file.readAll())).captured(1).toLongLong();
+}
+
+class GuidesTest : public LobbyFixture
+{
+protected:
+    void SetUp() override
+    {
+        addPerson("Anna");
+        addPerson("Bea", "Lunch");
+    }
+};
+
+TEST_F(GuidesTest, TheAboutBoxShowsTheVersionAndTheComputersMemory)
+{
+    TfrmSummary& window = start();
+    window.show();
+    bool shown = false;
+    QTimer::singleShot(0, [&] {
+        auto* box = qobject_cast<TfrmAboutBox*>(QApplication::activeModalWidget());
+        if (box == nullptr) {
+            return;
+        }
+        shown = true;
+        EXPECT_EQ(box->windowTitle(), "About 'Tarnbeck'");
+        EXPECT_FALSE(window.parts().timers.Timer1.isActive()) << "the refresh waits while the box is open";
+        EXPECT_EQ(box->version().text(), QString::fromLatin1(TarnbeckVersion));
+        QString total = box->availableMemory().text();
+        EXPECT_TRUE(total.endsWith(" KB")) << total.toStdString();
+        EXPECT_TRUE(total.contains(',')) << "thousands are separated: " << total.toStdString();
+        total.chop(3);
+        EXPECT_EQ(total.remove(',').toLongLong(), meminfo("MemTotal"));
+        const QRegularExpressionMatch free =
+            QRegularExpression(QStringLiteral("^(\\d+) % Free$")).match(box->resources().text());
+        ASSERT_TRUE(free.hasMatch()) << box->resources().text().toStdString();
+        const int expected = int(100 - (meminfo("MemTotal") - meminfo("MemFree")) * 100 / meminfo("MemTotal"));
+        EXPECT_NEAR(free.captured(1).toInt(), expected, 5);
+        QTest::mouseClick(&box->okButton(), Qt::LeftButton);
+    });
+    menuEntry(window, "About ...")->trigger();
+    EXPECT_TRUE(shown);
+    EXPECT_TRUE(window.parts().timers.Timer1.isActive());
+}
+
+TEST_F(GuidesTest, MovingToANewServerOfTheToolsMenuPointsToTheGuide)
+{
+    TfrmSummary& window = start();
+    window.show();
+    prompter.expect(Kind::Information, lobby::ReadMovingToANewServer);
+    menuEntry(window, "Moving To A New Server ?")->trigger();
+    EXPECT_TRUE(prompter.scriptDone());
+}
+
+} // namespace
