@@ -142,7 +142,7 @@ inline const GuideLine QuickStartGuide[] = {
      QStringLiteral("3.  Double click in the \"Department\" column again to"),
      QStringLiteral("Show Everyone"),
      {}},
-    {GuideLineKind::Footer, QStringLiteral("https://tarnbeck.example"), {}, {}},
+    {GuideLineKind::Footer, QStringLiteral("https://tarnbeck.example.org"), {}, {}},
 };
 } // namespace tarnbeck::my
 
