@@ -147,10 +147,29 @@ int usageError(QTextStream& err, const QString& message, const QString& help)
     return UsageError;
 }
 
+// The command line with a --folder given before the command moved behind it, where every command
+// takes it.
+QStringList withFolderAfterCommand(QStringList arguments)
+{
+    QStringList folder;
+    if (arguments.value(1) == QLatin1String("--folder") && arguments.size() > 2) {
+        folder = arguments.mid(1, 2);
+        arguments.remove(1, 2);
+    } else if (arguments.value(1).startsWith(QLatin1String("--folder="))) {
+        folder = arguments.mid(1, 1);
+        arguments.remove(1);
+    }
+    if (!folder.isEmpty() && arguments.size() > 1) {
+        arguments = arguments.mid(0, 2) + folder + arguments.mid(2);
+    }
+    return arguments;
+}
+
 } // namespace
 
-int run(const QStringList& arguments, QTextStream& out, QTextStream& err, const Clock& clock)
+int run(const QStringList& commandLine, QTextStream& out, QTextStream& err, const Clock& clock)
 {
+    const QStringList arguments = withFolderAfterCommand(commandLine);
     const QString first = arguments.value(1);
     if (first.isEmpty() || first == QLatin1String("--help") || first == QLatin1String("-h")) {
         (first.isEmpty() ? err : out) << programHelp() << Qt::flush;

@@ -105,7 +105,7 @@ TEST_F(BoardCtlTest, ListsTheBoardInEachFormatAndView)
         }
         EXPECT_EQ(names, view.names) << view.options.join(' ').toStdString();
     }
-    ProgramOutcome table = run({"list"});
+    ProgramOutcome table = boardctl(QDir::tempPath(), {"--folder", office.folder(), "list"});
     EXPECT_TRUE(table.out.startsWith("NAME")) << table.out.toStdString();
     EXPECT_TRUE(table.out.contains("Bob Smith")) << table.out.toStdString();
 }
