@@ -4,6 +4,7 @@
 #include "engine/Table.h"
 #include "shared/BoardTables.h"
 #include "shared/BoardTexts.h"
+#include "shared/LoginNames.h"
 #include "support/ProgramOutcome.h"
 #include "support/TempOffice.h"
 #include "support/Worker.h"
@@ -245,6 +246,26 @@ TEST_F(BoardCtlTest, AChangeIsSeenAtTheReceptionistsNextRefresh)
     ASSERT_TRUE(rows);
     EXPECT_EQ(rows->first(), "Anna\tWith Customer\t4:00 pm\t");
     EXPECT_EQ(receptionist.end(), 0) << receptionist.errors().toStdString();
+}
+
+TEST_F(BoardCtlTest, AChangeIsWhatTheReminderFindsAtLogOn)
+{
+    const QString login = LoginNames::upperCased(LoginNames::loggedOnUserName());
+    ASSERT_FALSE(login.isEmpty());
+    office.addPerson("Test Runner", login);
+    ASSERT_EQ(run({"set", "Test Runner", "Medical / Sick"}).exitCode, 0);
+
+    QProcess reminder;
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+    environment.insert(QStringLiteral("TARNBECK_UNATTENDED"), QStringLiteral("1"));
+    reminder.setProcessEnvironment(environment);
+    reminder.setWorkingDirectory(office.folder());
+    reminder.start(QStringLiteral(TARNBECK_BOARDNUDGE), {});
+    const ProgramOutcome outcome = finishProgram(reminder);
+    EXPECT_EQ(outcome.exitCode, 0) << outcome.err.toStdString();
+    EXPECT_TRUE(outcome.out.contains("Medical / Sick"))
+        << "the reminder asks about the absence boardctl set: " << outcome.out.toStdString();
 }
 
 } // namespace
