@@ -46,6 +46,8 @@ public:
     void CollectTheInfo(const QString& title) { m_statusChanges->CollectTheInfo(title); }
     void Check_IN() { m_statusChanges->Check_IN(); }
 
+    const Clock& clock() const { return m_clock; }
+
 private:
     Prompter& m_prompter;
     const Clock& m_clock;

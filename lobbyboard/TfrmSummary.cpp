@@ -24,7 +24,8 @@ namespace tarnbeck {
 
 TfrmSummary::TfrmSummary(Tdm1& dm, Prompter& prompter, const QString& settingsPath, QWidget* parent)
     : QMainWindow(parent), m_parts{dm, prompter, settingsPath, {}, nullptr, nullptr, nullptr, false, false, false},
-      m_views(m_parts, [this] { return m_commands.inTitle(); }), m_commands(m_parts, m_views, this)
+      m_views(m_parts, [this] { return m_commands.inTitle(); }), m_commands(m_parts, m_views, this),
+      m_history(m_parts, m_views, this)
 {
     setObjectName(QStringLiteral("frmSummary"));
     setWindowTitle(lobby::MainWindowCaption);
@@ -75,7 +76,7 @@ void TfrmSummary::buildGrid()
     m_views.setUpGrid();
 
     m_welcome = new WelcomePanel(stack);
-    m_welcome->logsClicked = [] {}; // the history logs come with their own window
+    m_welcome->logsClicked = [this] { m_history.Logs1Click(); };
     connect(m_welcome->closeButton(), &QPushButton::clicked, this, &TfrmSummary::Button1Click);
     stack->addWidget(m_parts.theGrid);
     stack->addWidget(m_welcome);
@@ -105,10 +106,12 @@ void TfrmSummary::buildMenus()
 
     QMenu* tools = bar->addMenu(QStringLiteral("    &Tools"));
     add(tools->menuAction());
-    tools->addAction(QStringLiteral("History Logs"));
+    connect(tools->addAction(QStringLiteral("History Logs")), &QAction::triggered, this,
+            [this] { m_history.Logs1Click(); });
     tools->addSeparator();
     tools->addAction(QStringLiteral("Event Titles"));
-    tools->addAction(QStringLiteral("Quick List Report"));
+    connect(tools->addAction(QStringLiteral("Quick List Report")), &QAction::triggered, this,
+            [this] { m_history.QuickListReport1Click(); });
     tools->addSeparator();
     connect(tools->addAction(QStringLiteral("- Change Everyone  \"In\"  to  \"Gone For The Day\"")),
             &QAction::triggered, this, [this] { m_commands.CheckEveryoneOut1Click(); });

@@ -2,6 +2,7 @@
 
 #include "lobbyboard/BoardParts.h"
 #include "lobbyboard/BoardViews.h"
+#include "lobbyboard/HistoryCommands.h"
 #include "lobbyboard/StatusCommands.h"
 
 #include <QMainWindow>
@@ -30,6 +31,7 @@ public:
     BoardParts& parts() { return m_parts; }
     BoardViews& views() { return m_views; }
     StatusCommands& commands() { return m_commands; }
+    HistoryCommands& history() { return m_history; }
     DataGrid* theGrid() const { return m_parts.theGrid; }
     WelcomePanel* welcomePanel() const { return m_welcome; }
     const QList<QAction*>& mainMenuItems() const { return m_topLevel; }
@@ -61,6 +63,7 @@ private:
     BoardParts m_parts;
     BoardViews m_views;
     StatusCommands m_commands;
+    HistoryCommands m_history;
     WelcomePanel* m_welcome = nullptr;
     QList<QAction*> m_topLevel;
     WindowAnnouncer* m_announcer = nullptr;

@@ -10,6 +10,7 @@
 #include "lobbyboard/LobbyTexts.h"
 #include "lobbyboard/TfrmSearch.h"
 #include "lobbyboard/TfrmSummary.h"
+#include "screens/LogsScreens.h"
 #include "screens/MyBoardScreens.h"
 #include "screens/PicturePrompter.h"
 #include "shared/BoardTables.h"
@@ -112,6 +113,8 @@ int main(int argc, char* argv[])
     }
     window.theGrid()->setCurrentCell(2, 4);
     window.views().theGridDblClick();
+
+    renderHistoryScreens(prompter, window);
 
     window.Usingtheprogram1Click();
     prompter.save(&window, QStringLiteral("lobbyboard-welcome-panel"));
