@@ -54,6 +54,21 @@ QStringList historyRow(const Record& row)
             DateTexts::dateTime(row.value(field::Time_In).toDateTime()), row.text(field::Job_Site)};
 }
 
+// The titles of the column header band: each over its column, with the room between the rules
+// on either side of it.
+QList<BandText> columnTitles(const QStringList& titles, const QList<DetailColumn>& columns, const QList<double>& rules,
+                             double startMm, double endMm, double topMm, double heightMm)
+{
+    QList<BandText> texts;
+    for (qsizetype i = 0; i < columns.size(); ++i) {
+        const DetailColumn& column = columns.at(i);
+        const double from = column.alignment == Left ? column.leftMm : (i == 0 ? startMm : rules.at(i - 1));
+        const double to = i < rules.size() ? rules.at(i) : endMm;
+        texts << BandText{titles.at(i), QRectF(from, topMm, to - from, heightMm), column.alignment, 10, true};
+    }
+    return texts;
+}
+
 // Rows streamed from a handle, each made into its texts.
 template <typename MakeRow>
 std::function<void(const std::function<void(const QStringList&)>&)> rowsOf(Table& table, MakeRow makeRow)
@@ -85,17 +100,14 @@ BandedReport quickList(Table& roster, const QDate& today)
     const QStringList titles = {QStringLiteral("Employee"),    QStringLiteral("Status"),     QStringLiteral("Back At"),
                                 QStringLiteral("Return Date"), QStringLiteral("Department"), QStringLiteral("Contact"),
                                 QStringLiteral("Comments")};
+    const QList<double> rules = {45.8, 78.8, 96.0, 122.0, 148.2, 186.5};
     report.columnHeader.heightMm = 10.6;
-    for (qsizetype i = 0; i < columns.size(); ++i) {
-        const DetailColumn& column = columns.at(i);
-        report.columnHeader.texts << BandText{titles.at(i), QRectF(column.leftMm, 3, column.widthMm, 6),
-                                              column.alignment, 10, true};
-    }
+    report.columnHeader.texts = columnTitles(titles, columns, rules, 13.2, 241.6, 3, 6);
     report.columnHeader.rules = {{13.2, 241.6, 10.2}};
 
     report.detailHeightMm = 6.6;
     report.columns = columns;
-    report.detailVerticalRulesMm = {45.8, 78.8, 96.0, 122.0, 148.2, 186.5};
+    report.detailVerticalRulesMm = rules;
     report.detailRules = {{13.2, 241.6, 6.6}};
     report.rows = rowsOf(roster, &quickListRow);
     return report;
@@ -121,17 +133,18 @@ BandedReport historyLogs(Table& log, const QDate& today)
     };
     const QStringList titles = {QStringLiteral("Employee"), QStringLiteral("Status"), QStringLiteral("Time Out"),
                                 QStringLiteral("Time In"), QStringLiteral("Comments")};
-    report.columnHeader.heightMm = 13.2;
-    for (qsizetype i = 0; i < columns.size(); ++i) {
-        const DetailColumn& column = columns.at(i);
-        report.columnHeader.texts << BandText{titles.at(i), QRectF(column.leftMm, 5, column.widthMm, 7), Centred, 10,
-                                              true};
+    const QList<double> rules = {41.0, 72.0, 106.4, 142.1};
+    QList<DetailColumn> centredTitles = columns; // every title centred over its column
+    for (DetailColumn& column : centredTitles) {
+        column.alignment = Centred;
     }
+    report.columnHeader.heightMm = 13.2;
+    report.columnHeader.texts = columnTitles(titles, centredTitles, rules, 0, PortraitWidthMm, 5, 7);
     report.columnHeader.rules = {{0, PortraitWidthMm, 12.8}};
 
     report.detailHeightMm = 6.3;
     report.columns = columns;
-    report.detailVerticalRulesMm = {41.0, 72.0, 106.4, 142.1};
+    report.detailVerticalRulesMm = rules;
     report.detailRules = {{0, PortraitWidthMm, 6.3}};
     report.rows = rowsOf(log, &historyRow);
     return report;

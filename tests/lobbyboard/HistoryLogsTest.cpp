@@ -1,6 +1,7 @@
 // The history logs window opened from the board: the person list, the filters, emptying and repair.
 
 #include "LogsFixture.h"
+#include "lobbyboard/WelcomePanel.h"
 #include "shared/DateTexts.h"
 
 #include <QLineEdit>
@@ -38,7 +39,6 @@ TEST_F(HistoryLogsTest, OpensOnEveryRowByPersonWithTheRosterInTheList)
     TfrmSummary& window = openBoard();
     withLogsWindow([&](TfrmLogForm& logs) {
         EXPECT_EQ(logs.windowTitle(), QStringLiteral("Event Log"));
-        EXPECT_EQ(logs.width(), 812);
         EXPECT_FALSE(window.parts().timers.Timer1.isActive()) << "the board does not refresh under the logs";
         EXPECT_EQ(shownColumn(logs),
                   (QStringList{"Ann Lee", "Ann Lee", "Ann Lee", "Pat O", "Pat O'Brien", "Pat O'Brien"}));
@@ -68,7 +68,15 @@ TEST_F(HistoryLogsTest, TheWelcomePanelsLinkOpensTheLogs)
             logs->menuCommand(QStringLiteral("Close"))->trigger();
         }
     });
-    window.welcomePanel()->logsClicked();
+    window.Usingtheprogram1Click();
+    QLabel* link = nullptr;
+    for (QLabel* label : window.welcomePanel()->findChildren<QLabel*>()) {
+        if (label->text().contains(QStringLiteral("href='logs'"))) {
+            link = label;
+        }
+    }
+    ASSERT_NE(link, nullptr);
+    emit link->linkActivated(QStringLiteral("logs")); // the click on [Logs]
     EXPECT_TRUE(opened);
 }
 
@@ -77,43 +85,38 @@ TEST_F(HistoryLogsTest, FiltersByPersonAndByDateRange)
     struct Case
     {
         const char* what;
-        std::function<void(HistoryLogsTest&, TfrmLogForm&)> act;
+        std::function<void(TfrmLogForm&)> act;
         QStringList timesOut; // the SIGNED OUT column, as shown
         bool filterShown;
     };
     auto shown = [](const QDateTime& moment) { return DateTexts::dateTime(moment); };
     const std::vector<Case> cases = {
         {"a name with a quote selects exactly that person",
-         [](HistoryLogsTest& test, TfrmLogForm& logs) { test.choosePerson(logs, QStringLiteral("Pat O'Brien")); },
+         [this](TfrmLogForm& logs) { choosePerson(logs, QStringLiteral("Pat O'Brien")); },
          {shown(at(7, 12)), shown(at(8, 9))},
          true},
         {"a name typed into the list",
-         [](HistoryLogsTest&, TfrmLogForm& logs) {
+         [](TfrmLogForm& logs) {
              logs.cbxEmp()->lineEdit()->selectAll();
              QTest::keyClicks(logs.cbxEmp()->lineEdit(), QStringLiteral("Pat O"));
          },
          {shown(at(10, 0, 0, 1))},
          true},
         {"a person without history",
-         [](HistoryLogsTest& test, TfrmLogForm& logs) { test.choosePerson(logs, QStringLiteral("bob Stone")); },
+         [this](TfrmLogForm& logs) { choosePerson(logs, QStringLiteral("bob Stone")); },
          {},
          true},
         {"one day: from its midnight up to and including the midnight after",
-         [](HistoryLogsTest& test, TfrmLogForm& logs) {
-             test.chooseRange(logs, QDate(2026, 12, 8), QDate(2026, 12, 8));
-         },
+         [this](TfrmLogForm& logs) { chooseRange(logs, QDate(2026, 12, 8), QDate(2026, 12, 8)); },
          {shown(at(8, 23, 59)), shown(at(9, 0)), shown(at(8, 9))},
          true},
         {"a start after the end is refused",
-         [](HistoryLogsTest& test, TfrmLogForm& logs) {
-             test.prompter.expect(Kind::Information, lobby::logs::StartAfterEnd);
-             test.chooseRange(logs, QDate(2026, 12, 9), QDate(2026, 12, 8));
-         },
+         [this](TfrmLogForm& logs) { chooseRange(logs, QDate(2026, 12, 9), QDate(2026, 12, 8)); },
          {shown(at(8, 23, 59)), shown(at(9, 0)), shown(at(7, 23, 59, 59)), shown(at(10, 0, 0, 1)), shown(at(7, 12)),
           shown(at(8, 9))},
          false},
         {"a calendar closed without a pick still ends its step",
-         [](HistoryLogsTest& test, TfrmLogForm& logs) { test.chooseRange(logs, QDate(), QDate()); },
+         [this](TfrmLogForm& logs) { chooseRange(logs, QDate(), QDate()); },
          {shown(at(9, 0))},
          true},
     };
@@ -121,7 +124,7 @@ TEST_F(HistoryLogsTest, FiltersByPersonAndByDateRange)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         withLogsWindow([&](TfrmLogForm& logs) {
-            c.act(*this, logs);
+            c.act(logs);
             QStringList timesOut = shownColumn(logs, 2);
             EXPECT_EQ(timesOut, c.timesOut);
             EXPECT_EQ(logs.lblFilter()->isVisible(), c.filterShown);

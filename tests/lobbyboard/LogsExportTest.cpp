@@ -5,6 +5,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QJsonArray>
 #include <QTemporaryDir>
 
@@ -29,8 +30,10 @@ protected:
     // "  Export To Excel" saving under `fileName`, with the messages of a successful export.
     void exportAs(TfrmLogForm& logs, const QString& fileName)
     {
+        const QString saved =
+            fileName.endsWith(QStringLiteral(".xlsx")) ? fileName : fileName + QStringLiteral(".xlsx");
         prompter.expectSaveFile(lobby::logs::ExcelFilter, fileName)
-            .expect(Kind::Information, lobby::logs::exported(QFileInfo(fileName).absoluteFilePath()))
+            .expect(Kind::Information, lobby::logs::exported(QFileInfo(saved).absoluteFilePath()))
             .expect(Kind::Information, lobby::logs::MustReopen);
         logs.menuCommand(QStringLiteral("  Export To Excel"))->trigger();
     }

@@ -15,6 +15,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenuBar>
+#include <QPushButton>
 #include <QTableView>
 #include <QTimer>
 
@@ -61,7 +62,8 @@ protected:
                 ADD_FAILURE() << "the logs window did not open";
                 return;
             }
-            QApplication::processEvents(); // the window's first activation
+            // The window's first activation fills the person list.
+            EXPECT_TRUE(QTest::qWaitFor([logs] { return logs->cbxEmp()->currentText() == lobby::logs::SortList; }));
             inside(*logs);
             ran = true;
             if (logs->isVisible()) {
@@ -133,10 +135,13 @@ protected:
         QApplication::processEvents();
     }
 
-    // "  View By Date Range", then the two days.
+    // "  View By Date Range", then the two days (refused when the first is later).
     void chooseRange(TfrmLogForm& logs, const QDate& from, const QDate& to)
     {
         prompter.expect(Kind::Information, lobby::logs::DateRangeSteps);
+        if (from.isValid() && to.isValid() && from > to) {
+            prompter.expect(Kind::Information, lobby::logs::StartAfterEnd);
+        }
         QTest::mouseClick(logs.btnDateRange(), Qt::LeftButton);
         pickInCalendar(*logs.dpDatePicker(), from);
         pickInCalendar(*logs.dpDatePicker2(), to);
