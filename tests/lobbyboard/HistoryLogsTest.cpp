@@ -1,8 +1,10 @@
 // The history logs window opened from the board: the person list, the filters, emptying and repair.
 
 #include "LogsFixture.h"
+#include "lobbyboard/LobbyTexts.h"
 #include "lobbyboard/WelcomePanel.h"
 #include "shared/DateTexts.h"
+#include "widgets/WindowFinder.h"
 
 #include <QLineEdit>
 
@@ -11,7 +13,7 @@ namespace {
 
 using namespace board;
 
-const QDateTime at(int day, int hour, int minute = 0, int second = 0)
+QDateTime at(int day, int hour, int minute = 0, int second = 0)
 {
     return QDateTime(QDate(2026, 12, day), QTime(hour, minute, second));
 }
@@ -51,7 +53,10 @@ TEST_F(HistoryLogsTest, OpensOnEveryRowByPersonWithTheRosterInTheList)
         }
         EXPECT_EQ(names, (QStringList{"Ann Lee", "bob Stone", "Pat O", "Pat O'Brien"}));
         EXPECT_FALSE(logs.lblFilter()->isVisible());
+        EXPECT_TRUE(LocalWindowFinder().isShown(lobby::LogsWindowClass, lobby::LogsWindowCaption))
+            << "another copy of the board finds the logs open";
     });
+    EXPECT_FALSE(LocalWindowFinder().isShown(lobby::LogsWindowClass, lobby::LogsWindowCaption));
     EXPECT_TRUE(window.parts().timers.Timer1.isActive()) << "the board refreshes again";
     EXPECT_FALSE(board.dm->eventlogTblEventLog1.isOpen());
     EXPECT_TRUE(window.isVisible());
