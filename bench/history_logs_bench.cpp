@@ -13,7 +13,9 @@
 #include <QDateEdit>
 #include <QFile>
 #include <QTemporaryDir>
+#include <algorithm>
 #include <benchmark/benchmark.h>
+#include <map>
 #include <memory>
 
 using namespace tarnbeck;
@@ -76,15 +78,16 @@ void OpenToFirstPaintedRows(benchmark::State& state)
     BenchOffice& folder = office(int(state.range(0)));
     double growth = 0;
     for (auto _ : state) {
+        resetPeakResident();
         const long before = residentBytes();
         LogsSession session(folder.folder());
         TfrmLogForm logs(session.dm, session.prompter, session.clock, session.closeProgram);
         logs.show();
         logs.FormActivate();
         benchmark::DoNotOptimize(logs.grab()); // paints the first rows
-        growth = double(residentBytes() - before) / MiB;
+        growth = std::max(growth, double(peakResidentBytes() - before) / MiB);
     }
-    state.counters["rss_growth_MiB"] = growth;
+    state.counters["peak_rss_growth_MiB"] = growth;
 }
 BENCHMARK(OpenToFirstPaintedRows)->Arg(0)->Arg(1'000'000)->ArgName("log_rows")->Unit(benchmark::kMillisecond);
 
@@ -127,7 +130,7 @@ void ExportRows(benchmark::State& state)
         resetPeakResident();
         const long before = residentBytes();
         saveLogsToWorkbook(session.dm.eventlogTblEventLog1, out.filePath(QStringLiteral("logs.xlsx")));
-        growth = double(peakResidentBytes() - before) / MiB;
+        growth = std::max(growth, double(peakResidentBytes() - before) / MiB);
     }
     state.counters["peak_rss_growth_MiB"] = growth;
     state.counters["rows"] = 100'000;

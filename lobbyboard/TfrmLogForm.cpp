@@ -26,6 +26,7 @@
 #include <QTableView>
 #include <QTimer>
 #include <QVBoxLayout>
+#include <algorithm>
 
 namespace tarnbeck {
 
@@ -182,9 +183,11 @@ void TfrmLogForm::buildGrid()
     m_theGrid->verticalHeader()->hide();
     m_theGrid->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed); // rows never measured one by one
     m_theGrid->verticalHeader()->setDefaultSectionSize(m_theGrid->fontMetrics().height() + 6);
+    // Characters measured as digits, so that a date and time fits its column whole.
+    const QFontMetrics metrics = m_theGrid->fontMetrics();
+    const int character = std::max(metrics.averageCharWidth(), metrics.horizontalAdvance(QLatin1Char('0')));
     for (int column = 0; column < m_model->columnCount(); ++column) {
-        m_theGrid->setColumnWidth(
-            column, m_model->column(column).widthInCharacters * m_theGrid->fontMetrics().averageCharWidth() + 8);
+        m_theGrid->setColumnWidth(column, m_model->column(column).widthInCharacters * character + 8);
     }
     layout()->addWidget(m_theGrid);
     m_model->reload();
