@@ -117,6 +117,9 @@ TEST_F(LogsExportTest, CancellingOrAFileThatCannotBeWrittenKeepsTheProgramRunnin
         prompter.expectSaveFile(lobby::logs::ExcelFilter, out.filePath(QStringLiteral("taken.xlsx")))
             .expect(Kind::Information, lobby::logs::UnableToCreate);
         logs.menuCommand(QStringLiteral("  Export To Excel"))->trigger();
+        prompter.expectSaveFile(lobby::logs::ExcelFilter, out.filePath(QStringLiteral("gone/logs.xlsx")))
+            .expect(Kind::Information, lobby::logs::UnableToCreate);
+        logs.menuCommand(QStringLiteral("  Export To Excel"))->trigger();
         if (!asRoot) {
             prompter.expectSaveFile(lobby::logs::ExcelFilter, out.filePath(QStringLiteral("locked/logs.xlsx")))
                 .expect(Kind::Information, lobby::logs::UnableToCreate);
