@@ -320,7 +320,7 @@ void TfrmLogForm::dpDatePicker2CloseUp()
         // From midnight at the start of the first day up to and including midnight after the last,
         // compared as moments: the dates go in as ISO dates, whatever the regional format.
         const QString iso = QStringLiteral("yyyy-MM-dd");
-        applyFilter(Condition::quoted(m_startingDate.toString(iso)).prepend(field::Time_Out + QLatin1String(" >= ")) +
+        applyFilter(field::Time_Out + QLatin1String(" >= ") + Condition::quoted(m_startingDate.toString(iso)) +
                     QLatin1String(" AND ") + field::Time_Out + QLatin1String(" <= ") +
                     Condition::quoted(ending.addDays(1).toString(iso)));
         m_lblFilter->show();
