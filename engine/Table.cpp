@@ -8,6 +8,7 @@
 #include "engine/WriteTransaction.h"
 
 #include <SQLiteCpp/SQLiteCpp.h>
+#include <algorithm>
 #include <utility>
 
 namespace tarnbeck {
@@ -464,6 +465,55 @@ std::vector<Record> Table::readAll()
         }
     });
     return rows;
+}
+
+std::vector<Record> Table::readPage(const SqlText::Fragment& extra, bool descending, int count, int offset)
+{
+    requireOpen();
+    std::vector<Record> rows;
+    if (count <= 0) {
+        return rows;
+    }
+    rows.reserve(std::size_t(count));
+    const SqlText::Fragment where = m_sql.where(extra);
+    run(m_sql.select(where.sql, descending) + QLatin1String(" LIMIT ? OFFSET ?"),
+        where.params + QVariantList{count, std::max(offset, 0)}, [&](SQLite::Statement& statement) {
+            while (statement.executeStep()) {
+                rows.push_back(
+                    readRecord(statement, m_schema, m_sql.orderField())); // keeps its place for the next page
+            }
+        });
+    return rows;
+}
+
+std::vector<Record> Table::readPageAfter(const Record& row, int count)
+{
+    return readPage(row.isValid() ? m_sql.after(m_sql.positionOf(row)) : SqlText::Fragment{}, false, count, 0);
+}
+
+std::vector<Record> Table::readPageBefore(const Record& row, int count)
+{
+    return readPage(row.isValid() ? m_sql.before(m_sql.positionOf(row)) : SqlText::Fragment{}, true, count, 0);
+}
+
+std::vector<Record> Table::readPageAt(int offset, int count, bool fromEnd)
+{
+    return readPage({}, fromEnd, count, offset);
+}
+
+void Table::forEachRow(const std::function<void(const Record&)>& row, int pageSize)
+{
+    std::vector<Record> page = readPageAfter(Record(), pageSize);
+    while (!page.empty()) {
+        for (const Record& record : page) {
+            row(record);
+        }
+        if (int(page.size()) < pageSize) {
+            break;
+        }
+        const Record last = page.back();
+        page = readPageAfter(last, pageSize);
+    }
 }
 
 void Table::emptyTable()

@@ -111,6 +111,18 @@ public:
     // Every row that the filter lets through, in the current order.
     std::vector<Record> readAll();
 
+    // A long table read a page at a time, for a grid that shows only the rows in view: up to
+    // `count` rows that the filter lets through, in the current order. The rows after `row` (from
+    // the first row when `row` is not valid) and the rows before it, nearest first (from the last
+    // row when it is not valid), seek from the row's place in the order; readPageAt counts
+    // `offset` rows from the first row, or from the last one (nearest first) when `fromEnd`.
+    std::vector<Record> readPageAfter(const Record& row, int count);
+    std::vector<Record> readPageBefore(const Record& row, int count);
+    std::vector<Record> readPageAt(int offset, int count, bool fromEnd);
+    // Hands every row that the filter lets through, in the current order, to `row`, a page at a
+    // time: an export or a report streams a long table instead of holding it.
+    void forEachRow(const std::function<void(const Record&)>& row, int pageSize = 500);
+
     // Called whenever a row is about to be appended; returning false cancels the append.
     void setBeforeInsert(std::function<bool()> guard) { m_beforeInsert = std::move(guard); }
 
@@ -125,6 +137,7 @@ private:
     std::optional<Record> fetchOne(const SqlText::Fragment& extra, bool descending, bool applyFilter = true);
     bool moveTo(const SqlText::Fragment& extra, bool descending);
     void becomeCurrent(std::optional<Record> record);
+    std::vector<Record> readPage(const SqlText::Fragment& extra, bool descending, int count, int offset);
     void run(const QString& sql, const QVariantList& params, const std::function<void(SQLite::Statement&)>& work);
     template <typename Work> void withOpenFile(Work work);
 

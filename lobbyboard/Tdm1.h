@@ -50,6 +50,8 @@ public:
         m_statusChanges->changeEveryone(from, to, beforeEach);
     }
 
+    const Clock& clock() const { return m_clock; }
+
 private:
     Prompter& m_prompter;
     const Clock& m_clock;

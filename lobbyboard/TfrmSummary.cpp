@@ -28,8 +28,9 @@ namespace tarnbeck {
 TfrmSummary::TfrmSummary(Tdm1& dm, Prompter& prompter, const QString& settingsPath, QWidget* parent)
     : QMainWindow(parent), m_parts{dm, prompter, settingsPath, {}, nullptr, nullptr, nullptr, false, false, false},
       m_views(m_parts, [this] { return m_commands.inTitle(); }), m_commands(m_parts, m_views, this),
-      m_editors(m_parts, m_views, m_commands, this)
+      m_editors(m_parts, m_views, m_commands, this), m_history(m_parts, m_views, this)
 {
+    m_history.CheckIndexes = [this] { CheckIndexes(); };
     setObjectName(QStringLiteral("frmSummary"));
     setWindowTitle(lobby::MainWindowCaption);
     setFont(QFont(QStringLiteral("Arial"), 8));
@@ -116,7 +117,8 @@ void TfrmSummary::buildMenus()
     tools->addSeparator();
     connect(tools->addAction(QStringLiteral("Event Titles")), &QAction::triggered, this,
             [this] { m_editors.EventList1Click(); });
-    tools->addAction(QStringLiteral("Quick List Report"));
+    connect(tools->addAction(QStringLiteral("Quick List Report")), &QAction::triggered, this,
+            [this] { m_history.QuickListReport1Click(); });
     tools->addSeparator();
     connect(tools->addAction(QStringLiteral("- Change Everyone  \"In\"  to  \"Gone For The Day\"")),
             &QAction::triggered, this, [this] { m_commands.CheckEveryoneOut1Click(); });
@@ -328,14 +330,7 @@ void TfrmSummary::Button1Click()
 
 void TfrmSummary::Logs1Click()
 {
-    m_parts.timers.pause();
-    CheckIndexes();
-    // The history logs window opens here.
-    if (m_parts.CloseProgramAfterLogs) {
-        close();
-        return;
-    }
-    m_parts.timers.resume();
+    m_history.Logs1Click();
 }
 
 namespace {

@@ -3,6 +3,7 @@
 #include "lobbyboard/BoardParts.h"
 #include "lobbyboard/BoardViews.h"
 #include "lobbyboard/EditorCommands.h"
+#include "lobbyboard/HistoryCommands.h"
 #include "lobbyboard/StatusCommands.h"
 
 #include <QMainWindow>
@@ -32,6 +33,7 @@ public:
     BoardViews& views() { return m_views; }
     StatusCommands& commands() { return m_commands; }
     EditorCommands& editors() { return m_editors; }
+    HistoryCommands& history() { return m_history; }
     DataGrid* theGrid() const { return m_parts.theGrid; }
     WelcomePanel* welcomePanel() const { return m_welcome; }
     const QList<QAction*>& mainMenuItems() const { return m_topLevel; }
@@ -71,6 +73,7 @@ private:
     BoardViews m_views;
     StatusCommands m_commands;
     EditorCommands m_editors;
+    HistoryCommands m_history;
     WelcomePanel* m_welcome = nullptr;
     QList<QAction*> m_topLevel;
     WindowAnnouncer* m_announcer = nullptr;

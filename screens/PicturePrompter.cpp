@@ -1,10 +1,13 @@
 #include "screens/PicturePrompter.h"
 
+#include "reports/BandedReport.h"
 #include "widgets/MemoDialog.h"
 
 #include <QApplication>
 #include <QMessageBox>
 #include <QPainter>
+#include <QPrintPreviewDialog>
+#include <QPrinter>
 #include <QTextStream>
 
 namespace tarnbeck::screens {
@@ -25,6 +28,19 @@ std::optional<QString> PicturePrompter::editMemo(const QString& caption, const Q
     dialog.show();
     save(&dialog, QStringLiteral("memo-dialog"));
     return std::nullopt;
+}
+
+void PicturePrompter::previewReport(const BandedReport& report)
+{
+    QPrinter printer(QPrinter::HighResolution);
+    printer.setPageLayout(report.pageLayout());
+    QPrintPreviewDialog preview(&printer);
+    preview.setWindowTitle(report.title);
+    QObject::connect(&preview, &QPrintPreviewDialog::paintRequested, &preview,
+                     [&report](QPrinter* target) { report.render(*target); });
+    preview.resize(1000, 820);
+    preview.show();
+    save(&preview, QStringLiteral("report-") + report.title.toLower().replace(QLatin1Char(' '), QLatin1Char('-')));
 }
 
 void PicturePrompter::save(QWidget* widget, const QString& name)

@@ -29,6 +29,9 @@ public:
     bool askOkCancel(const QString& text) override { return picture(QtPrompter::BoxKind::OkCancel, text), true; }
     std::optional<QString> editMemo(const QString& caption, const QString& text) override;
     std::optional<QString> askText(const QString&, const QString&, const QString&) override { return std::nullopt; }
+    std::optional<QString> askSaveFileName(const QString&, const QString&) override { return std::nullopt; }
+    // A picture of the report's first page in the preview window.
+    void previewReport(const BandedReport& report) override;
 
     void save(QWidget* widget, const QString& name);
     // A window with a pop-up (a menu, a drop-down list, a calendar) open over it.

@@ -15,6 +15,7 @@
 #include "lobbyboard/TfrmPikColors.h"
 #include "lobbyboard/TfrmSearch.h"
 #include "lobbyboard/TfrmSummary.h"
+#include "screens/LogsScreens.h"
 #include "screens/MyBoardScreens.h"
 #include "screens/PicturePrompter.h"
 #include "shared/BoardTables.h"
@@ -155,6 +156,7 @@ int main(int argc, char* argv[])
         chooser.show();
         prompter.save(&chooser, QStringLiteral("lobbyboard-screen-colors"));
     }
+    renderHistoryScreens(prompter, window);
 
     window.Usingtheprogram1Click();
     prompter.save(&window, QStringLiteral("lobbyboard-welcome-panel"));

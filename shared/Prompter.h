@@ -5,6 +5,8 @@
 
 namespace tarnbeck {
 
+class BandedReport;
+
 // Every modal box a program shows goes through here, so tests can script the answers. Texts may
 // hold '\r', a line break in the box.
 class Prompter
@@ -29,6 +31,18 @@ public:
     // The one-line input box titled `caption`, asking `prompt`, pre-filled with `text`: the text
     // as the user left it on OK, nothing on Cancel.
     virtual std::optional<QString> askText(const QString& caption, const QString& prompt, const QString& text) = 0;
+    // The save-file dialog offering one kind of file, "Excel files (*.xlsx)": the chosen file's full
+    // name, with `suffix` added when the user typed none; nothing when cancelled. A program that
+    // saves no files shows none.
+    virtual std::optional<QString> askSaveFileName(const QString& filter, const QString& suffix)
+    {
+        static_cast<void>(filter);
+        static_cast<void>(suffix);
+        return std::nullopt;
+    }
+    // The preview window of a printed report, from which the user prints it or saves it as PDF;
+    // returns when the window is closed. A program that prints nothing shows none.
+    virtual void previewReport(const BandedReport& report) { static_cast<void>(report); }
 };
 
 } // namespace tarnbeck

@@ -1,8 +1,11 @@
 #include "widgets/QtPrompter.h"
 
+#include "reports/ReportPreview.h"
 #include "widgets/MemoDialog.h"
 
 #include <QApplication>
+#include <QFileDialog>
+#include <QFileInfo>
 #include <QInputDialog>
 #include <QLineEdit>
 #include <QMessageBox>
@@ -94,6 +97,26 @@ std::optional<QString> QtPrompter::askText(const QString& caption, const QString
         return std::nullopt;
     }
     return answer;
+}
+
+std::optional<QString> QtPrompter::askSaveFileName(const QString& filter, const QString& suffix)
+{
+    QFileDialog dialog(m_parent, m_caption, QString(), filter);
+    dialog.setAcceptMode(QFileDialog::AcceptSave);
+    dialog.setDefaultSuffix(suffix);
+    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) {
+        return std::nullopt;
+    }
+    QString fileName = dialog.selectedFiles().constFirst();
+    if (QFileInfo(fileName).suffix().isEmpty()) {
+        fileName += QLatin1Char('.') + suffix;
+    }
+    return fileName;
+}
+
+void QtPrompter::previewReport(const BandedReport& report)
+{
+    tarnbeck::previewReport(report, m_parent);
 }
 
 } // namespace tarnbeck

@@ -33,6 +33,8 @@ public:
     std::optional<QString> editMemo(const QString& caption, const QString& text) override;
     void showMemo(const QString& caption, const QString& text) override;
     std::optional<QString> askText(const QString& caption, const QString& prompt, const QString& text) override;
+    std::optional<QString> askSaveFileName(const QString& filter, const QString& suffix) override;
+    void previewReport(const BandedReport& report) override;
 
     // The box as it is shown, not yet shown: the icon and buttons of its kind, the program's caption
     // and the text.

@@ -191,7 +191,15 @@ TEST_F(RosterEditingTest, TheHistoryLogsCommandFirstRebuildsAMissingLogIndex)
     shownBoard();
     ASSERT_TRUE(QFile::remove(office.path(InIndex)));
     ASSERT_TRUE(QFile::setPermissions(office.path(ChoicesTable), QFile::ReadOwner | QFile::ReadGroup));
+    bool rebuiltBeforeTheWindow = false;
+    QTimer::singleShot(0, [&] {
+        rebuiltBeforeTheWindow = QFile::exists(office.path(InIndex));
+        if (QWidget* logs = QApplication::activeModalWidget()) {
+            logs->close();
+        }
+    });
     choose("History Logs");
+    EXPECT_TRUE(rebuiltBeforeTheWindow);
     EXPECT_TRUE(QFile::exists(office.path(InIndex)));
     EXPECT_TRUE(QFileInfo(office.path(ChoicesTable)).permission(QFile::WriteOwner));
     EXPECT_EQ(QApplication::overrideCursor(), nullptr);

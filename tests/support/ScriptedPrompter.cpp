@@ -1,5 +1,8 @@
 #include "support/ScriptedPrompter.h"
 
+#include "reports/BandedReport.h"
+
+#include <QFileInfo>
 #include <gtest/gtest.h>
 
 namespace tarnbeck::test {
@@ -26,6 +29,10 @@ const char* kindName(ScriptedPrompter::Kind kind)
         return "memo";
     case ScriptedPrompter::Kind::Text:
         return "input";
+    case ScriptedPrompter::Kind::SaveFile:
+        return "save file";
+    case ScriptedPrompter::Kind::Preview:
+        return "preview";
     }
     return "?";
 }
@@ -60,6 +67,18 @@ ScriptedPrompter& ScriptedPrompter::expectText(const QString& caption, const QSt
 ScriptedPrompter& ScriptedPrompter::expect(Kind kind, const QString& text, bool answer)
 {
     m_script.push_back({kind, text, answer, QString()});
+    return *this;
+}
+
+ScriptedPrompter& ScriptedPrompter::expectSaveFile(const QString& filter, std::optional<QString> fileName)
+{
+    m_script.push_back({Kind::SaveFile, filter, fileName.has_value(), fileName.value_or(QString())});
+    return *this;
+}
+
+ScriptedPrompter& ScriptedPrompter::expectPreview(const QString& title, const QString& pdfFile)
+{
+    m_script.push_back({Kind::Preview, title, true, pdfFile});
     return *this;
 }
 
@@ -132,6 +151,27 @@ bool ScriptedPrompter::askYesNo(const QString& text)
 bool ScriptedPrompter::askOkCancel(const QString& text)
 {
     return show(Kind::OkCancel, text, {QStringLiteral("OK"), QStringLiteral("Cancel")});
+}
+
+std::optional<QString> ScriptedPrompter::askSaveFileName(const QString& filter, const QString& suffix)
+{
+    QString fileName = m_script.empty() ? QString() : m_script.front().memo;
+    if (!show(Kind::SaveFile, filter, {QStringLiteral("Save"), QStringLiteral("Cancel")})) {
+        return std::nullopt;
+    }
+    if (QFileInfo(fileName).suffix().isEmpty()) {
+        fileName += QLatin1Char('.') + suffix; // as the dialog adds it
+    }
+    return fileName;
+}
+
+void ScriptedPrompter::previewReport(const BandedReport& report)
+{
+    const QString pdfFile = m_script.empty() ? QString() : m_script.front().memo;
+    show(Kind::Preview, report.title, {QStringLiteral("Print"), QStringLiteral("Close")});
+    if (!pdfFile.isEmpty()) {
+        EXPECT_TRUE(report.savePdf(pdfFile)) << pdfFile.toStdString();
+    }
 }
 
 } // namespace tarnbeck::test

@@ -24,7 +24,9 @@ public:
         YesNo,
         OkCancel,
         Memo,
-        Text
+        Text,
+        SaveFile,
+        Preview
     };
 
     struct Box
@@ -44,6 +46,12 @@ public:
     // answered with `answer`, or cancelled when there is none.
     ScriptedPrompter& expectText(const QString& caption, const QString& prompt, const QString& prefilled,
                                  std::optional<QString> answer);
+    // The next box is the save-file dialog offering `filter`, answered with `fileName` (cancelled
+    // when there is none).
+    ScriptedPrompter& expectSaveFile(const QString& filter, std::optional<QString> fileName);
+    // The next box is the preview of the report with this title; the report is saved as a PDF
+    // under `pdfFile` (when given), as the user would save it from the preview.
+    ScriptedPrompter& expectPreview(const QString& title, const QString& pdfFile = QString());
     // The next box is of this kind with exactly this text.
     ScriptedPrompter& expect(Kind kind, const QString& text, bool answer = true);
 
@@ -61,6 +69,8 @@ public:
     bool askOkCancel(const QString& text) override;
     std::optional<QString> editMemo(const QString& caption, const QString& text) override;
     std::optional<QString> askText(const QString& caption, const QString& prompt, const QString& text) override;
+    std::optional<QString> askSaveFileName(const QString& filter, const QString& suffix) override;
+    void previewReport(const BandedReport& report) override;
 
 private:
     struct Step
