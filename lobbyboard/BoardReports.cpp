@@ -20,7 +20,8 @@ constexpr Qt::Alignment Centred = Qt::AlignHCenter;
 constexpr double PortraitWidthMm = 215.9 - 2 * 12.7;
 constexpr double LandscapeWidthMm = 279.4 - 2 * 12.7;
 
-// The small picture beside the quick list's title: a board of names, some in and some out.
+} // namespace
+
 QImage boardPicture()
 {
     QImage image(64, 64, QImage::Format_ARGB32);
@@ -38,6 +39,8 @@ QImage boardPicture()
     }
     return image;
 }
+
+namespace {
 
 QStringList quickListRow(const Record& person)
 {

@@ -15,6 +15,9 @@ namespace BoardReports {
 
 // TfrmQuickList: one line per person of the roster handle, in its order, landscape.
 BandedReport quickList(Table& roster, const QDate& today);
+// The small picture beside the titles of the board's printed pages: a board of names, some in and
+// some out.
+QImage boardPicture();
 // TfrmLogsReport: the history rows that the log handle lets through, in its order, portrait.
 BandedReport historyLogs(Table& log, const QDate& today);
 

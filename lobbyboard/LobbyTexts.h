@@ -35,6 +35,7 @@ inline const QString AddNamesHint =
     QStringLiteral("Please click \"Add\" on the menu bar to add employee names to the program!");
 inline const QString ReadMovingToANewServer =
     QStringLiteral("Please read  \"Need to move to a new server?\"  under \rHELP  on the menu bar !");
+inline const QString PleasePrintAndSave = QStringLiteral("Please print and save ...");
 inline const QString OnlyNineEvents = QStringLiteral("Please note only 9 events are allowed !");
 
 // Views.

@@ -1,6 +1,7 @@
 #include "lobbyboard/TfrmSummary.h"
 
 #include "engine/Table.h"
+#include "lobbyboard/GuidePages.h"
 #include "lobbyboard/LobbyTexts.h"
 #include "lobbyboard/Tdm1.h"
 #include "lobbyboard/TfrmAboutBox.h"
@@ -128,7 +129,8 @@ void TfrmSummary::buildMenus()
     connect(tools->addAction(QStringLiteral("Moving To A New Server ?")), &QAction::triggered, this,
             &TfrmSummary::MovingtoaNewServer2Click);
     tools->addSeparator();
-    tools->addAction(QStringLiteral("Fix My Program"));
+    connect(tools->addAction(QStringLiteral("Fix My Program")), &QAction::triggered, this,
+            &TfrmSummary::FixMyProgram1Click);
 
     QMenu* views = bar->addMenu(QStringLiteral("      &Views"));
     add(views->menuAction());
@@ -159,12 +161,15 @@ void TfrmSummary::buildMenus()
     connect(guide->addAction(QStringLiteral("Using the program")), &QAction::triggered, this,
             &TfrmSummary::Usingtheprogram1Click);
     guide->addSeparator();
-    guide->addAction(QStringLiteral("- Need  to  Relocate  the  in/out  program  folder ?"));
-    guide->addAction(QStringLiteral("- Need to move to a new server ?"));
+    connect(guide->addAction(QStringLiteral("- Need  to  Relocate  the  in/out  program  folder ?")),
+            &QAction::triggered, this, &TfrmSummary::Relocatingthefolder1Click);
+    connect(guide->addAction(QStringLiteral("- Need to move to a new server ?")), &QAction::triggered, this,
+            &TfrmSummary::Relocatingthefolder1Click);
     guide->addSeparator();
     connect(guide->addAction(QStringLiteral("About ...")), &QAction::triggered, this, &TfrmSummary::About2Click);
     guide->addSeparator();
-    guide->addAction(QStringLiteral("Fix My Program"));
+    connect(guide->addAction(QStringLiteral("Fix My Program")), &QAction::triggered, this,
+            &TfrmSummary::FixMyProgram1Click);
 }
 
 void TfrmSummary::FormCreate()
@@ -317,6 +322,25 @@ void TfrmSummary::About2Click()
 void TfrmSummary::MovingtoaNewServer2Click()
 {
     m_parts.prompter.information(lobby::ReadMovingToANewServer);
+}
+
+void TfrmSummary::Relocatingthefolder1Click()
+{
+    m_parts.timers.pause();
+    BusyCursor::show();
+    const BandedReport page = GuidePages::howTo(QDateTime::currentDateTime());
+    BusyCursor::restoreNormal(); // the preview shows the normal cursor
+    m_parts.prompter.previewReport(page);
+    m_parts.timers.resume();
+}
+
+void TfrmSummary::FixMyProgram1Click()
+{
+    BusyCursor::show();
+    m_parts.prompter.information(lobby::PleasePrintAndSave);
+    const BandedReport page = GuidePages::fixMyProgram();
+    BusyCursor::restoreNormal();
+    m_parts.prompter.previewReport(page);
 }
 
 void TfrmSummary::Button1Click()

@@ -49,6 +49,9 @@ public:
     void Usingtheprogram1Click();
     void About2Click();
     void MovingtoaNewServer2Click();
+    // "- Need  to  Relocate ..." and "- Need to move to a new server ?": the "How To" page.
+    void Relocatingthefolder1Click();
+    void FixMyProgram1Click();
     void Button1Click();
     // "History Logs": the log's indexes are checked (and silently made anew when one is missing)
     // before the logs are read.

@@ -61,7 +61,7 @@ public:
         for (qsizetype i = 0; i < m_report.columns.size() && i < texts.size(); ++i) {
             const DetailColumn& column = m_report.columns.at(i);
             paintText(texts.at(i), QRectF(column.leftMm, 0, column.widthMm, m_report.detailHeightMm), column.alignment,
-                      column.pointSize, false);
+                      column.pointSize, column.bold, column.color);
         }
         for (const double x : m_report.detailVerticalRulesMm) {
             m_painter.drawLine(QPointF(m_mm(x), m_top), QPointF(m_mm(x), m_top + height));
@@ -85,7 +85,9 @@ private:
             m_painter.drawImage(m_mm.rect(picture.placeMm, m_top), picture.image);
         }
         for (const BandText& text : band.texts) {
-            paintText(text.text, text.placeMm, text.alignment, text.pointSize, text.bold);
+            const QString shown =
+                text.pageNumber ? QString(text.text).replace(QLatin1Char('#'), QString::number(m_pages)) : text.text;
+            paintText(shown, text.placeMm, text.alignment, text.pointSize, text.bold, text.color);
         }
         paintRules(band.rules);
         m_top += m_mm(band.heightMm);
@@ -99,11 +101,14 @@ private:
         }
     }
 
-    void paintText(const QString& text, const QRectF& placeMm, Qt::Alignment alignment, double pointSize, bool bold)
+    void paintText(const QString& text, const QRectF& placeMm, Qt::Alignment alignment, double pointSize, bool bold,
+                   const QColor& color)
     {
         if (text.isEmpty()) {
             return;
         }
+        const QPen rulePen = m_painter.pen();
+        m_painter.setPen(color);
         QFont font(m_report.fontFamily);
         font.setPointSizeF(pointSize);
         font.setBold(bold);
@@ -111,6 +116,7 @@ private:
         m_painter.setFont(font);
         m_painter.drawText(place, int(alignment | Qt::AlignVCenter | Qt::TextSingleLine),
                            BandedReport::firstLine(text, font, place.width(), &m_device));
+        m_painter.setPen(rulePen);
     }
 
     const BandedReport& m_report;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QColor>
 #include <QImage>
 #include <QList>
 #include <QPageLayout>
@@ -22,6 +23,8 @@ struct BandText
     Qt::Alignment alignment = Qt::AlignLeft;
     double pointSize = 10;
     bool bold = false;
+    QColor color = Qt::black;
+    bool pageNumber = false; // a '#' in the text stands for the page's number
 };
 
 struct BandPicture
@@ -53,11 +56,13 @@ struct DetailColumn
     double widthMm = 0;
     Qt::Alignment alignment = Qt::AlignLeft;
     double pointSize = 10;
+    bool bold = false;
+    QColor color = Qt::black;
 };
 
 // A banded report on US Letter: each page starts with the page header band and the column header
 // band, then one detail band per row until the page is full. A report without rows is still one
-// page with its headers. There are no totals, groups or page numbers.
+// page with its headers. There are no totals or groups; a header text can carry the page number.
 class BandedReport
 {
 public:

@@ -3,6 +3,7 @@
 #include "lobbyboard/LobbyTexts.h"
 #include "lobbyboard/TfrmAboutBox.h"
 #include "shared/Version.h"
+#include "support/DocumentReaders.h"
 #include "support/LobbyFixture.h"
 
 #include <QApplication>
@@ -10,6 +11,7 @@
 #include <QLabel>
 #include <QPushButton>
 #include <QRegularExpression>
+#include <QTemporaryDir>
 #include <QTimer>
 
 using namespace tarnbeck;
@@ -86,6 +88,48 @@ TEST_F(GuidesTest, MovingToANewServerOfTheToolsMenuPointsToTheGuide)
     prompter.expect(Kind::Information, lobby::ReadMovingToANewServer);
     menuEntry(window, "Moving To A New Server ?")->trigger();
     EXPECT_TRUE(prompter.scriptDone());
+}
+
+TEST_F(GuidesTest, TheHowToPageIsPreviewedWithItsHeaderAndSteps)
+{
+    TfrmSummary& window = start();
+    window.show();
+    QTemporaryDir out;
+    const QString pdf = out.filePath("how-to.pdf");
+    prompter.expectPreview("Tarnbeck \"How To\" Page", pdf);
+    prompter.onShow = [&](const ScriptedPrompter::Box&) {
+        EXPECT_FALSE(window.parts().timers.Timer1.isActive()) << "the refresh waits while the page is shown";
+        EXPECT_EQ(QApplication::overrideCursor(), nullptr);
+    };
+    menuEntry(window, "- Need to move to a new server ?")->trigger();
+    EXPECT_TRUE(window.parts().timers.Timer1.isActive());
+
+    const QString text = pdfText(pdf);
+    EXPECT_EQ(pdfInfo(pdf, "Page size"), "612 x 792 pts (letter)");
+    EXPECT_TRUE(text.contains("Tarnbeck \"How To\" Page !")) << text.toStdString();
+    EXPECT_TRUE(text.contains("Page 1")) << text.toStdString();
+    EXPECT_TRUE(text.contains("Change Program Location or Move In/Out Program To New Server"));
+    for (const char* step : {"1. Copy the office folder", "6. Remove the old program folder"}) {
+        EXPECT_TRUE(text.simplified().contains(step)) << step;
+    }
+    EXPECT_TRUE(text.contains(".net")) << "the lock files that must not be copied";
+}
+
+TEST_F(GuidesTest, FixMyProgramAsksToPrintThenPreviewsItsPage)
+{
+    TfrmSummary& window = start();
+    window.show();
+    QTemporaryDir out;
+    const QString pdf = out.filePath("fix.pdf");
+    prompter.expect(Kind::Information, lobby::PleasePrintAndSave);
+    prompter.expectPreview("Fix My Program Information", pdf);
+    menuEntry(window, "Fix My Program")->trigger(); // the Tools menu's
+    const QString text = pdfText(pdf).simplified();
+    for (const char* line : {"Fix My Program Information !", "Please Print & Save", "Problems Can Be Caused By",
+                             "To Quickly Fix Your Program Please Visit :", "exclusion list"}) {
+        EXPECT_TRUE(text.contains(line)) << line << " in " << text.toStdString();
+    }
+    EXPECT_TRUE(window.parts().timers.Timer1.isActive()) << "the timers are not touched";
 }
 
 } // namespace
