@@ -9,6 +9,7 @@
 #include "lobbyboard/LobbyBoard.h"
 #include "lobbyboard/LobbyTexts.h"
 #include "lobbyboard/Tdm1.h"
+#include "lobbyboard/TfrmAboutBox.h"
 #include "lobbyboard/TfrmChoices.h"
 #include "lobbyboard/TfrmEditNames.h"
 #include "lobbyboard/TfrmNewUser.h"
@@ -157,6 +158,15 @@ int main(int argc, char* argv[])
         prompter.save(&chooser, QStringLiteral("lobbyboard-screen-colors"));
     }
     renderHistoryScreens(prompter, window);
+
+    // The guide pages and the about box.
+    window.Relocatingthefolder1Click();
+    window.FixMyProgram1Click();
+    {
+        TfrmAboutBox about(SystemMemory::read(), &window);
+        about.show();
+        prompter.save(&about, QStringLiteral("lobbyboard-about-box"));
+    }
 
     window.Usingtheprogram1Click();
     prompter.save(&window, QStringLiteral("lobbyboard-welcome-panel"));
