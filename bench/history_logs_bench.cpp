@@ -4,7 +4,7 @@
 
 #include "BenchOffice.h"
 #include "lobbyboard/BoardReports.h"
-#include "lobbyboard/LogsWorkbook.h"
+#include "reports/LogsWorkbook.h"
 #include "lobbyboard/Tdm1.h"
 #include "lobbyboard/TfrmLogForm.h"
 #include "shared/BoardTables.h"

@@ -6,6 +6,7 @@
 #include <QCommandLineParser>
 #include <QCoreApplication>
 #include <QDir>
+#include <QFileInfo>
 #include <algorithm>
 #include <functional>
 #include <map>
@@ -42,6 +43,41 @@ const QCommandLineOption clearNotesOption(QStringLiteral("clear-notes"),
                                           QStringLiteral("Checking in clears the person's notes."));
 const QCommandLineOption keepNotesOption(QStringLiteral("keep-notes"),
                                          QStringLiteral("Checking in keeps the person's notes (the default)."));
+
+const QCommandLineOption personOption(QStringLiteral("person"), QStringLiteral("Only one person's rows."),
+                                      QStringLiteral("NAME"));
+const QCommandLineOption fromOption(QStringLiteral("from"),
+                                    QStringLiteral("Only absences that began on or after this day (with --to)."),
+                                    QStringLiteral("YYYY-MM-DD"));
+const QCommandLineOption toOption(QStringLiteral("to"),
+                                  QStringLiteral("Only absences that began on or before this day (with --from)."),
+                                  QStringLiteral("YYYY-MM-DD"));
+
+// The history filter of the command line; none after a mistake, which is then reported.
+std::optional<LogFilter> logFilterFromLine(const CtlContext& context, const QCommandLineParser& parser)
+{
+    LogFilter filter;
+    if (parser.isSet(personOption)) {
+        filter.person = parser.value(personOption);
+    }
+    if (parser.isSet(fromOption) != parser.isSet(toOption)) {
+        context.err << "boardctl: --from and --to go together" << Qt::endl;
+        return std::nullopt;
+    }
+    if (parser.isSet(fromOption)) {
+        filter.from = QDate::fromString(parser.value(fromOption), Qt::ISODate);
+        filter.to = QDate::fromString(parser.value(toOption), Qt::ISODate);
+        if (!filter.from.isValid() || !filter.to.isValid()) {
+            context.err << "boardctl: --from and --to take dates as YYYY-MM-DD" << Qt::endl;
+            return std::nullopt;
+        }
+        if (filter.from > filter.to) {
+            context.err << "boardctl: the starting date is after the ending date" << Qt::endl;
+            return std::nullopt;
+        }
+    }
+    return filter;
+}
 
 int setFromLine(const CtlContext& context, const QCommandLineParser& parser, const QString& title)
 {
@@ -115,6 +151,32 @@ const std::map<QString, Command>& commands()
           {},
           [](const CtlContext& context, const QCommandLineParser& parser) {
               return everyoneOut(context, parser.positionalArguments().value(0));
+          }}},
+        {QStringLiteral("log"),
+         {QStringLiteral("The history as the logs window shows it, by person: name, status, time out and in, notes."),
+          QString(),
+          {},
+          {personOption, fromOption, toOption, formatOption},
+          [](const CtlContext& context, const QCommandLineParser& parser) {
+              const std::optional<LogFilter> filter = logFilterFromLine(context, parser);
+              return filter ? listLog(context, *filter, *formatNamed(parser.value(formatOption))) : int(UsageError);
+          }}},
+        {QStringLiteral("export"),
+         {QStringLiteral(
+              "The history, through the same filters, into a workbook (.xlsx) as the logs window exports it."),
+          QStringLiteral("FILE.xlsx"),
+          {QStringLiteral("FILE.xlsx")},
+          {personOption, fromOption, toOption},
+          [](const CtlContext& context, const QCommandLineParser& parser) {
+              const std::optional<LogFilter> filter = logFilterFromLine(context, parser);
+              if (!filter) {
+                  return int(UsageError);
+              }
+              QString fileName = parser.positionalArguments().value(0);
+              if (QFileInfo(fileName).suffix().isEmpty()) {
+                  fileName += QStringLiteral(".xlsx");
+              }
+              return exportLog(context, *filter, fileName);
           }}},
         {QStringLiteral("check"),
          {QStringLiteral("The health of the office folder; exit status 0 when healthy, 1 when not."),

@@ -3,9 +3,11 @@
 #include "boardctl/CtlPrompter.h"
 #include "boardctl/NameMatch.h"
 #include "engine/EngineError.h"
+#include "reports/LogsWorkbook.h"
 #include "shared/BoardTables.h"
 #include "shared/BoardTexts.h"
 #include "shared/BoardViewConditions.h"
+#include "shared/LogFilters.h"
 #include "shared/OfficeDesk.h"
 
 namespace tarnbeck::ctl {
@@ -120,6 +122,59 @@ int listBoard(const CtlContext& context, const ListFilter& filter, Format format
                                    row.text(field::Cell_Phone)};
     }
     writeRows(context.out, format, rows);
+    return Done;
+}
+
+namespace {
+
+// Opens the desk's log handle by person, through the filter.
+void openFilteredLog(OfficeDesk& desk, const LogFilter& filter)
+{
+    desk.log.open();
+    const QString condition =
+        LogFilters::both(filter.person.isNull() ? QString() : LogFilters::person(filter.person),
+                         filter.from.isValid() ? LogFilters::dateRange(filter.from, filter.to) : QString());
+    if (!condition.isEmpty()) {
+        desk.log.setFilter(condition);
+        desk.log.setFiltered(true);
+    }
+}
+
+QString isoDateTime(const QVariant& value)
+{
+    const QDateTime moment = value.toDateTime();
+    return moment.isValid() ? moment.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")) : QString();
+}
+
+} // namespace
+
+int listLog(const CtlContext& context, const LogFilter& filter, Format format)
+{
+    CtlPrompter prompter(context.err, false);
+    OfficeDesk desk(context.folder, prompter, context.clock);
+    openFilteredLog(desk, filter);
+    Rows rows{{QStringLiteral("name"), QStringLiteral("status"), QStringLiteral("time_out"), QStringLiteral("time_in"),
+               QStringLiteral("notes")},
+              {}};
+    desk.log.forEachRow([&rows](const Record& row) {
+        rows.values << QStringList{row.text(field::Logon), row.text(field::Situation),
+                                   isoDateTime(row.value(field::Time_Out)), isoDateTime(row.value(field::Time_In)),
+                                   row.text(field::Job_Site)};
+    });
+    writeRows(context.out, format, rows);
+    return Done;
+}
+
+int exportLog(const CtlContext& context, const LogFilter& filter, const QString& fileName)
+{
+    CtlPrompter prompter(context.err, false);
+    OfficeDesk desk(context.folder, prompter, context.clock);
+    openFilteredLog(desk, filter);
+    QString error;
+    if (!saveLogsToWorkbook(desk.log, fileName, &error)) {
+        context.err << "boardctl: unable to create the workbook " << fileName << ": " << error << Qt::endl;
+        return Failed;
+    }
     return Done;
 }
 

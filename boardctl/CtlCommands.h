@@ -53,7 +53,19 @@ struct SetRequest
     bool clearNotes = false;
 };
 
+// Which history rows `log` and `export` take: one person, a range of days, or both.
+struct LogFilter
+{
+    QString person;
+    QDate from;
+    QDate to;
+};
+
 int listBoard(const CtlContext& context, const ListFilter& filter, Format format);
+// The history as the logs window shows it, by person, through the same filters.
+int listLog(const CtlContext& context, const LogFilter& filter, Format format);
+// The same rows into a workbook, as the logs window exports them.
+int exportLog(const CtlContext& context, const LogFilter& filter, const QString& fileName);
 // A status change of one person, exactly as the receptionist's status command makes it.
 int setStatus(const CtlContext& context, const SetRequest& request);
 // The receptionist's change-everyone commands: "Gone For The Day" back to "In", and "In" to `title`.

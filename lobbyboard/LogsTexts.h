@@ -37,7 +37,6 @@ inline const QString RepairDone = QStringLiteral("The utility completed successf
 
 inline const QString ExcelFilter = QStringLiteral("Excel files (*.xlsx)");
 inline const QString ExcelSuffix = QStringLiteral("xlsx");
-inline const QString SheetName = QStringLiteral("Event Logs");
 inline const QString UnableToCreate =
     QStringLiteral("Unable to create Excel file ...\r\rPlease make sure Excel file is not currently open or in use!");
 QString exported(const QString& fileName);

@@ -1,12 +1,12 @@
 #include "lobbyboard/TfrmLogForm.h"
 
-#include "engine/Condition.h"
 #include "engine/Table.h"
 #include "lobbyboard/LobbyTexts.h"
 #include "lobbyboard/LogsTexts.h"
 #include "lobbyboard/Tdm1.h"
 #include "shared/BoardTables.h"
 #include "shared/Clock.h"
+#include "shared/LogFilters.h"
 #include "shared/Prompter.h"
 #include "widgets/PagedTableModel.h"
 #include "widgets/ScreenFit.h"
@@ -267,7 +267,7 @@ void TfrmLogForm::applyFilter(const QString& condition)
 
 void TfrmLogForm::cbxEmpChange(const QString& text, bool chosen)
 {
-    applyFilter(Condition::equals(field::Logon, text));
+    applyFilter(LogFilters::person(text));
     const int last = m_model->rowCount() - 1;
     if (last >= 0) {
         m_theGrid->setCurrentIndex(m_model->index(last, 0));
@@ -317,12 +317,7 @@ void TfrmLogForm::dpDatePicker2CloseUp()
     if (m_startingDate > ending) {
         m_prompter.information(lobby::logs::StartAfterEnd);
     } else {
-        // From midnight at the start of the first day up to and including midnight after the last,
-        // compared as moments: the dates go in as ISO dates, whatever the regional format.
-        const QString iso = QStringLiteral("yyyy-MM-dd");
-        applyFilter(field::Time_Out + QLatin1String(" >= ") + Condition::quoted(m_startingDate.toString(iso)) +
-                    QLatin1String(" AND ") + field::Time_Out + QLatin1String(" <= ") +
-                    Condition::quoted(ending.addDays(1).toString(iso)));
+        applyFilter(LogFilters::dateRange(m_startingDate, ending));
         m_lblFilter->show();
     }
     m_btnDateRange->show();

@@ -5,6 +5,7 @@
 #include "shared/BoardTables.h"
 #include "shared/BoardTexts.h"
 #include "shared/LoginNames.h"
+#include "support/DocumentReaders.h"
 #include "support/ProgramOutcome.h"
 #include "support/TempOffice.h"
 #include "support/Worker.h"
@@ -16,6 +17,7 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QProcess>
+#include <QTemporaryDir>
 #include <gtest/gtest.h>
 #include <memory>
 
@@ -246,6 +248,54 @@ TEST_F(BoardCtlTest, AChangeIsSeenAtTheReceptionistsNextRefresh)
     ASSERT_TRUE(rows);
     EXPECT_EQ(rows->first(), "Anna\tWith Customer\t4:00 pm\t");
     EXPECT_EQ(receptionist.end(), 0) << receptionist.errors().toStdString();
+}
+
+TEST_F(BoardCtlTest, ReadsAndExportsTheHistoryThroughTheLogsWindowsFilters)
+{
+    office.addAbsence(awkward, "Lunch", QDateTime(QDate(2026, 12, 1), QTime(23, 59)),
+                      QDateTime(QDate(2026, 12, 2), QTime(0, 30)));
+    office.addAbsence(awkward, "Vacation", QDateTime(QDate(2026, 12, 2), QTime(0, 0)));
+    office.addAbsence("Anna", "In Meeting", QDateTime(QDate(2026, 12, 1), QTime(9, 0)),
+                      QDateTime(QDate(2026, 12, 1), QTime(10, 0)));
+    office.addAbsence("Anna", "Other", QDateTime(QDate(2026, 12, 3), QTime(9, 0)),
+                      QDateTime(QDate(2026, 12, 3), QTime(10, 0)));
+
+    ProgramOutcome all = run({"log", "--format", "json"});
+    ASSERT_EQ(all.exitCode, 0) << all.err.toStdString();
+    const QJsonArray rows = QJsonDocument::fromJson(all.out.toUtf8()).array();
+    ASSERT_EQ(rows.size(), 4);
+    EXPECT_EQ(rows.at(0).toObject().value("name").toString(), "Anna") << "by person";
+    EXPECT_EQ(rows.at(3).toObject().value("time_in").toString(), "") << "an absence not ended";
+
+    struct Filter
+    {
+        QStringList options;
+        int rows;
+    };
+    for (const Filter& filter : {Filter{{"--person", awkward}, 2}, Filter{{"--person", "Zoë"}, 0},
+                                 Filter{{"--from", "2026-12-01", "--to", "2026-12-01"}, 3},
+                                 Filter{{"--person", "Anna", "--from", "2026-12-02", "--to", "2026-12-03"}, 1}}) {
+        ProgramOutcome listed = run(QStringList{"log", "--format", "csv"} + filter.options);
+        EXPECT_EQ(listed.out.count("\r\n"), filter.rows + 1) << filter.options.join(' ').toStdString() << "\n"
+                                                             << listed.out.toStdString();
+    }
+    ProgramOutcome backwards = run({"log", "--from", "2026-12-03", "--to", "2026-12-01"});
+    EXPECT_EQ(backwards.exitCode, 2);
+    EXPECT_TRUE(backwards.err.contains("the starting date is after the ending date"));
+
+    QTemporaryDir out;
+    ProgramOutcome exported = run({"export", out.filePath("zoe"), "--person", awkward});
+    ASSERT_EQ(exported.exitCode, 0) << exported.err.toStdString();
+    const QJsonObject workbook = readWorkbook(out.filePath("zoe.xlsx"));
+    EXPECT_EQ(workbook.value("sheets").toArray().at(0).toString(), "Event Logs");
+    EXPECT_EQ(workbook.value("dimensions").toString(), "A1:G4");
+    const QJsonArray cells = workbook.value("rows").toArray();
+    EXPECT_EQ(cells.at(2).toArray().at(0).toString(), awkward);
+    EXPECT_TRUE(cells.at(3).toArray().at(3).isNull()) << "an absence not ended leaves D and E empty";
+
+    ProgramOutcome refused = run({"export", out.path() + "/no/such/folder/x.xlsx"});
+    EXPECT_EQ(refused.exitCode, 1);
+    EXPECT_TRUE(refused.err.contains("unable to create the workbook")) << refused.err.toStdString();
 }
 
 TEST_F(BoardCtlTest, AChangeIsWhatTheReminderFindsAtLogOn)

@@ -1,7 +1,6 @@
-#include "lobbyboard/LogsWorkbook.h"
+#include "reports/LogsWorkbook.h"
 
 #include "engine/Table.h"
-#include "lobbyboard/LogsTexts.h"
 #include "reports/WorkbookWriter.h"
 #include "shared/BoardTables.h"
 
@@ -30,7 +29,7 @@ QVariantList workbookRow(const Record& row)
 
 bool saveLogsToWorkbook(Table& log, const QString& fileName, QString* error)
 {
-    WorkbookWriter workbook(fileName, lobby::logs::SheetName);
+    WorkbookWriter workbook(fileName, LogsSheetName);
     workbook.addRow({QStringLiteral("Logon"), QStringLiteral("Date Out"), QStringLiteral("Time Out"),
                      QStringLiteral("Date Returned"), QStringLiteral("Time Returned"), QStringLiteral("Reason"),
                      QStringLiteral("Comments")});

@@ -6,6 +6,8 @@ namespace tarnbeck {
 
 class Table;
 
+inline const QString LogsSheetName = QStringLiteral("Event Logs");
+
 // Writes the history rows that the log handle lets through, in its order, into a new workbook of
 // one sheet "Event Logs": the titles in A1:G1, row 2 empty, one row per history row from row 3.
 // Returns false (with the reason in `error`) when the file could not be written; nothing is then
