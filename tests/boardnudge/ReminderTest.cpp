@@ -5,6 +5,7 @@
 #include "shared/BoardTables.h"
 #include "shared/LoginNames.h"
 #include "support/FakeClock.h"
+#include "support/ProgramOutcome.h"
 #include "support/ScriptedPrompter.h"
 #include "support/TempOffice.h"
 
@@ -298,12 +299,7 @@ TEST(ReminderNames, UpperCasingChangesOnlyATooZAndTrimmingTakesBlanksAndControls
 // Runs the real reminder, unattended, in the office folder.
 void runProgram(QProcess& reminder, const TempOffice& office)
 {
-    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-    environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
-    environment.insert(QStringLiteral("TARNBECK_UNATTENDED"), QStringLiteral("1"));
-    reminder.setProcessEnvironment(environment);
-    reminder.setWorkingDirectory(office.folder());
-    reminder.start(QStringLiteral(TARNBECK_BOARDNUDGE), {});
+    startUnattended(reminder, QStringLiteral(TARNBECK_BOARDNUDGE), office.folder());
     ASSERT_TRUE(reminder.waitForFinished(30000));
 }
 

@@ -251,12 +251,7 @@ TEST_F(AddNamesTest, APersonAddedOnTheBoardIsFoundByTheReminderUnderTheirLogin)
     board.window->commands().ChangeStatus(QStringLiteral("Lunch"));
 
     QProcess reminder;
-    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-    environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
-    environment.insert(QStringLiteral("TARNBECK_UNATTENDED"), QStringLiteral("1"));
-    reminder.setProcessEnvironment(environment);
-    reminder.setWorkingDirectory(office.folder());
-    reminder.start(QStringLiteral(TARNBECK_BOARDNUDGE), {});
+    startUnattended(reminder, QStringLiteral(TARNBECK_BOARDNUDGE), office.folder());
     const ProgramOutcome outcome = finishProgram(reminder);
     EXPECT_EQ(outcome.exitCode, 0) << outcome.err.toStdString();
     EXPECT_TRUE(outcome.out.startsWith("ok/cancel: ")) << outcome.out.toStdString();

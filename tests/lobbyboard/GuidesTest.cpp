@@ -20,17 +20,6 @@ using Kind = ScriptedPrompter::Kind;
 
 namespace {
 
-QAction* menuEntry(QWidget& window, const QString& text)
-{
-    for (QAction* action : window.findChildren<QAction*>()) {
-        if (action->text() == text) {
-            return action;
-        }
-    }
-    ADD_FAILURE() << "no menu entry " << text.toStdString();
-    return new QAction(&window);
-}
-
 // A figure of /proc/meminfo, in kilobytes.
 qint64 meminfo(const QString& key)
 {
@@ -76,7 +65,7 @@ TEST_F(GuidesTest, TheAboutBoxShowsTheVersionAndTheComputersMemory)
         EXPECT_NEAR(free.captured(1).toInt(), expected, 5);
         QTest::mouseClick(&box->okButton(), Qt::LeftButton);
     });
-    menuEntry(window, "About ...")->trigger();
+    menuEntry("About ...")->trigger();
     EXPECT_TRUE(shown);
     EXPECT_TRUE(window.parts().timers.Timer1.isActive());
 }
@@ -86,7 +75,7 @@ TEST_F(GuidesTest, MovingToANewServerOfTheToolsMenuPointsToTheGuide)
     TfrmSummary& window = start();
     window.show();
     prompter.expect(Kind::Information, lobby::ReadMovingToANewServer);
-    menuEntry(window, "Moving To A New Server ?")->trigger();
+    menuEntry("Moving To A New Server ?")->trigger();
     EXPECT_TRUE(prompter.scriptDone());
 }
 
@@ -101,7 +90,7 @@ TEST_F(GuidesTest, TheHowToPageIsPreviewedWithItsHeaderAndSteps)
         EXPECT_FALSE(window.parts().timers.Timer1.isActive()) << "the refresh waits while the page is shown";
         EXPECT_EQ(QApplication::overrideCursor(), nullptr);
     };
-    menuEntry(window, "- Need to move to a new server ?")->trigger();
+    menuEntry("- Need to move to a new server ?")->trigger();
     EXPECT_TRUE(window.parts().timers.Timer1.isActive());
 
     const QString text = pdfText(pdf);
@@ -123,7 +112,7 @@ TEST_F(GuidesTest, FixMyProgramAsksToPrintThenPreviewsItsPage)
     const QString pdf = out.filePath("fix.pdf");
     prompter.expect(Kind::Information, lobby::PleasePrintAndSave);
     prompter.expectPreview("Fix My Program Information", pdf);
-    menuEntry(window, "Fix My Program")->trigger(); // the Tools menu's
+    menuEntry("Fix My Program")->trigger(); // the Tools menu's
     const QString text = pdfText(pdf).simplified();
     for (const char* line : {"Fix My Program Information !", "Please Print & Save", "Problems Can Be Caused By",
                              "To Quickly Fix Your Program Please Visit :", "exclusion list"}) {

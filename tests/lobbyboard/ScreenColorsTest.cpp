@@ -27,18 +27,6 @@ constexpr int Lime = 8;
 const QColor aqua(0, 255, 255);
 const QColor silver(192, 192, 192);
 
-// The board's menu entry with this text.
-QAction* menuOf(QWidget& window, const QString& text)
-{
-    for (QAction* action : window.findChildren<QAction*>()) {
-        if (action->text() == text) {
-            return action;
-        }
-    }
-    ADD_FAILURE() << "no menu entry " << text.toStdString();
-    return new QAction(&window);
-}
-
 class ScreenColorsTest : public LobbyFixture
 {
 protected:
@@ -68,7 +56,7 @@ protected:
                 QTest::mouseClick(&chooser->closeButton(), Qt::LeftButton);
             }
         });
-        menuOf(window, "- Change Screen Colors")->trigger();
+        menuEntry("- Change Screen Colors")->trigger();
         EXPECT_TRUE(opened) << "the chooser did not open";
     }
 
@@ -192,7 +180,7 @@ TEST_F(ScreenColorsOnOneRowTest, AsksForMoreNamesFirst)
     TfrmSummary& window = start();
     window.show();
     prompter.expect(Kind::Information, screencolors::AddNamesFirst);
-    menuOf(window, "- Change Screen Colors")->trigger();
+    menuEntry("- Change Screen Colors")->trigger();
     EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
     EXPECT_TRUE(window.parts().timers.Timer1.isActive());
     EXPECT_TRUE(prompter.scriptDone());

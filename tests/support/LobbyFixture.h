@@ -12,6 +12,7 @@
 #include "widgets/DataGrid.h"
 #include "widgets/TableModel.h"
 
+#include <QAction>
 #include <QMenu>
 #include <QTest>
 #include <gtest/gtest.h>
@@ -102,6 +103,18 @@ protected:
     }
 
     Table& roster() { return board.dm->mainTblInOut1; }
+
+    // The entry of the board's menus with exactly this text (the first, when two menus have it).
+    QAction* menuEntry(const QString& text)
+    {
+        for (QAction* action : board.window->findChildren<QAction*>()) {
+            if (action->text() == text) {
+                return action;
+            }
+        }
+        ADD_FAILURE() << "no menu entry " << text.toStdString();
+        return new QAction(board.window.get());
+    }
 
     TempOffice office;
     ScriptedPrompter prompter;

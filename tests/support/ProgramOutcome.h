@@ -2,6 +2,7 @@
 
 #include <QProcess>
 #include <QString>
+#include <QStringList>
 
 namespace tarnbeck::test {
 
@@ -19,6 +20,19 @@ inline ProgramOutcome finishProgram(QProcess& process, int timeoutMs = 60000)
     const bool ended = process.waitForFinished(timeoutMs);
     return {ended && process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1,
             QString::fromUtf8(process.readAllStandardOutput()), QString::fromUtf8(process.readAllStandardError())};
+}
+
+// Starts a program of the suite unattended (no display; its boxes on standard output, answered
+// from standard input) in `folder`.
+inline void startUnattended(QProcess& process, const QString& program, const QString& folder,
+                            const QStringList& arguments = {})
+{
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+    environment.insert(QStringLiteral("TARNBECK_UNATTENDED"), QStringLiteral("1"));
+    process.setProcessEnvironment(environment);
+    process.setWorkingDirectory(folder);
+    process.start(program, arguments);
 }
 
 } // namespace tarnbeck::test
