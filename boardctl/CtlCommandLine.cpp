@@ -267,9 +267,12 @@ int run(const QStringList& commandLine, QTextStream& out, QTextStream& err, cons
         return usageError(err, parser.errorText(), commandHelp);
     }
     if (parser.isSet(QStringLiteral("help"))) {
-        out << parser.helpText().replace(QStringLiteral("boardctl %1 [options]").arg(first),
-                                         QStringLiteral("boardctl %1 [options] %2").arg(first, command.arguments))
-            << Qt::flush;
+        // The parser names the program by its path; the usage line names the command as it is typed.
+        QString help = parser.helpText();
+        help.remove(0, help.indexOf(QLatin1Char('\n')) + 1);
+        out << "Usage: boardctl " << first << " [options]" << (command.arguments.isEmpty() ? "" : " ")
+            << command.arguments << "\n"
+            << help << Qt::flush;
         return Done;
     }
     if (parser.positionalArguments().size() != command.positional.size()) {

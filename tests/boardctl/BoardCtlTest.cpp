@@ -187,6 +187,21 @@ TEST_F(BoardCtlTest, ErrorsEndWithTheirStatusAndWriteNothing)
     }
 }
 
+TEST_F(BoardCtlTest, TheProgramAndEachCommandAnswerHelpWithoutTouchingTheFolder)
+{
+    const QByteArray before = tablesDigest();
+    ProgramOutcome program = run({"--help"});
+    EXPECT_EQ(program.exitCode, 0);
+    for (const char* command : {"list", "set", "in", "everyone-in", "everyone-out", "log", "export", "check"}) {
+        EXPECT_TRUE(program.out.contains(QStringLiteral("  %1 ").arg(command))) << command;
+        ProgramOutcome help = run({command, "--help"});
+        EXPECT_EQ(help.exitCode, 0) << command;
+        EXPECT_TRUE(help.out.startsWith(QStringLiteral("Usage: boardctl %1 [options]").arg(command)))
+            << help.out.toStdString();
+    }
+    EXPECT_EQ(tablesDigest(), before);
+}
+
 TEST_F(BoardCtlTest, ChecksTheHealthOfTheFolder)
 {
     ProgramOutcome healthy = run({"check"});
