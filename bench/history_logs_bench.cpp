@@ -4,9 +4,9 @@
 
 #include "BenchOffice.h"
 #include "lobbyboard/BoardReports.h"
-#include "reports/LogsWorkbook.h"
 #include "lobbyboard/Tdm1.h"
 #include "lobbyboard/TfrmLogForm.h"
+#include "reports/LogsWorkbook.h"
 #include "shared/BoardTables.h"
 
 #include <QApplication>
