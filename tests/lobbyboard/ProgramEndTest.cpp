@@ -3,6 +3,7 @@
 #include "lobbyboard/LobbyTexts.h"
 #include "shared/BoardTables.h"
 #include "shared/BoardTexts.h"
+#include "support/ProgramOutcome.h"
 #include "support/TempOffice.h"
 
 #include <QFile>
@@ -52,12 +53,7 @@ TEST_P(ProgramEndTest, ShowsWhyAndEndsWithAStatusThatSaysWhetherItFailed)
     c.prepare(office);
 
     QProcess board;
-    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-    environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
-    environment.insert(QStringLiteral("TARNBECK_UNATTENDED"), QStringLiteral("1"));
-    board.setProcessEnvironment(environment);
-    board.setWorkingDirectory(office.folder());
-    board.start(QStringLiteral(TARNBECK_LOBBYBOARD), {});
+    test::startUnattended(board, QStringLiteral(TARNBECK_LOBBYBOARD), office.folder());
     ASSERT_TRUE(board.waitForFinished(30000));
 
     EXPECT_EQ(board.exitStatus(), QProcess::NormalExit) << "the program crashed";

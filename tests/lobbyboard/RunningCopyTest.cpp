@@ -1,5 +1,6 @@
 #include "engine/EngineError.h"
 #include "lobbyboard/LobbyTexts.h"
+#include "support/ProgramOutcome.h"
 #include "support/TempOffice.h"
 #include "widgets/WindowAnnouncer.h"
 #include "widgets/WindowFinder.h"
@@ -26,12 +27,7 @@ namespace {
 QProcess* startBoard(const QString& folder, QObject* parent)
 {
     auto* process = new QProcess(parent);
-    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-    environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
-    environment.insert(QStringLiteral("TARNBECK_UNATTENDED"), QStringLiteral("1"));
-    process->setProcessEnvironment(environment);
-    process->setWorkingDirectory(folder);
-    process->start(QStringLiteral(TARNBECK_LOBBYBOARD), {});
+    test::startUnattended(*process, QStringLiteral(TARNBECK_LOBBYBOARD), folder);
     return process;
 }
 

@@ -1,4 +1,5 @@
 #include "myboard/MyTexts.h"
+#include "support/ProgramOutcome.h"
 #include "support/TempOffice.h"
 #include "widgets/WindowFinder.h"
 
@@ -15,12 +16,7 @@ namespace {
 QProcess* startMyBoard(const QString& folder, const QString& login, QObject* parent)
 {
     auto* process = new QProcess(parent);
-    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-    environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
-    environment.insert(QStringLiteral("TARNBECK_UNATTENDED"), QStringLiteral("1"));
-    process->setProcessEnvironment(environment);
-    process->setWorkingDirectory(folder);
-    process->start(QStringLiteral(TARNBECK_MYBOARD), {login});
+    test::startUnattended(*process, QStringLiteral(TARNBECK_MYBOARD), folder, {login});
     return process;
 }
 
