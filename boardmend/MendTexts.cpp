@@ -20,7 +20,7 @@ QString rosterCopyFailed(bool repairSet)
                                        "report this error to ")
                       : QStringLiteral("An error occured while copying records from the \"NewOutIn.dat\" table!\r\r"
                                        "Please report this error to ")) +
-           board::SupportEmail;
+           board::supportContact();
 }
 
 QString titlesCopyFailed(bool repairSet)
@@ -29,7 +29,7 @@ QString titlesCopyFailed(bool repairSet)
                                        "report this error to ")
                       : QStringLiteral("An error occured while copying records from the \"NewChoices.dat\" table!\r\r"
                                        "Please report this error to ")) +
-           board::SupportEmail;
+           board::supportContact();
 }
 
 } // namespace tarnbeck::mend

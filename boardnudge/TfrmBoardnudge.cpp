@@ -7,6 +7,7 @@
 #include "shared/LoginNames.h"
 #include "shared/PersonLog.h"
 #include "shared/Prompter.h"
+#include "shared/ReadOnlyOffice.h"
 #include "widgets/BusyCursor.h"
 
 namespace tarnbeck {
@@ -64,6 +65,10 @@ void TfrmBoardnudge::FindTheUser()
     }
     if (LoginNames::upperCased(situation) == QLatin1String("IN")) {
         return;
+    }
+    if (ReadOnlyOffice::tellIfReadOnly(prompter, tblOutin.file())) {
+        tblOutin.close();
+        return; // nothing to offer: the check-in could not be saved
     }
     if (prompter.askOkCancel(nudge::signedOutQuestion(situation))) {
         CheckUserIn();

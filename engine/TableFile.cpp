@@ -9,6 +9,7 @@
 #include <SQLiteCpp/SQLiteCpp.h>
 #include <map>
 #include <sqlite3.h>
+#include <unistd.h>
 
 namespace tarnbeck {
 
@@ -54,9 +55,17 @@ TableFile::TableFile(QString path, bool readOnly) : m_path(std::move(path)), m_r
 {
     m_lock = std::make_unique<TableLock>(FileNames::resolve(
         QFileInfo(m_path).path(), FileNames::withExtension(QFileInfo(m_path).fileName(), QStringLiteral("net"))));
-    // Without its lock the table is only read: a change could be copied over by an upgrade unseen.
-    m_readOnly = m_readOnly || !m_lock->isLocked();
+    const QString fileName = QFileInfo(m_path).fileName();
+    if (m_readOnly) {
+        m_markedReadOnly = true;
+        m_readOnlyReason = QStringLiteral("The table file \"%1\" is marked read-only.").arg(fileName);
+    } else if (!m_lock->isLocked()) {
+        // Without its lock the table is only read: a change could be copied over by an upgrade unseen.
+        m_readOnly = true;
+        m_readOnlyReason = m_lock->unlockedReason();
+    }
     prepareConnection();
+    noteWhatThisUserCannotWrite();
     loadSchema();
 }
 
@@ -101,6 +110,24 @@ void TableFile::prepareConnection()
         }
         throw EngineError(
             QStringLiteral("The table \"%1\" cannot be opened: %2").arg(fileName, QString::fromUtf8(error.what())));
+    }
+}
+
+void TableFile::noteWhatThisUserCannotWrite()
+{
+    if (m_readOnly) {
+        return;
+    }
+    const QFileInfo info(m_path);
+    if (sqlite3_db_readonly(m_db->getHandle(), "main") == 1) {
+        m_readOnly = true;
+        m_readOnlyReason = QStringLiteral("You may not write the table file \"%1\".").arg(info.fileName());
+    } else if (::access(QFile::encodeName(info.path()).constData(), W_OK | X_OK) != 0) {
+        // A change writes its rollback journal beside the table, so it needs a folder it can add files to.
+        m_readOnly = true;
+        m_readOnlyReason = QStringLiteral("You may not make files in the folder \"%1\", where a table keeps its "
+                                          "journal while it changes.")
+                               .arg(info.path());
     }
 }
 
@@ -225,11 +252,9 @@ void TableFile::beginWrite()
 void TableFile::requireWritable() const
 {
     if (m_readOnly) {
-        QString text = QStringLiteral("The table \"%1\" is read-only: the change was not saved.").arg(fileName());
-        if (!m_lock->isLocked()) {
-            text += QLatin1Char(' ') + m_lock->unlockedReason();
-        }
-        throw EngineError(text, EngineError::Kind::ReadOnly);
+        throw EngineError(QStringLiteral("The table \"%1\" is read-only: the change was not saved. %2")
+                              .arg(fileName(), m_readOnlyReason),
+                          EngineError::Kind::ReadOnly);
     }
 }
 

@@ -36,6 +36,11 @@ public:
     const QString& path() const { return m_path; }
     const QString& fileName() const { return m_schema->fileName(); }
     bool isReadOnly() const { return m_readOnly; }
+    // Why this program may read the table but not change it, as a sentence; empty when it may.
+    const QString& readOnlyReason() const { return m_readOnlyReason; }
+    // Read-only because the file itself is marked so (its owner may not write it), rather than
+    // because this person may not write it or its folder.
+    bool isMarkedReadOnly() const { return m_markedReadOnly; }
 
     // A number that changes whenever this or any other program commits a change to the file.
     quint64 changeStamp();
@@ -65,10 +70,14 @@ public:
 private:
     TableFile(QString path, bool readOnly);
     void prepareConnection();
+    // A table this user may not write, or whose folder cannot take its journal, is opened read-only.
+    void noteWhatThisUserCannotWrite();
     void loadSchema();
 
     QString m_path;
     bool m_readOnly = false;
+    bool m_markedReadOnly = false;
+    QString m_readOnlyReason;
     std::unique_ptr<TableLock> m_lock;
     std::unique_ptr<SQLite::Database> m_db;
     std::shared_ptr<const TableSchema> m_schema;

@@ -3,7 +3,6 @@
 #include "lobbyboard/BoardReports.h"
 #include "shared/BoardTexts.h"
 #include "shared/DateTexts.h"
-#include "shared/Version.h"
 
 namespace tarnbeck::GuidePages {
 
@@ -67,7 +66,7 @@ const Line howToLines[] = {
     {SubStep, "b)  Leave out the \"live\" lock files: every file whose name ends in  \".net\"  or  \".mov\"."},
     {SubStep, "c)  Delete any such file that was copied all the same."},
     {Step, "2.  Bring the programs to their newest version."},
-    {SubStep, "a)  Install the newest Tarnbeck package from the download page:  %1download"},
+    {SubStep, "a)  Install the newest Tarnbeck package:  %1"},
     {SubStep, "b)  Each person then runs   boardsetup --check NEWFOLDER   to see that they can use the folder."},
     {Step, "3.  Make new launchers for everyone, pointing to the new location."},
     {SubStep, "a)  Receptionists (no more than 4) use the receptionist's board (lobbyboard) in the office folder."},
@@ -96,13 +95,20 @@ const Line fixLines[] = {
     {Heading, "%2"},
 };
 
+// Where the newest package comes from: the maker's download page, else how the package is installed.
+QString downloadPage()
+{
+    return board::hasMakerAddress() ? board::makerAddress() + QStringLiteral("/download")
+                                    : QStringLiteral("sudo apt-get install ./tarnbeck_*.deb");
+}
+
 QList<QStringList> rowsOf(const Line* begin, const Line* end)
 {
     QList<QStringList> rows;
     for (const Line* line = begin; line != end; ++line) {
         rows << rowOf(line->column, QString::fromUtf8(line->text)
-                                        .replace(QLatin1String("%1"), QString::fromLatin1(TarnbeckHomepage))
-                                        .replace(QLatin1String("%2"), board::RepairPageAddress));
+                                        .replace(QLatin1String("%1"), downloadPage())
+                                        .replace(QLatin1String("%2"), board::repairPage()));
     }
     return rows;
 }

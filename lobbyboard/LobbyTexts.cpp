@@ -12,14 +12,21 @@ QString tableMissing(const QString& fileName)
         .arg(fileName);
 }
 
+QString notAnOfficeFolder(const QString& folder)
+{
+    return board::notAnOfficeFolder(folder,
+                                    QStringLiteral("        cd OFFICE-FOLDER  &&  lobbyboard\r        lobbyboard "
+                                                   "OFFICE-FOLDER"));
+}
+
 QString networkRefused()
 {
     return QStringLiteral("The network is not allowing access to the database files!  Please have\r your computer "
                           "person or consultant check these 3 things:\r\r1. Users have FULL rights AND permissions to "
                           "the new in/out folder!\r2. This user's shortcut has both the \"Start In\" and \"Target\" "
                           "properties filled in!\r3. Make sure none of the files in the in/out folder are "
-                          "\"Read-Only\"!\r\rIf error persists contact \"") +
-           board::SupportEmail + QStringLiteral("\" !");
+                          "\"Read-Only\"!\r\r") +
+           board::ifErrorPersists();
 }
 
 QString removeNameQuestion(const QString& name)

@@ -27,6 +27,7 @@ inline const QString RepairRunning = QStringLiteral(
 inline const QString NamesIndexMissing = QStringLiteral(
     "In the \"receptionist\" program, the index file  \"Namesidx.ind\"  is missing\r or has become corrupt!");
 QString tableMissing(const QString& fileName);
+QString notAnOfficeFolder(const QString& folder);
 QString networkRefused();
 inline const QString RosterOpenFailed = QStringLiteral(
     "In the receptionist program an error occurred opening the main  \"InOut.dat\"  table !\r\rPlease make sure you "

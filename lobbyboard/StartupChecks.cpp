@@ -17,7 +17,7 @@ bool passesStartupChecks(Prompter& prompter, WindowFinder& finder, const QString
     if (anotherCopyRuns(prompter, finder, otherCopy)) {
         return false;
     }
-    return passesFolderChecks(prompter, folder, {RepairRunning, NamesIndexMissing, &tableMissing});
+    return passesFolderChecks(prompter, folder, {RepairRunning, NamesIndexMissing, &tableMissing, &notAnOfficeFolder});
 }
 
 } // namespace tarnbeck

@@ -4,6 +4,7 @@
 #include "shared/BoardTables.h"
 #include "shared/BoardTexts.h"
 #include "shared/Prompter.h"
+#include "shared/ReadOnlyOffice.h"
 
 namespace tarnbeck {
 
@@ -41,6 +42,7 @@ void Tdm1::openTables()
         m_prompter.information(repairAdvice());
         throw ProgramMustEnd{};
     }
+    ReadOnlyOffice::tellIfReadOnly(m_prompter, mainTblInOut1.file());
     if (mainTblInOut1.recordCount() < 2) {
         m_prompter.information(lobby::AddNamesHint);
     }

@@ -1,5 +1,6 @@
 #include "lobbyboard/TfrmAboutBox.h"
 
+#include "shared/BoardTexts.h"
 #include "shared/Version.h"
 #include "widgets/ApplicationIdentity.h"
 
@@ -22,7 +23,7 @@ TfrmAboutBox::TfrmAboutBox(const SystemMemory& memory, QWidget* parent) : QDialo
     icon->setPixmap(applicationIcon().pixmap(48, 48));
     auto* program = new QLabel(QStringLiteral("Program:   Tarnbeck"), this);
     m_version = new QLabel(QString::fromLatin1(TarnbeckVersion), this);
-    auto* address = new QLabel(QString::fromLatin1(TarnbeckHomepage), this);
+    auto* address = new QLabel(board::helpAddress(QStringLiteral("man lobbyboard")), this);
     address->setStyleSheet(QStringLiteral("color: blue; text-decoration: underline"));
     address->setTextInteractionFlags(Qt::TextSelectableByMouse);
     auto* rule = new QFrame(this);

@@ -1,6 +1,7 @@
 #include "lobbyboard/TfrmSummary.h"
 
 #include "engine/Table.h"
+#include "engine/TableFile.h"
 #include "lobbyboard/GuidePages.h"
 #include "lobbyboard/LobbyTexts.h"
 #include "lobbyboard/Tdm1.h"
@@ -8,6 +9,7 @@
 #include "lobbyboard/WelcomePanel.h"
 #include "shared/LogIndexRepair.h"
 #include "shared/Prompter.h"
+#include "shared/ReadOnlyOffice.h"
 #include "widgets/BusyCursor.h"
 #include "widgets/DataGrid.h"
 #include "widgets/GridDelegate.h"
@@ -178,6 +180,8 @@ void TfrmSummary::FormCreate()
     m_views.colors = BoardColors{};
     m_parts.CloseProgramAfterLogs = false;
     m_parts.dm.openTables();
+    // A roster this person may only read opens no cell editor: nothing typed could be saved.
+    m_parts.theGrid->setReadOnly(ReadOnlyOffice::closedToThisPerson(m_parts.dm.mainTblInOut1.file()));
     m_parts.OutViewActive = true;
     m_views.GetColors();
     m_commands.UpdateEventTitles();

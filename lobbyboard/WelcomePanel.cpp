@@ -1,5 +1,7 @@
 #include "lobbyboard/WelcomePanel.h"
 
+#include "shared/BoardTexts.h"
+
 #include <QLabel>
 #include <QPushButton>
 #include <QRegularExpression>
@@ -29,8 +31,15 @@ struct Line
     bool heading;
 };
 
+// The first line points at the maker's online demo, or at the manual page when the build names no site.
+QString firstLine()
+{
+    return board::hasMakerAddress()
+               ? QStringLiteral("( We highly recommend viewing our short animated online demo first )")
+               : QStringLiteral("( For more help see the manual page:  man lobbyboard )");
+}
+
 const Line lines[] = {
-    {"( We highly recommend viewing our short animated online demo first )", false},
     {"1.  First, add each employee to the program !", true},
     {"a)  Click [Add] on the menu bar", false},
     {"1.  Enter the name that will be displayed in the list (example: Mary Smith)", false},
@@ -89,8 +98,12 @@ WelcomePanel::WelcomePanel(QWidget* parent) : QWidget(parent), m_close(new QPush
     welcome->setFont(large);
     welcome->setStyleSheet(QStringLiteral("color: purple"));
     layout->addWidget(welcome);
+    QList<std::pair<QString, bool>> shown = {{firstLine(), false}};
     for (const Line& line : lines) {
-        auto* label = new QLabel(lineHtml(QString::fromUtf8(line.text), line.heading), texts);
+        shown.append({QString::fromUtf8(line.text), line.heading});
+    }
+    for (const auto& [text, heading] : shown) {
+        auto* label = new QLabel(lineHtml(text, heading), texts);
         label->setFont(font);
         label->setWordWrap(true);
         label->setTextFormat(Qt::RichText);

@@ -48,12 +48,20 @@ int main(int argc, char* argv[])
 {
     ProgramCommandLine commandLine(
         QStringLiteral("lobbyboard"),
-        QStringLiteral("The receptionist's in/out board of the office whose tables are in the working folder:\n"
-                       "the whole staff in one coloured grid, their status, return time and date, the\n"
-                       "roster, the event titles and the history log."),
+        QStringLiteral("The receptionist's in/out board of the office whose tables are in FOLDER (by default\n"
+                       "the working folder): the whole staff in one coloured grid, their status, return time\n"
+                       "and date, the roster, the event titles and the history log."),
         ProgramCommandLine::Kind::Windowed);
-    if (const std::optional<int> ended = commandLine.read(argc, argv)) {
+    commandLine.parser().addPositionalArgument(QStringLiteral("FOLDER"),
+                                               QStringLiteral("The office folder (default: the working folder)."),
+                                               QStringLiteral("[FOLDER]"));
+    if (const std::optional<int> ended = commandLine.read(argc, argv, 1)) {
         return *ended;
+    }
+    if (const QStringList folder = commandLine.parser().positionalArguments(); !folder.isEmpty()) {
+        if (const std::optional<int> ended = commandLine.enterFolder(folder.first())) {
+            return *ended;
+        }
     }
     BoardApplication app(argc, argv);
     showAsSuiteProgram(QCoreApplication::applicationName());

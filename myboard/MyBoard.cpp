@@ -30,7 +30,8 @@ MyBoard MyBoard::start(const MyServices& services)
     if (anotherCopyRuns(services.prompter, services.finder, otherCopy)) {
         return {};
     }
-    if (!passesFolderChecks(services.prompter, services.folder, {RepairRunning, NamesIndexMissing, &tableMissing})) {
+    if (!passesFolderChecks(services.prompter, services.folder,
+                            {RepairRunning, NamesIndexMissing, &tableMissing, &notAnOfficeFolder})) {
         return {};
     }
     MyBoard board;

@@ -21,15 +21,20 @@ QString tableMissing(const QString& fileName)
         .arg(fileName);
 }
 
+QString notAnOfficeFolder(const QString& folder)
+{
+    return board::notAnOfficeFolder(folder, QStringLiteral("        cd OFFICE-FOLDER  &&  myboard\r        myboard "
+                                                           "--folder OFFICE-FOLDER"));
+}
+
 QString networkRefused()
 {
     return QStringLiteral("In the \"individual user\" program, the network is not allowing access to the database "
                           "files!  Please have\r your computer person or consultant check these 3 things:\r\r1. "
                           "Individuals have FULL rights AND permissions to ALL of the files in the in/out program "
                           "folder!\r2. This user's shortcut has both the \"Start In\" and \"Target\" properties filled "
-                          "in!\r3. Make sure none of the files in the in/out program folder are \"Read-Only\"!\r\rIf "
-                          "error persists contact \"") +
-           board::SupportEmail + QStringLiteral("\" !");
+                          "in!\r3. Make sure none of the files in the in/out program folder are \"Read-Only\"!\r\r") +
+           board::ifErrorPersists();
 }
 
 QString cannotFind(const QString& login)

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "shared/BoardTexts.h"
+
 #include <QString>
 
 // The individual user's program's own texts, each in one place.
@@ -23,6 +25,7 @@ inline const QString RepairRunning = QStringLiteral(
 inline const QString NamesIndexMissing = QStringLiteral(
     "In the \"individual user\" program, the index file  \"Namesidx.ind\"  is missing\r or has become corrupt!");
 QString tableMissing(const QString& fileName);
+QString notAnOfficeFolder(const QString& folder);
 QString networkRefused();
 inline const QString TablesCannotOpen = QStringLiteral(
     "In the \"individual user\" program, I cannot open the program's database tables ... please have your network "
@@ -142,7 +145,7 @@ inline const GuideLine QuickStartGuide[] = {
      QStringLiteral("3.  Double click in the \"Department\" column again to"),
      QStringLiteral("Show Everyone"),
      {}},
-    {GuideLineKind::Footer, QStringLiteral("https://tarnbeck.example.org"), {}, {}},
+    {GuideLineKind::Footer, board::helpAddress(QStringLiteral("man myboard")), {}, {}},
 };
 } // namespace tarnbeck::my
 

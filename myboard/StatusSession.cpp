@@ -6,6 +6,7 @@
 #include "shared/PersonLog.h"
 #include "shared/ProgramMustEnd.h"
 #include "shared/Prompter.h"
+#include "shared/ReadOnlyOffice.h"
 
 #include <QLocale>
 
@@ -27,6 +28,7 @@ StatusSession::StatusSession(Tdm1& dm, UserIdentity::Services identity, View vie
         throw ProgramMustEnd{};
     }
     m_identity.FindTheUser();
+    ReadOnlyOffice::tellIfReadOnly(m_prompter, m_dm.mainTblInOut1.file());
     m_timerMain.start();
 }
 

@@ -13,6 +13,7 @@
 
 #include <QApplication>
 #include <QDir>
+#include <limits>
 
 using namespace tarnbeck;
 using namespace tarnbeck::my;
@@ -52,15 +53,25 @@ int main(int argc, char* argv[])
     ProgramCommandLine commandLine(
         QStringLiteral("myboard"),
         QStringLiteral("Your own in/out status window, and a read-only board of everybody, for the office\n"
-                       "whose tables are in the working folder. It finds you in the roster by your log-on\n"
-                       "name, or by LOGIN when you log on under another name."),
+                       "whose tables are in the working folder (or in --folder). It finds you in the roster by\n"
+                       "your log-on name, or by LOGIN when you log on under another name."),
         ProgramCommandLine::Kind::Windowed);
+    const QCommandLineOption folderOption(QStringLiteral("folder"),
+                                          QStringLiteral("The office folder (default: the working folder)."),
+                                          QStringLiteral("FOLDER"));
+    commandLine.parser().addOption(folderOption);
     commandLine.parser().addPositionalArgument(
         QStringLiteral("LOGIN"),
-        QStringLiteral("The name to find you by in the roster (after --, it may begin with a dash)."),
+        QStringLiteral("The name to find you by in the roster (after --, it may begin with a dash); further "
+                       "arguments are ignored."),
         QStringLiteral("[LOGIN]"));
-    if (const std::optional<int> ended = commandLine.read(argc, argv, 1)) {
+    if (const std::optional<int> ended = commandLine.read(argc, argv, std::numeric_limits<int>::max())) {
         return *ended;
+    }
+    if (commandLine.parser().isSet(folderOption)) {
+        if (const std::optional<int> ended = commandLine.enterFolder(commandLine.parser().value(folderOption))) {
+            return *ended;
+        }
     }
     const QStringList arguments = commandLine.parser().positionalArguments();
     const std::optional<QString> loginArgument =

@@ -4,14 +4,31 @@
 
 namespace tarnbeck::board {
 
-// The maker's repair / update web page, named in the repair advice and the upgrade's error texts.
-inline const QString RepairPageAddress = QStringLiteral("https://tarnbeck.example.org/repair");
+// Whether the build names the maker's web address.
+bool hasMakerAddress();
 
-// The maker's support e-mail address, named where the network refuses the tables.
-inline const QString SupportEmail = QStringLiteral("support@tarnbeck.example.org");
+// The maker's web address without a closing slash; empty when the build names none.
+QString makerAddress();
+
+// Where a text sends a person who needs more help: the maker's web address when the build names
+// one, else the manual page `localPage` (for example "man boardmend") that the package installs.
+QString helpAddress(const QString& localPage);
+
+// The maker's repair / update web page, or the manual page that says how to repair a folder.
+QString repairPage();
+
+// Whom a failure is reported to: the maker's support e-mail address, or the computer person.
+QString supportContact();
+
+// The last sentence of the boxes that say the network refuses the tables.
+QString ifErrorPersists();
 
 // The advice that follows many failure reports: where to get the repair / update file.
 QString repairAdvice();
+
+// Said when a program is started in a folder that holds no office's tables at all; `startIn` says how
+// to start the program in the office folder.
+QString notAnOfficeFolder(const QString& folder, const QString& startIn);
 
 inline const QString GoneForTheDay = QStringLiteral("Gone For The Day");
 

@@ -3,6 +3,8 @@
 #include "shared/Version.h"
 
 #include <QCoreApplication>
+#include <QDir>
+#include <QFileInfo>
 #include <QStringList>
 #include <QTextStream>
 
@@ -89,6 +91,29 @@ std::optional<int> ProgramCommandLine::read(int argc, char* argv[], int mostArgu
     const QStringList extra = m_parser.positionalArguments().mid(mostArguments);
     if (!extra.isEmpty()) {
         return usageError(QStringLiteral("unexpected argument '%1'").arg(extra.first()));
+    }
+    return std::nullopt;
+}
+
+QString ProgramCommandLine::notAFolder(const QString& path)
+{
+    const QFileInfo info(path);
+    if (!info.exists()) {
+        return QStringLiteral("the folder '%1' does not exist").arg(path);
+    }
+    if (!info.isDir()) {
+        return QStringLiteral("'%1' is not a folder").arg(path);
+    }
+    return {};
+}
+
+std::optional<int> ProgramCommandLine::enterFolder(const QString& folder) const
+{
+    if (const QString why = notAFolder(folder); !why.isEmpty()) {
+        return usageError(why);
+    }
+    if (!QDir::setCurrent(folder)) {
+        return usageError(QStringLiteral("cannot enter the folder '%1'").arg(folder));
     }
     return std::nullopt;
 }

@@ -36,6 +36,13 @@ public:
     // A mistake that the program itself finds in its arguments: writes the one-line error; 2.
     int usageError(const QString& text) const;
 
+    // Makes `folder` the working folder, as a launcher's start-in folder does. A path that is no
+    // folder, or one that cannot be entered, is a mistake: the exit status 2. Nothing when entered.
+    std::optional<int> enterFolder(const QString& folder) const;
+
+    // Why `path` cannot be used as a folder; empty when it can.
+    static QString notAFolder(const QString& path);
+
 private:
     QString m_program;
     QCommandLineParser m_parser;

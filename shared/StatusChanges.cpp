@@ -1,5 +1,6 @@
 #include "shared/StatusChanges.h"
 
+#include "engine/EngineError.h"
 #include "engine/Query.h"
 #include "engine/Table.h"
 #include "engine/TableFile.h"
@@ -8,6 +9,7 @@
 #include "shared/BoardTexts.h"
 #include "shared/Clock.h"
 #include "shared/Prompter.h"
+#include "shared/ReadOnlyOffice.h"
 #include "shared/ReturnDates.h"
 
 #include <optional>
@@ -59,8 +61,49 @@ StatusChanges::Person StatusChanges::currentPerson() const
     return {m_roster.text(field::EmpName), m_roster.text(field::Job_Site)};
 }
 
+bool StatusChanges::refusedAsReadOnly()
+{
+    std::optional<QString> notice;
+    try {
+        notice = ReadOnlyOffice::notice(m_lookup.file());
+        if (!notice && m_roster.isOpen()) {
+            notice = ReadOnlyOffice::notice(m_roster.file());
+        }
+    } catch (const std::exception&) {
+        return false; // a log that cannot be opened is reported by the change itself
+    }
+    if (!notice) {
+        return false;
+    }
+    m_hooks.restoreNormalCursor();
+    m_prompter.information(*notice);
+    return true;
+}
+
+bool StatusChanges::reportedAsReadOnly(const std::exception& failure)
+{
+    std::optional<QString> refusal;
+    try {
+        refusal = ReadOnlyOffice::refusal(failure, m_lookup.file());
+        if (!refusal && m_roster.isOpen()) {
+            refusal = ReadOnlyOffice::refusal(failure, m_roster.file());
+        }
+    } catch (const std::exception&) {
+        return false;
+    }
+    if (!refusal) {
+        return false;
+    }
+    m_hooks.restoreNormalCursor();
+    m_prompter.information(*refusal);
+    return true;
+}
+
 void StatusChanges::report(const QString& text, bool repairAdvice, const std::exception* failure)
 {
+    if (failure != nullptr && reportedAsReadOnly(*failure)) {
+        return;
+    }
     m_hooks.restoreNormalCursor();
     m_prompter.information(text);
     if (repairAdvice) {
@@ -90,6 +133,11 @@ void StatusChanges::appendAbsence(const QString& title, const Person& person)
     try {
         m_log.append();
         postAbsence(title, person);
+    } catch (const EngineError& failure) {
+        if (failure.kind() == EngineError::Kind::ReadOnly) {
+            throw; // told as the one read-only message, not as a failed append
+        }
+        throw AppendFailed(failure.message());
     } catch (const std::exception& failure) {
         throw AppendFailed(QString::fromUtf8(failure.what()));
     }
@@ -119,6 +167,9 @@ void StatusChanges::afterNewAbsence(const QString& title, bool logTooLong)
 
 void StatusChanges::CollectTheInfo(const QString& title)
 {
+    if (refusedAsReadOnly()) {
+        return;
+    }
     bool appended = false;
     bool logTooLong = false;
     try {
@@ -155,6 +206,9 @@ void StatusChanges::CollectTheInfo(const QString& title)
 
 void StatusChanges::PostNewRecord(const QString& title)
 {
+    if (refusedAsReadOnly()) {
+        return;
+    }
     bool logTooLong = false;
     try {
         const Person person = currentPerson();
@@ -172,6 +226,9 @@ void StatusChanges::PostNewRecord(const QString& title)
 
 void StatusChanges::EditCurrentRecord(const QString& title, const QString& recNo)
 {
+    if (refusedAsReadOnly()) {
+        return;
+    }
     try {
         const Person person = currentPerson();
         LogSession session(m_log);
@@ -198,6 +255,10 @@ void StatusChanges::UpdateInOutTable(const QString& title)
         m_roster.post();
         m_hooks.returnDateSet(returnDate);
     } catch (const std::exception& failure) {
+        if (reportedAsReadOnly(failure)) {
+            m_roster.cancel(); // nothing this person may save stays pending
+            return;
+        }
         // The edit stays pending: the refresh that the hook switches on posts it again.
         report(m_profile.updateInOutFailed, true, &failure);
         m_hooks.afterRosterPostFailed();
@@ -206,6 +267,9 @@ void StatusChanges::UpdateInOutTable(const QString& title)
 
 int StatusChanges::changeEveryone(const QString& from, const QString& to, const std::function<void()>& beforeEach)
 {
+    if (refusedAsReadOnly()) {
+        return 0;
+    }
     const bool checksIn = to == m_hooks.inTitle();
     int changed = 0;
     m_roster.setFiltered(false);
@@ -230,6 +294,9 @@ int StatusChanges::changeEveryone(const QString& from, const QString& to, const 
 
 void StatusChanges::Check_IN()
 {
+    if (refusedAsReadOnly()) {
+        return;
+    }
     try {
         const QString name = m_roster.text(field::EmpName);
         LogSession session(m_log);
@@ -241,8 +308,11 @@ void StatusChanges::Check_IN()
             m_log.post();
         }
         transaction.commit();
-    } catch (const std::exception&) {
+    } catch (const std::exception& failure) {
         m_log.cancel();
+        if (reportedAsReadOnly(failure)) {
+            return;
+        }
         report(m_profile.checkInLogFailed, true, nullptr);
     }
     checkInRoster();
@@ -265,7 +335,11 @@ void StatusChanges::checkInRoster()
         m_roster.setValue(field::Return_Date, QVariant());
         m_roster.setValue(field::Situation, m_hooks.inTitle());
         m_roster.post();
-    } catch (const std::exception&) {
+    } catch (const std::exception& failure) {
+        if (reportedAsReadOnly(failure)) {
+            m_roster.cancel(); // nothing this person may save stays pending
+            return;
+        }
         // The edit stays pending: the next refresh posts it again.
         report(m_profile.checkInRosterFailed, true, nullptr);
     }

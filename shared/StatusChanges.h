@@ -67,6 +67,11 @@ private:
     void afterNewAbsence(const QString& title, bool logTooLong);
     void checkInRoster();
     void report(const QString& text, bool repairAdvice, const std::exception* failure);
+    // A change to tables this person may only read is refused before anything is asked or written,
+    // with the one message that says why; true when refused.
+    bool refusedAsReadOnly();
+    // Shows the one read-only message for a failure that a read-only table caused; false for others.
+    bool reportedAsReadOnly(const std::exception& failure);
 
     Table& m_roster;
     Table& m_log;

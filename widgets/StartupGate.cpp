@@ -7,6 +7,8 @@
 #include "widgets/BusyCursor.h"
 #include "widgets/WindowFinder.h"
 
+#include <algorithm>
+
 namespace tarnbeck {
 
 bool anotherCopyRuns(Prompter& prompter, WindowFinder& finder, const QList<RunningCopyWindow>& windows)
@@ -36,6 +38,12 @@ bool passesFolderChecks(Prompter& prompter, const QString& folder, const FolderC
     };
     if (FileNames::exists(folder, board::LogRepairMarker) || FileNames::exists(folder, board::RosterRepairMarker)) {
         return fail([&] { prompter.information(texts.repairRunning); });
+    }
+    const QStringList officeFiles = {board::InOutTable, board::EventLogTable, board::ChoicesTable, board::BackAtTable,
+                                     board::NamesIndex};
+    if (std::none_of(officeFiles.begin(), officeFiles.end(),
+                     [&](const QString& file) { return FileNames::exists(folder, file); })) {
+        return fail([&] { prompter.information(texts.notAnOfficeFolder(folder)); });
     }
     if (!FileNames::exists(folder, board::NamesIndex)) {
         return fail([&] { prompter.information(texts.namesIndexMissing); },

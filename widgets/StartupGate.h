@@ -29,10 +29,12 @@ struct FolderCheckTexts
     QString repairRunning;
     QString namesIndexMissing;
     std::function<QString(const QString& fileName)> tableMissing;
+    std::function<QString(const QString& folder)> notAnOfficeFolder;
 };
 
 // The tests of the office folder made before any table is opened, in this order: a repair under
-// way (either set-aside table present; one box), the name index, the history log, the roster.
+// way (either set-aside table present; one box), a folder that holds none of an office's tables
+// and its name index (not an office folder at all), the name index, the history log, the roster.
 // Shows the hourglass first. A failed test shows its boxes, restores the normal cursor and answers
 // false; no later test is made. Leaves the hourglass on when all pass.
 bool passesFolderChecks(Prompter& prompter, const QString& folder, const FolderCheckTexts& texts);

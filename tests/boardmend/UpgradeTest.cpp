@@ -234,7 +234,7 @@ TEST_F(UpgradeTest, ARowThatCannotBeCopiedEndsTheProgramAndTheRosterStaysAsItWas
     ASSERT_EQ(office.people().size(), 1u);
     EXPECT_EQ(office.people()[0].text(field::EmpName), "Current Person");
     EXPECT_TRUE(QFile::exists(office.path("InOut1.dat")));
-    EXPECT_TRUE(mend::rosterCopyFailed(true).endsWith(SupportEmail));
+    EXPECT_TRUE(mend::rosterCopyFailed(true).endsWith(supportContact()));
 }
 
 TEST_F(UpgradeTest, ATableOpenInAnotherProgramStopsTheUpgradeButAStaleLockFileDoesNot)

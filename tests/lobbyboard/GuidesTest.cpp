@@ -2,6 +2,8 @@
 
 #include "lobbyboard/LobbyTexts.h"
 #include "lobbyboard/TfrmAboutBox.h"
+#include "lobbyboard/WelcomePanel.h"
+#include "shared/BoardTexts.h"
 #include "shared/Version.h"
 #include "support/DocumentReaders.h"
 #include "support/LobbyFixture.h"
@@ -119,6 +121,37 @@ TEST_F(GuidesTest, FixMyProgramAsksToPrintThenPreviewsItsPage)
         EXPECT_TRUE(text.contains(line)) << line << " in " << text.toStdString();
     }
     EXPECT_TRUE(window.parts().timers.Timer1.isActive()) << "the timers are not touched";
+}
+
+// A build that names no site of the maker sends people to the manual page instead.
+TEST_F(GuidesTest, WithoutTheMakersSiteTheWelcomeAndTheAboutBoxPointAtTheManualPage)
+{
+    if (board::hasMakerAddress()) {
+        GTEST_SKIP() << "this build names the maker's site";
+    }
+    TfrmSummary& window = start();
+    window.show();
+    window.Usingtheprogram1Click();
+    QStringList welcome;
+    for (const QLabel* label : window.welcomePanel()->findChildren<QLabel*>()) {
+        welcome << label->text();
+    }
+    EXPECT_TRUE(welcome.join('\n').contains("man lobbyboard")) << welcome.join('\n').toStdString();
+    EXPECT_FALSE(welcome.join('\n').contains("online demo"));
+
+    QStringList about;
+    QTimer::singleShot(0, [&] {
+        auto* box = qobject_cast<TfrmAboutBox*>(QApplication::activeModalWidget());
+        if (box == nullptr) {
+            return;
+        }
+        for (const QLabel* label : box->findChildren<QLabel*>()) {
+            about << label->text();
+        }
+        QTest::mouseClick(&box->okButton(), Qt::LeftButton);
+    });
+    menuEntry("About ...")->trigger();
+    EXPECT_TRUE(about.contains("man lobbyboard")) << about.join('|').toStdString();
 }
 
 } // namespace

@@ -90,9 +90,17 @@ TEST(CommandLine, AMistakeIsOneLineThatPointsAtHelp)
         QStringList arguments;
     };
     const QList<Case> cases = {
-        {"lobbyboard", {"--bogus"}},           {"myboard", {"--bogus"}},    {"myboard", {"-jdoe"}},
-        {"myboard", {"jdoe", "extra"}},        {"boardnudge", {"-x"}},      {"boardmend", {"somewhere"}},
-        {"boardsetup", {"--bogus", "office"}}, {"boardsetup", {"--group"}}, {"boardsetup", {}},
+        {"lobbyboard", {"--bogus"}},
+        {"myboard", {"--bogus"}},
+        {"myboard", {"-jdoe"}},
+        {"lobbyboard", {"one", "two"}},
+        {"lobbyboard", {"/no/such/folder"}},
+        {"myboard", {"--folder", "/etc/passwd"}},
+        {"boardnudge", {"-x"}},
+        {"boardmend", {"somewhere"}},
+        {"boardsetup", {"--bogus", "office"}},
+        {"boardsetup", {"--group"}},
+        {"boardsetup", {}},
     };
     for (const Case& mistake : cases) {
         SCOPED_TRACE(QStringLiteral("%1 %2").arg(mistake.program, mistake.arguments.join(' ')).toStdString());
@@ -105,6 +113,67 @@ TEST(CommandLine, AMistakeIsOneLineThatPointsAtHelp)
         EXPECT_TRUE(run.err.startsWith(QString::fromLatin1(mistake.program) + QStringLiteral(": ")))
             << run.err.toStdString();
         EXPECT_TRUE(run.err.contains(QStringLiteral("--help"))) << run.err.toStdString();
+    }
+}
+
+// A board started outside an office folder says so and how to start it in one; the folder can be
+// named on the command line instead of being the working folder, and myboard ignores further arguments.
+TEST(StartingPlace, TheBoardsOpenTheFolderTheyAreGivenAndSayWhenItIsNoOffice)
+{
+    QTemporaryDir empty;
+    QTemporaryDir repairing; // enough of an office for the start-up to end at its first check
+    QFile marker(QDir(repairing.path()).filePath(QStringLiteral("InOut1.dat")));
+    ASSERT_TRUE(marker.open(QIODevice::WriteOnly));
+    marker.close();
+    const QString notAnOffice = QStringLiteral("is not an office folder");
+    const QString repairRuns = QStringLiteral("repair / update procedure is currently running");
+    struct Case
+    {
+        const char* program;
+        QString workingFolder;
+        QStringList arguments;
+        QString expected;
+    };
+    const QList<Case> cases = {
+        {TARNBECK_LOBBYBOARD, empty.path(), {}, notAnOffice},
+        {TARNBECK_MYBOARD, empty.path(), {}, notAnOffice},
+        {TARNBECK_LOBBYBOARD, empty.path(), {repairing.path()}, repairRuns},
+        {TARNBECK_LOBBYBOARD, repairing.path(), {empty.path()}, notAnOffice},
+        {TARNBECK_MYBOARD, empty.path(), {"--folder", repairing.path(), "jdoe", "extra"}, repairRuns},
+        {TARNBECK_MYBOARD, repairing.path(), {"--folder", empty.path()}, notAnOffice},
+    };
+    for (const Case& start : cases) {
+        SCOPED_TRACE((QString::fromUtf8(start.program) + ' ' + start.arguments.join(' ')).toStdString());
+        QProcess process;
+        tarnbeck::test::startUnattended(process, QString::fromUtf8(start.program), start.workingFolder,
+                                        start.arguments);
+        const Outcome run = finishProgram(process);
+        EXPECT_EQ(run.exitCode, 0) << run.err.toStdString();
+        EXPECT_EQ(run.out.count(QStringLiteral("information: ")), 1) << "one box: " << run.out.toStdString();
+        EXPECT_TRUE(run.out.contains(start.expected)) << run.out.toStdString();
+        if (start.expected == notAnOffice) {
+            const QString named = start.arguments.isEmpty() ? start.workingFolder : start.arguments.last();
+            EXPECT_TRUE(run.out.contains(named)) << "the box names the folder: " << run.out.toStdString();
+            EXPECT_FALSE(run.out.contains(QStringLiteral("Namesidx.ind"))) << run.out.toStdString();
+        }
+    }
+}
+
+// A build that names no site of the maker shows none: every text points at the installed help.
+TEST(Programs, NoTextPointsAtAPlaceholderSite)
+{
+    for (const Program& program : Programs) {
+        SCOPED_TRACE(program.name);
+        QFile binary(QString::fromUtf8(program.path));
+        ASSERT_TRUE(binary.open(QIODevice::ReadOnly));
+        const QByteArray bytes = binary.readAll();
+        for (const char* placeholder : {"example.org", "example.com", "example.net"}) {
+            // Texts are kept as UTF-16 literals as well as UTF-8.
+            const QString text = QString::fromLatin1(placeholder);
+            EXPECT_FALSE(bytes.contains(placeholder)) << placeholder;
+            EXPECT_FALSE(bytes.contains(QByteArray(reinterpret_cast<const char*>(text.utf16()), text.size() * 2)))
+                << placeholder;
+        }
     }
 }
 

@@ -50,10 +50,15 @@ TEST(StatusChangeProfile, FailureTextsReadExactlyAsEachProgramShowsThem)
 
 TEST(StatusChangeProfile, AdviceAndWarningReadAsShown)
 {
+    // A build that names no web address of the maker points at the repair steps of the manual page.
     EXPECT_EQ(board::repairAdvice().toStdString(),
-              ("If error persists please have your computer person download our unique repair / update file \rby "
-               "visiting:\r\r" +
-               QString(26, QLatin1Char(' ')) + board::RepairPageAddress + " \r ")
+              (board::hasMakerAddress()
+                   ? "If error persists please have your computer person download our unique repair / update file "
+                     "\rby visiting:\r\r" +
+                         QString(26, QLatin1Char(' ')) + board::makerAddress() + "/repair \r "
+                   : "If error persists please have your computer person follow the repair steps \rin the manual "
+                     "page:\r\r" +
+                         QString(26, QLatin1Char(' ')) + "man boardmend \r ")
                   .toStdString());
     EXPECT_EQ(
         logTooLongWarning().toStdString(),

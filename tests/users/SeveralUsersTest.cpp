@@ -190,4 +190,43 @@ TEST_F(SeveralUsers, CheckSaysWhatInTheFolderTheUserCannotUse)
     }
 }
 
+// Someone outside the group of a folder can read its tables but not change them: the board says so
+// once when it opens, and each refused change gives that one message, with nothing written.
+TEST_F(SeveralUsers, APersonOutsideTheFoldersGroupIsToldOncePlainlyAndNothingIsWritten)
+{
+    const Account& a = accounts->a();
+    const QString solo = accounts->folderOf(a, QStringLiteral("solo")); // a's own group: b is not in it
+    ASSERT_EQ(run(a, TARNBECK_BOARDSETUP, {solo}).exitCode, 0);
+    ASSERT_EQ(done(a, {"add", solo, "Bea Baker", "BEA", "In"}), "done");
+    ASSERT_EQ(done(a, {"add", solo, "Cy Cole", "CY", "In"}), "done");
+
+    Worker receptionist(QStringList{solo}, [&](QProcess& process) {
+        accounts->runAs(process, accounts->b());
+        process.setProgram(accounts->program(QStringLiteral(TARNBECK_RECEPTIONIST)));
+    });
+    ASSERT_TRUE(receptionist.waitReady()) << receptionist.errors().toStdString();
+    const QString atStart = receptionist.errors();
+    EXPECT_EQ(atStart.count(QStringLiteral("box: ")), 1) << atStart.toStdString();
+    EXPECT_TRUE(atStart.contains(QStringLiteral("boardsetup --check \"%1\"").arg(solo))) << atStart.toStdString();
+
+    constexpr int LunchItem = 1; // of the receptionist's status menu
+    ASSERT_TRUE(receptionist.ask({"status", "Bea Baker", QString::number(LunchItem)}));
+    ASSERT_TRUE(receptionist.ask({"post"}));
+    const QString afterChange = receptionist.errors();
+    EXPECT_EQ(afterChange.count(QStringLiteral("box: ")), 1) << afterChange.toStdString();
+    EXPECT_TRUE(afterChange.contains(QStringLiteral("boardsetup --check"))) << afterChange.toStdString();
+    EXPECT_FALSE(afterChange.contains(QStringLiteral("repair"))) << afterChange.toStdString();
+    receptionist.end();
+    EXPECT_FALSE(receptionist.errors().contains(QStringLiteral("box: "))) << "nothing more at the close";
+
+    Database database(solo);
+    Table roster(database, InOutTable);
+    roster.open();
+    ASSERT_TRUE(roster.locate(field::EmpName, QStringLiteral("Bea Baker")));
+    EXPECT_EQ(roster.text(field::Situation), "In");
+    Table log(database, EventLogTable);
+    log.open();
+    EXPECT_EQ(log.recordCount(), 0);
+}
+
 } // namespace

@@ -1,0 +1,32 @@
+#pragma once
+
+#include <QString>
+#include <exception>
+#include <optional>
+
+namespace tarnbeck {
+
+class Prompter;
+class TableFile;
+
+// An office whose tables this person may read but not change (outside the folder's group, a
+// folder that cannot hold the lock files): said once, in plain words, when a program starts, and
+// as the one answer to every change refused for that reason. A table file marked read-only is not
+// such a case: the programs' own failure texts tell of it.
+namespace ReadOnlyOffice {
+
+// Whether this person may read the table but not change it.
+bool closedToThisPerson(const TableFile& table);
+
+// The message for a table closed to this person; nothing otherwise.
+std::optional<QString> notice(const TableFile& table);
+
+// Shows the notice when the table opened read-only; true when shown.
+bool tellIfReadOnly(Prompter& prompter, const TableFile& table);
+
+// The message for a change to `table` that failed because this person may not write it; nothing for
+// any other failure.
+std::optional<QString> refusal(const std::exception& failure, const TableFile& table);
+
+} // namespace ReadOnlyOffice
+} // namespace tarnbeck
