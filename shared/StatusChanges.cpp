@@ -40,12 +40,10 @@ private:
     bool m_opened;
 };
 
-// A failure of the append itself, reported with the append's own texts.
-struct AppendFailed : std::exception
+// A failure of the append itself, reported with the append's own texts; it keeps the engine's kind.
+struct AppendFailed : EngineError
 {
-    explicit AppendFailed(QString message) : text(std::move(message).toStdString()) {}
-    const char* what() const noexcept override { return text.c_str(); }
-    std::string text;
+    using EngineError::EngineError;
 };
 
 } // namespace
@@ -134,10 +132,7 @@ void StatusChanges::appendAbsence(const QString& title, const Person& person)
         m_log.append();
         postAbsence(title, person);
     } catch (const EngineError& failure) {
-        if (failure.kind() == EngineError::Kind::ReadOnly) {
-            throw; // told as the one read-only message, not as a failed append
-        }
-        throw AppendFailed(failure.message());
+        throw AppendFailed(failure.message(), failure.kind());
     } catch (const std::exception& failure) {
         throw AppendFailed(QString::fromUtf8(failure.what()));
     }
