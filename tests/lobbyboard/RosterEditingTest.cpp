@@ -193,7 +193,7 @@ TEST_F(RosterEditingTest, EditNamesOpensOnTheSelectedPersonAndTheBoardComesBackT
                 names.close();
             }
         });
-        menuEntry("  - &Edit Names")->trigger();
+        clickMenu("    Add / Remove Names", "  - &Edit Names");
         EXPECT_EQ(logins(), expected) << "the right person renamed, nobody else";
         const QString selected = c.clickedIn == nullptr ? QString(c.typed) : QString(c.selected);
         EXPECT_EQ(selectedPerson(), selected) << "the board comes back to the person selected";

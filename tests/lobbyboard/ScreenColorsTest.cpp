@@ -124,7 +124,8 @@ TEST_F(ScreenColorsTest, ThePreviewOpensOnTheBoardsPersonAndTheBoardFollowsTheRo
     EXPECT_EQ(selectedPerson(), "Cleo") << "the board follows the row clicked in the preview";
     EXPECT_EQ(markedPerson(), "Cleo");
 
-    board.window->findChild<QAction*>("InMeeting1")->trigger(); // Change Status -> In Meeting
+    prompter.expect(Kind::Information, lobby::ChangeStatusHint);
+    clickMenu("    C&hange Status", board.window->findChild<QAction*>("InMeeting1")->text());
     EXPECT_EQ(office.person("Cleo").text(field::Situation), "In Meeting");
     EXPECT_EQ(office.person("Bea").text(field::Situation), "Lunch") << "nobody else is changed";
     EXPECT_EQ(office.person("Anna").text(field::Situation), "In");

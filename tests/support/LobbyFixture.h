@@ -15,6 +15,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QMenu>
+#include <QMenuBar>
 #include <QTest>
 #include <gtest/gtest.h>
 
@@ -137,6 +138,28 @@ protected:
     }
 
     Table& roster() { return board.dm->mainTblInOut1; }
+
+    // Clicks a menu of the board's menu bar, then one of its entries, with the mouse.
+    void clickMenu(const QString& menuTitle, const QString& entry)
+    {
+        QMenuBar& bar = *board.window->menuBar();
+        QMenu* menu = nullptr;
+        for (QAction* top : bar.actions()) {
+            if (top->text() == menuTitle && top->menu() != nullptr) {
+                menu = top->menu();
+                QTest::mouseClick(&bar, Qt::LeftButton, {}, bar.actionGeometry(top).center());
+            }
+        }
+        ASSERT_NE(menu, nullptr) << "no menu " << menuTitle.toStdString();
+        ASSERT_TRUE(QTest::qWaitFor([menu] { return menu->isVisible(); })) << "the menu did not open";
+        for (QAction* item : menu->actions()) {
+            if (item->text() == entry) {
+                QTest::mouseClick(menu, Qt::LeftButton, {}, menu->actionGeometry(item).center());
+                return;
+            }
+        }
+        ADD_FAILURE() << "no entry " << entry.toStdString() << " in " << menuTitle.toStdString();
+    }
 
     // The entry of the board's menus with exactly this text (the first, when two menus have it).
     QAction* menuEntry(const QString& text)
