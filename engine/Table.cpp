@@ -103,6 +103,7 @@ void Table::close()
     }
     m_database.detach(this);
     m_state = State::Inactive;
+    m_recordLimit.reset();
     m_current = {};
     m_buffer.clear();
     m_eof = m_bof = true;
@@ -127,8 +128,39 @@ template <typename Work> void Table::withOpenFile(Work work)
 
 void Table::compileFilter()
 {
-    m_sql.setFilter(m_filtered && !m_filter.trimmed().isEmpty() ? Condition::compile(m_filter, *m_schema)
-                                                                : SqlText::Fragment{});
+    SqlText::Fragment filter =
+        m_filtered && !m_filter.trimmed().isEmpty() ? Condition::compile(m_filter, *m_schema) : SqlText::Fragment{};
+    if (m_recordLimit) {
+        const QString limit = QStringLiteral("rowid <= ?");
+        filter.sql = filter.sql.isEmpty() ? limit : QStringLiteral("(%1) AND %2").arg(filter.sql, limit);
+        filter.params << *m_recordLimit;
+    }
+    m_sql.setFilter(std::move(filter));
+}
+
+void Table::setRecordLimit(std::optional<qint64> id)
+{
+    if (id == m_recordLimit) {
+        return;
+    }
+    m_recordLimit = id;
+    if (isOpen()) {
+        compileFilter();
+        first();
+    }
+}
+
+qint64 Table::highestRecordId()
+{
+    requireOpen();
+    qint64 highest = 0;
+    run(QStringLiteral("SELECT max(rowid) FROM ") + SqlText::identifier(m_schema->tableName()), {},
+        [&](SQLite::Statement& statement) {
+            if (statement.executeStep() && !statement.getColumn(0).isNull()) {
+                highest = statement.getColumn(0).getInt64();
+            }
+        });
+    return highest;
 }
 
 void Table::setFilter(const QString& condition)
@@ -161,7 +193,7 @@ void Table::setFiltered(bool on)
             compileFilter();
         } catch (...) {
             m_filtered = false;
-            m_sql.setFilter({});
+            compileFilter();
             throw;
         }
         first();

@@ -95,6 +95,15 @@ public:
     void setFiltered(bool on);
     bool filtered() const { return m_filtered; }
 
+    // Lets through, as a filter does, only the rows numbered up to `id` (none: no limit). In a
+    // table whose row numbers are never reused, a window that keeps the highest number of its
+    // opening keeps showing the rows of that moment, however many rows other programs add. Closing
+    // the handle forgets the limit.
+    void setRecordLimit(std::optional<qint64> id);
+    std::optional<qint64> recordLimit() const { return m_recordLimit; }
+    // The highest row number in the table now, whatever the filter and the limit; 0 when it is empty.
+    qint64 highestRecordId();
+
     // Deletes every row (row numbers are still never reused).
     void emptyTable();
     void addIndex(const QString& indexFileName, const QString& fieldName);
@@ -149,6 +158,7 @@ private:
     State m_state = State::Inactive;
     QString m_filter;
     bool m_filtered = false;
+    std::optional<qint64> m_recordLimit;
     CursorSql m_sql;
     Record m_current;
     bool m_eof = true;

@@ -54,12 +54,15 @@ void BoardViews::ChangeScreenColors1Click(QWidget* window)
     try {
         if (m_parts.dm.mainTblInOut1.recordCount() > 1) {
             m_parts.prompter.information(screencolors::CheckSomeoneOutFirst);
+            // The preview shares the roster's cursor: it opens on the board's person, and the board
+            // follows the row clicked there.
+            cursorOnSelectedRow();
             {
                 TfrmPikColors chooser(m_parts.dm.mainTblInOut1, colors, m_parts.prompter, m_parts.settingsPath, window);
                 chooser.exec();
             }
             GetColors();
-            m_parts.theGrid->viewport()->update();
+            reloadBoard();
         } else {
             m_parts.prompter.information(screencolors::AddNamesFirst);
         }
@@ -75,6 +78,14 @@ void BoardViews::reloadBoard()
     m_parts.theGrid->followTableCursor();
     updateGridLines();
     m_parts.theGrid->viewport()->update();
+}
+
+void BoardViews::reloadBoardOn(std::optional<qint64> person)
+{
+    if (person) {
+        m_parts.dm.mainTblInOut1.gotoRecord(*person); // someone removed meanwhile leaves the cursor where it is
+    }
+    reloadBoard();
 }
 
 bool BoardViews::cursorOnSelectedRow()

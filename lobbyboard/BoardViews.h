@@ -6,6 +6,7 @@
 
 #include <QPoint>
 #include <functional>
+#include <optional>
 
 class QKeyEvent;
 class QWidget;
@@ -47,6 +48,8 @@ public:
 
     // Reads the rows again and keeps the grid on the table's current row.
     void reloadBoard();
+    // Reads the rows again with the grid on this person's row (row number), when still on the roster.
+    void reloadBoardOn(std::optional<qint64> person);
     // Puts the roster's cursor on the person whose row the receptionist sees selected, read afresh.
     // When that person is gone, the board reads its rows again and nothing is to be changed: false.
     bool cursorOnSelectedRow();

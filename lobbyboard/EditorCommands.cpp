@@ -18,6 +18,7 @@
 
 #include <QGuiApplication>
 #include <QScreen>
+#include <optional>
 
 namespace tarnbeck {
 
@@ -84,14 +85,19 @@ void EditorCommands::EditNames1Click()
     BusyCursor::show();
     m_parts.timers.Timer1.stop();
     m_parts.delegate->closeLiveEditor();
+    // The editor opens on the person the receptionist has selected, and the board comes back to
+    // that person wherever the editor moved the roster's cursor.
+    Table& roster = m_parts.dm.mainTblInOut1;
+    const std::optional<qint64> selected =
+        m_views.cursorOnSelectedRow() ? std::optional<qint64>(roster.recordId()) : std::nullopt;
     {
-        TfrmEditNames window(m_parts.dm.mainTblInOut1, m_parts.prompter, m_window);
+        TfrmEditNames window(roster, m_parts.prompter, m_window);
         ScreenFit::placeCentred(window, window.size());
         BusyCursor::restoreNormal(); // the normal cursor while the window is up
         window.exec();
     }
     BusyCursor::restoreNormal();
-    m_views.reloadBoard();
+    m_views.reloadBoardOn(selected);
     m_parts.timers.Timer1.start();
 }
 

@@ -17,6 +17,7 @@ enum Column
     Heading,
     Step,
     SubStep,
+    FramedHeading,
 };
 
 // One line of a guide's body: a heading, a numbered step or a lettered sub-step.
@@ -34,6 +35,7 @@ void bodyColumns(BandedReport& page, const QColor& headingColor)
         {0, WidthMm, Qt::AlignHCenter, 12, true, headingColor},
         {0, WidthMm, Qt::AlignLeft, 10.5, true, Qt::black},
         {9, WidthMm - 9, Qt::AlignLeft, 10, false, Qt::black},
+        {0, WidthMm, Qt::AlignHCenter, 12, true, headingColor, true},
     };
 }
 
@@ -82,7 +84,7 @@ const Line howToLines[] = {
 };
 
 const Line fixLines[] = {
-    {Heading, "Problems Can Be Caused By"},
+    {FramedHeading, "Problems Can Be Caused By"},
     {Step, "1.  People leaving their program running when they leave the office and the network goes down."},
     {SubStep, "Close the board and  \"My Status\"  before leaving; a program left open keeps its tables open."},
     {Step, "2.  System updates that restart the computer while a Tarnbeck program is still open."},
@@ -91,7 +93,7 @@ const Line fixLines[] = {
     {SubStep, "Either can make a Tarnbeck program freeze or lock up:  add the office folder to the"},
     {SubStep, "program's exclusion list (antivirus) or leave it out of the synchronised folders."},
     {Heading, ""},
-    {Heading, "To Quickly Fix Your Program Please Visit :"},
+    {FramedHeading, "To Quickly Fix Your Program Please Visit :"},
     {Heading, "%2"},
 };
 

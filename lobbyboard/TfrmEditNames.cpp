@@ -73,6 +73,7 @@ TfrmEditNames::TfrmEditNames(Table& roster, Prompter& prompter, QWidget* parent)
         return style;
     });
     m_grid->setObjectName(QStringLiteral("wwDBGrid1"));
+    m_grid->setNewRowsAllowed(false); // people are added through "Add Names", with their login
     m_grid->deleteRowRequested = [this] { deleteSelectedRow(); };
     m_grid->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
 

@@ -37,6 +37,11 @@ namespace {
 constexpr int WindowWidth = 812;
 constexpr int PanelHeight = 41;
 constexpr int PromptStepShift = 12;
+// SIGNED  OUT and SIGNED  BACK  IN: a date and a time, shown whole at any window width.
+bool isDateTimeColumn(int column)
+{
+    return column == 2 || column == 3;
+}
 
 QLabel* boldLabel(const QString& text, QWidget* parent)
 {
@@ -183,14 +188,43 @@ void TfrmLogForm::buildGrid()
     m_theGrid->verticalHeader()->hide();
     m_theGrid->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed); // rows never measured one by one
     m_theGrid->verticalHeader()->setDefaultSectionSize(m_theGrid->fontMetrics().height() + 6);
+    m_theGrid->horizontalHeader()->setStretchLastSection(true);
+    m_theGrid->viewport()->installEventFilter(this); // the columns are fitted to its width
+    layout()->addWidget(m_theGrid);
+    showRowsOfNow();
+}
+
+void TfrmLogForm::showRowsOfNow()
+{
+    // Rows that other programs add while the window is open appear only when it is opened again
+    // (or the log is repaired): never in place of rows the grid has already counted.
+    Table& table = log();
+    if (table.isOpen()) {
+        table.setRecordLimit(table.highestRecordId());
+    }
+    m_model->reload();
+}
+
+void TfrmLogForm::fitColumns()
+{
     // Characters measured as digits, so that a date and time fits its column whole.
     const QFontMetrics metrics = m_theGrid->fontMetrics();
     const int character = std::max(metrics.averageCharWidth(), metrics.horizontalAdvance(QLatin1Char('0')));
+    const auto natural = [&](int column) { return m_model->column(column).widthInCharacters * character + 8; };
+    // Where the window is narrower than every column at its width, the dates keep theirs and the
+    // other columns share what is left in their proportions: the last one (COMMENTS) stays inside.
+    int wanted = 0;
+    int flexible = 0;
+    int dates = 0;
     for (int column = 0; column < m_model->columnCount(); ++column) {
-        m_theGrid->setColumnWidth(column, m_model->column(column).widthInCharacters * character + 8);
+        wanted += natural(column);
+        (isDateTimeColumn(column) ? dates : flexible) += natural(column);
     }
-    layout()->addWidget(m_theGrid);
-    m_model->reload();
+    const int available = m_theGrid->viewport()->width();
+    const double share = wanted <= available || flexible == 0 ? 1.0 : double(std::max(available - dates, 0)) / flexible;
+    for (int column = 0; column < m_model->columnCount(); ++column) {
+        m_theGrid->setColumnWidth(column, isDateTimeColumn(column) ? natural(column) : int(natural(column) * share));
+    }
 }
 
 void TfrmLogForm::watchCalendar(QDateEdit* picker)
@@ -200,6 +234,9 @@ void TfrmLogForm::watchCalendar(QDateEdit* picker)
 
 bool TfrmLogForm::eventFilter(QObject* watched, QEvent* event)
 {
+    if (event->type() == QEvent::Resize && watched == m_theGrid->viewport()) {
+        fitColumns();
+    }
     if (event->type() == QEvent::Hide) {
         // The date a click picked is taken as the calendar closes: act once it has been.
         if (watched == m_dpDatePicker->calendarWidget()->window() && m_dpDatePicker->isVisible()) {
@@ -347,6 +384,7 @@ void TfrmLogForm::FormClose()
     Table& table = log();
     table.setFiltered(false);
     table.setFilter(QString());
+    table.setRecordLimit(std::nullopt);
     m_lblFilter->hide();
     m_model->clear();
 }

@@ -65,9 +65,13 @@ private:
     void buildMenus();
     void buildTopPanel();
     void buildGrid();
+    // Column widths from the characters they hold, fitted to the grid's width.
+    void fitColumns();
     void FormShow();
     void FormClose();
     Table& log() const;
+    // Reads the log as it is now; the grid keeps showing these rows.
+    void showRowsOfNow();
     void applyFilter(const QString& condition);
     // Calls `closeUp` when the calendar of `picker` closes, whether or not a day was picked.
     void watchCalendar(QDateEdit* picker);

@@ -43,7 +43,7 @@ void TfrmLogForm::RepairHistoryLogs1Click()
     m_dm.sqlDeleteBlanks.close();
     if (log().isOpen()) {
         log().refresh();
-        m_model->reload();
+        showRowsOfNow();
     }
     m_prompter.information(lobby::logs::RepairDone);
 }

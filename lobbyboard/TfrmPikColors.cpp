@@ -84,6 +84,7 @@ TfrmPikColors::TfrmPikColors(Table& roster, BoardColors& programColors, Prompter
     }
     m_programColors = BoardColors{};
     GetColors();
+    m_theGrid->followTableCursor(0); // the board's person, shown selected
 }
 
 void TfrmPikColors::buildPreview()

@@ -60,8 +60,12 @@ public:
         }
         for (qsizetype i = 0; i < m_report.columns.size() && i < texts.size(); ++i) {
             const DetailColumn& column = m_report.columns.at(i);
-            paintText(texts.at(i), QRectF(column.leftMm, 0, column.widthMm, m_report.detailHeightMm), column.alignment,
-                      column.pointSize, column.bold, column.color);
+            const QRectF drawn =
+                paintText(texts.at(i), QRectF(column.leftMm, 0, column.widthMm, m_report.detailHeightMm),
+                          column.alignment, column.pointSize, column.bold, column.color);
+            if (column.framed && !drawn.isEmpty()) {
+                paintFrame(drawn, column.color);
+            }
         }
         for (const double x : m_report.detailVerticalRulesMm) {
             m_painter.drawLine(QPointF(m_mm(x), m_top), QPointF(m_mm(x), m_top + height));
@@ -101,11 +105,26 @@ private:
         }
     }
 
-    void paintText(const QString& text, const QRectF& placeMm, Qt::Alignment alignment, double pointSize, bool bold,
-                   const QColor& color)
+    // A frame a little way round a text, inside the detail band.
+    void paintFrame(const QRectF& text, const QColor& color)
+    {
+        const QPen rulePen = m_painter.pen();
+        QPen pen(color);
+        pen.setWidthF(m_mm(0.35));
+        m_painter.setPen(pen);
+        m_painter.setBrush(Qt::NoBrush);
+        const QRectF band(text.left(), m_top, text.width(), m_mm(m_report.detailHeightMm));
+        m_painter.drawRect(text.adjusted(-m_mm(2), -m_mm(0.6), m_mm(2), m_mm(0.6))
+                               .intersected(band.adjusted(-m_mm(2), m_mm(0.2), m_mm(2), -m_mm(0.2))));
+        m_painter.setPen(rulePen);
+    }
+
+    // Where the text was drawn, in device units; empty when there was nothing to draw.
+    QRectF paintText(const QString& text, const QRectF& placeMm, Qt::Alignment alignment, double pointSize, bool bold,
+                     const QColor& color)
     {
         if (text.isEmpty()) {
-            return;
+            return {};
         }
         const QPen rulePen = m_painter.pen();
         m_painter.setPen(color);
@@ -114,9 +133,11 @@ private:
         font.setBold(bold);
         const QRectF place = m_mm.rect(placeMm, m_top);
         m_painter.setFont(font);
+        QRectF drawn;
         m_painter.drawText(place, int(alignment | Qt::AlignVCenter | Qt::TextSingleLine),
-                           BandedReport::firstLine(text, font, place.width(), &m_device));
+                           BandedReport::firstLine(text, font, place.width(), &m_device), &drawn);
         m_painter.setPen(rulePen);
+        return drawn;
     }
 
     const BandedReport& m_report;

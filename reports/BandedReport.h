@@ -58,6 +58,7 @@ struct DetailColumn
     double pointSize = 10;
     bool bold = false;
     QColor color = Qt::black;
+    bool framed = false; // a text in this column stands in a frame of its colour
 };
 
 // A banded report on US Letter: each page starts with the page header band and the column header

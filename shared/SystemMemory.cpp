@@ -1,9 +1,34 @@
 #include "shared/SystemMemory.h"
 
+#include <QFile>
 #include <QLocale>
+#include <algorithm>
+#include <optional>
 #include <sys/sysinfo.h>
 
 namespace tarnbeck {
+
+namespace {
+
+// The kernel's estimate of the memory that programs can still have, the caches it would give up
+// included ("MemAvailable" of /proc/meminfo); none where the kernel does not give it.
+std::optional<qint64> availableKilobytes()
+{
+    QFile meminfo(QStringLiteral("/proc/meminfo"));
+    if (!meminfo.open(QIODevice::ReadOnly)) {
+        return std::nullopt;
+    }
+    for (QByteArray line = meminfo.readLine(); !line.isEmpty(); line = meminfo.readLine()) {
+        if (line.startsWith("MemAvailable:")) {
+            bool number = false;
+            const qint64 kilobytes = line.mid(13).trimmed().split(' ').value(0).toLongLong(&number);
+            return number ? std::optional<qint64>(kilobytes) : std::nullopt;
+        }
+    }
+    return std::nullopt;
+}
+
+} // namespace
 
 SystemMemory SystemMemory::read()
 {
@@ -15,8 +40,10 @@ SystemMemory SystemMemory::read()
     const auto unit = qint64(info.mem_unit);
     SystemMemory memory;
     memory.totalKilobytes = qint64(info.totalram) * unit / 1024;
-    const int percentInUse = int((info.totalram - info.freeram) * 100 / info.totalram);
-    memory.percentFree = 100 - percentInUse;
+    const qint64 available =
+        availableKilobytes().value_or(qint64(info.freeram + info.bufferram) * unit / 1024); // older kernels
+    const qint64 inUse = std::max<qint64>(memory.totalKilobytes - available, 0);
+    memory.percentFree = 100 - int(inUse * 100 / memory.totalKilobytes);
     return memory;
 }
 

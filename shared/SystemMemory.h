@@ -8,7 +8,7 @@ namespace tarnbeck {
 struct SystemMemory
 {
     qint64 totalKilobytes = 0;
-    int percentFree = 0; // of physical memory not in use
+    int percentFree = 0; // of physical memory that programs can still have
 
     // Asks the system; zeros when it does not answer.
     static SystemMemory read();

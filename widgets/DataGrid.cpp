@@ -78,7 +78,9 @@ void DataGrid::keyPressEvent(QKeyEvent* event)
     const bool onLastRow = m_model != nullptr && currentIndex().row() == m_model->rowCount() - 1;
     if (event->key() == Qt::Key_Insert ||
         (event->key() == Qt::Key_Down && event->modifiers() == Qt::NoModifier && onLastRow)) {
-        startNewRow();
+        if (m_newRowsAllowed) {
+            startNewRow();
+        }
         return;
     }
     // Enter moves on like Tab.
@@ -119,6 +121,16 @@ void DataGrid::startNewRow()
         return;
     }
     setCurrentIndex(m_model->index(m_model->rowCount() - 1, std::max(currentColumn(), 0)));
+}
+
+void DataGrid::focusInEvent(QFocusEvent* event)
+{
+    // A grid that takes the focus with no current cell would make its first row current, and move
+    // the table's cursor, shared with other windows, with it: it takes the table's current row.
+    if (m_model != nullptr && !currentIndex().isValid()) {
+        followTableCursor(0);
+    }
+    QTableView::focusInEvent(event);
 }
 
 void DataGrid::focusOutEvent(QFocusEvent* event)

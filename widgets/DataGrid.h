@@ -22,6 +22,8 @@ public:
     // A read-only grid opens no cell editor, starts no new row and deletes none.
     void setReadOnly(bool readOnly);
     bool isReadOnly() const { return m_readOnly; }
+    // Whether Insert, or Down on the last row, starts a new row (by default it does).
+    void setNewRowsAllowed(bool allowed) { m_newRowsAllowed = allowed; }
     TableModel* tableModel() const { return m_model; }
 
     // Column widths in characters of the grid's font.
@@ -48,6 +50,7 @@ protected:
     void mousePressEvent(QMouseEvent* event) override;
     void mouseDoubleClickEvent(QMouseEvent* event) override;
     void currentChanged(const QModelIndex& current, const QModelIndex& previous) override;
+    void focusInEvent(QFocusEvent* event) override;
     void focusOutEvent(QFocusEvent* event) override;
 
 private:
@@ -57,6 +60,7 @@ private:
     TableModel* m_model = nullptr;
     bool m_following = false;
     bool m_readOnly = false;
+    bool m_newRowsAllowed = true;
 };
 
 } // namespace tarnbeck

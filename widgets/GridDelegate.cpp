@@ -77,6 +77,22 @@ void GridDelegate::setModelData(QWidget* editor, QAbstractItemModel* model, cons
     QStyledItemDelegate::setModelData(editor, model, index);
 }
 
+void GridDelegate::updateEditorGeometry(QWidget* editor, const QStyleOptionViewItem& option,
+                                        const QModelIndex& index) const
+{
+    QStyledItemDelegate::updateEditorGeometry(editor, option, index);
+    if (qobject_cast<QDateEdit*>(editor) == nullptr) {
+        return;
+    }
+    QRect place = editor->geometry();
+    place.setWidth(std::max(place.width(), editor->sizeHint().width()));
+    if (const QWidget* grid = editor->parentWidget(); grid != nullptr && place.right() >= grid->width()) {
+        place.moveRight(grid->width() - 1);
+        place.moveLeft(std::max(place.left(), 0));
+    }
+    editor->setGeometry(place);
+}
+
 void GridDelegate::destroyEditor(QWidget* editor, const QModelIndex& index) const
 {
     if (editor == m_liveEditor) {

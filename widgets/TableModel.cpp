@@ -242,6 +242,21 @@ Qt::ItemFlags TableModel::flags(const QModelIndex& index) const
     return flags;
 }
 
+void TableModel::revert()
+{
+    if (m_appending) {
+        m_table.cancel();
+        leaveNewRow();
+        return;
+    }
+    const int row = currentRow();
+    if (m_table.state() != Table::State::Edit || row < 0) {
+        return;
+    }
+    m_table.cancel();
+    emit dataChanged(createIndex(row, 0), createIndex(row, columnCount() - 1));
+}
+
 bool TableModel::setData(const QModelIndex& index, const QVariant& value, int role)
 {
     if (role != Qt::EditRole || !index.isValid() || !m_columns.at(index.column()).editable || !m_table.isOpen()) {

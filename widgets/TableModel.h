@@ -74,6 +74,9 @@ public:
     QVariant headerData(int section, Qt::Orientation orientation, int role) const override;
     Qt::ItemFlags flags(const QModelIndex& index) const override;
     bool setData(const QModelIndex& index, const QVariant& value, int role) override;
+    // The grid's editor was left without keeping its text (Escape): what was typed into the current
+    // row since it was last stored is dropped, and a new row goes.
+    void revert() override;
 
 private:
     QVariant valueAt(int row, int column) const;

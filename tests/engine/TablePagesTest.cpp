@@ -74,4 +74,56 @@ TEST(TablePagesTest, PagesFollowTheOrderAndFilterWithoutGapsOrRepeats)
     }
 }
 
+// A handle limited to the rows of one moment keeps counting, reading and paging exactly those rows,
+// under any filter, whatever another handle adds; closing it forgets the limit.
+TEST(TablePagesTest, ARecordLimitKeepsTheRowsOfAMoment)
+{
+    test::TempOffice office;
+    Database database(office.folder());
+    const auto add = [&](const QString& name, int count) {
+        Table other(database, EventLogTable);
+        other.open();
+        WriteTransaction transaction(other.file());
+        for (int i = 0; i < count; ++i) {
+            other.append();
+            other.setValue(field::Logon, name);
+            other.setValue(field::Time_Out, QDateTime(QDate(2026, 12, 1), QTime(8, 0)).addSecs(i));
+            other.post();
+        }
+        transaction.commit();
+    };
+    add(QStringLiteral("bo"), 40);
+    add(QStringLiteral("cy"), 40);
+    Table log(database, EventLogTable);
+    log.setIndexName(LogonIndex);
+    log.open();
+    const qint64 highest = log.highestRecordId();
+    log.setRecordLimit(highest);
+    const QList<qint64> moment = ids(log.readAll());
+    const QList<qint64> bo = ids(log.readPageAt(0, 40, false));
+
+    add(QStringLiteral("al"), 15); // sorts first
+    add(QStringLiteral("bo"), 15);
+    EXPECT_GT(log.highestRecordId(), highest);
+    EXPECT_EQ(log.recordCount(), 80);
+    EXPECT_EQ(ids(log.readAll()), moment);
+    QList<qint64> paged;
+    for (std::vector<Record> page = log.readPageAfter(Record(), 30); !page.empty();
+         page = log.readPageAfter(page.back(), 30)) {
+        paged << ids(page);
+    }
+    EXPECT_EQ(paged, moment);
+    log.setFilter(Condition::equals(field::Logon, QStringLiteral("bo")));
+    log.setFiltered(true);
+    EXPECT_EQ(ids(log.readAll()), bo) << "the limit holds under a filter";
+    log.setFiltered(false);
+    log.last();
+    EXPECT_EQ(log.recordId(), moment.last());
+
+    log.close();
+    log.open();
+    EXPECT_FALSE(log.recordLimit().has_value());
+    EXPECT_EQ(log.recordCount(), 110);
+}
+
 } // namespace

@@ -259,9 +259,10 @@ TEST_F(BoardViewsTest, PassingThroughCellsWritesNothing)
     selectPerson("Ben", BoardColumn::ReturnDate);
     auto* dateEditor = qobject_cast<QDateEdit*>(window.parts().delegate->liveEditor());
     ASSERT_NE(dateEditor, nullptr) << "an empty date is edited as a date";
-    dateEditor->setDate(QDate(2026, 12, 14));
+    const QDate chosen = QDate::currentDate().addDays(5); // not today, where an empty date's editor stands
+    dateEditor->setDate(chosen);
     window.Timer1Timer();
-    EXPECT_EQ(office.person("Ben").value(field::Return_Date).toDate(), QDate(2026, 12, 14));
+    EXPECT_EQ(office.person("Ben").value(field::Return_Date).toDate(), chosen);
 }
 
 } // namespace
@@ -296,13 +297,37 @@ TEST_F(BoardViewsTest, AnEmptyDateOpensItsCalendarOnTodayAndDeleteEmptiesADate)
     selectPerson("Cleo", BoardColumn::ReturnDate);
     editor = qobject_cast<QDateEdit*>(window.parts().delegate->liveEditor());
     ASSERT_NE(editor, nullptr);
-    editor->setDate(QDate(2026, 12, 14));
+    const QDate chosen = QDate::currentDate().addDays(5); // not today, where an empty date's editor stands
+    editor->setDate(chosen);
     window.Timer1Timer();
-    ASSERT_EQ(office.person("Cleo").value(field::Return_Date).toDate(), QDate(2026, 12, 14));
+    ASSERT_EQ(office.person("Cleo").value(field::Return_Date).toDate(), chosen);
     QTest::keyClick(editor, Qt::Key_Delete);
     EXPECT_EQ(editor->text().trimmed(), "");
     window.Timer1Timer();
     EXPECT_TRUE(office.person("Cleo").value(field::Return_Date).isNull());
+}
+
+TEST_F(BoardViewsTest, TheReturnDateEditorShowsTheWholeDate)
+{
+    {
+        Database database(office.folder());
+        Table roster(database, InOutTable);
+        roster.open();
+        ASSERT_TRUE(roster.locate(field::EmpName, "Cleo"));
+        roster.edit();
+        roster.setValue(field::Return_Date, QDate(2026, 12, 13));
+        roster.post();
+    }
+    TfrmSummary& window = start();
+    window.resize(1000, 600);
+    window.show();
+    QApplication::setActiveWindow(&window);
+    clickPerson("Cleo", BoardColumn::ReturnDate);
+    auto* editor = qobject_cast<QDateEdit*>(window.parts().delegate->liveEditor());
+    ASSERT_NE(editor, nullptr);
+    ASSERT_FALSE(editor->text().trimmed().isEmpty());
+    EXPECT_GE(editor->width(), editor->sizeHint().width()) << "cut: " << editor->text().toStdString();
+    EXPECT_LE(editor->geometry().right(), window.theGrid()->viewport()->width()) << "and inside the grid";
 }
 
 } // namespace

@@ -31,6 +31,41 @@ qint64 meminfo(const QString& key)
     return line.match(QString::fromLatin1(file.readAll())).captured(1).toLongLong();
 }
 
+// Whether dark lines close round a box (in points) of a page drawn at `dotsPerInch`: a frame.
+bool framed(const QImage& page, const QRectF& box, int dotsPerInch)
+{
+    const double perPoint = dotsPerInch / 72.0;
+    const QRect text(QPoint(int(box.left() * perPoint), int(box.top() * perPoint)),
+                     QPoint(int(box.right() * perPoint), int(box.bottom() * perPoint)));
+    const auto dark = [&](int x, int y) { return page.valid(x, y) && qGray(page.pixel(x, y)) < 128; };
+    const auto darkRow = [&](int y) {
+        int count = 0;
+        for (int x = text.left(); x <= text.right(); ++x) {
+            count += dark(x, y) ? 1 : 0;
+        }
+        return count >= 0.9 * text.width();
+    };
+    const auto darkColumn = [&](int x) {
+        int count = 0;
+        for (int y = text.top(); y <= text.bottom(); ++y) {
+            count += dark(x, y) ? 1 : 0;
+        }
+        return count >= 0.9 * text.height();
+    };
+    const int inside = text.height() / 4;
+    const int reach = int(8 * perPoint);
+    bool above = false, below = false, left = false, right = false;
+    for (int step = -inside; step <= reach; ++step) {
+        above = above || darkRow(text.top() - step);
+        below = below || darkRow(text.bottom() + step);
+    }
+    for (int step = 0; step <= 2 * reach; ++step) {
+        left = left || darkColumn(text.left() - step);
+        right = right || darkColumn(text.right() + step);
+    }
+    return above && below && left && right;
+}
+
 class GuidesTest : public LobbyFixture
 {
 protected:
@@ -63,8 +98,9 @@ TEST_F(GuidesTest, TheAboutBoxShowsTheVersionAndTheComputersMemory)
         const QRegularExpressionMatch free =
             QRegularExpression(QStringLiteral("^(\\d+) % Free$")).match(box->resources().text());
         ASSERT_TRUE(free.hasMatch()) << box->resources().text().toStdString();
-        const int expected = int(100 - (meminfo("MemTotal") - meminfo("MemFree")) * 100 / meminfo("MemTotal"));
-        EXPECT_NEAR(free.captured(1).toInt(), expected, 5);
+        // Free is what programs can still have: the kernel's estimate of available memory, page cache included.
+        const int expected = int(100 - (meminfo("MemTotal") - meminfo("MemAvailable")) * 100 / meminfo("MemTotal"));
+        EXPECT_NEAR(free.captured(1).toInt(), expected, 1);
         QTest::mouseClick(&box->okButton(), Qt::LeftButton);
     });
     menuEntry("About ...")->trigger();
@@ -121,6 +157,18 @@ TEST_F(GuidesTest, FixMyProgramAsksToPrintThenPreviewsItsPage)
         EXPECT_TRUE(text.contains(line)) << line << " in " << text.toStdString();
     }
     EXPECT_TRUE(window.parts().timers.Timer1.isActive()) << "the timers are not touched";
+
+    const int dotsPerInch = 150;
+    const QImage page = pdfPageImage(pdf, dotsPerInch);
+    ASSERT_FALSE(page.isNull());
+    for (const char* heading : {"Problems Can Be Caused By", "To Quickly Fix Your Program Please Visit :"}) {
+        const QRectF box = pdfLineBox(pdf, heading);
+        ASSERT_FALSE(box.isEmpty()) << heading;
+        EXPECT_TRUE(framed(page, box, dotsPerInch)) << "a frame round " << heading;
+    }
+    const QRectF plain = pdfLineBox(pdf, "People leaving their program running");
+    ASSERT_FALSE(plain.isEmpty());
+    EXPECT_FALSE(framed(page, plain, dotsPerInch)) << "the causes stand unframed";
 }
 
 // A build that names no site of the maker sends people to the manual page instead.

@@ -4,9 +4,12 @@
 #include "lobbyboard/LobbyTexts.h"
 #include "lobbyboard/WelcomePanel.h"
 #include "shared/DateTexts.h"
+#include "support/Worker.h"
 #include "widgets/WindowFinder.h"
 
+#include <QHeaderView>
 #include <QLineEdit>
+#include <QScrollBar>
 
 namespace tarnbeck::test {
 namespace {
@@ -21,6 +24,44 @@ QDateTime at(int day, int hour, int minute = 0, int second = 0)
 class HistoryLogsTest : public LogsFixture
 {
 protected:
+    // The log as the grid lists it, one "name | signed out" text a row, read by a handle of its own.
+    QStringList logByPerson()
+    {
+        Database database(office.folder());
+        Table log(database, EventLogTable);
+        log.setIndexName(LogonIndex);
+        log.open();
+        QStringList rows;
+        for (const Record& row : log.readAll()) {
+            rows << row.text(field::Logon) + " | " + DateTexts::dateTime(row.value(field::Time_Out).toDateTime());
+        }
+        return rows;
+    }
+
+    // Every row the grid shows as the receptionist pages down from the top, one "name | signed out"
+    // text a row.
+    static QStringList pagedThrough(QTableView& grid)
+    {
+        QAbstractItemModel& model = *grid.model();
+        QMap<int, QString> seen;
+        grid.setFocus();
+        QTest::keyClick(&grid, Qt::Key_Home, Qt::ControlModifier);
+        for (int page = 0; page <= model.rowCount(); ++page) {
+            QApplication::processEvents();
+            const int top = grid.rowAt(0);
+            const int below = grid.rowAt(grid.viewport()->height() - 1);
+            const int bottom = below >= 0 ? below : model.rowCount() - 1;
+            for (int row = std::max(top, 0); row <= bottom; ++row) {
+                seen[row] = model.index(row, 0).data().toString() + " | " + model.index(row, 2).data().toString();
+            }
+            if (bottom >= model.rowCount() - 1) {
+                break;
+            }
+            QTest::keyClick(&grid, Qt::Key_PageDown);
+        }
+        return seen.values();
+    }
+
     void SetUp() override
     {
         addPerson(QStringLiteral("Pat O'Brien"));
@@ -60,6 +101,29 @@ TEST_F(HistoryLogsTest, OpensOnEveryRowByPersonWithTheRosterInTheList)
     EXPECT_TRUE(window.parts().timers.Timer1.isActive()) << "the board refreshes again";
     EXPECT_FALSE(board.dm->eventlogTblEventLog1.isOpen());
     EXPECT_TRUE(window.isVisible());
+}
+
+TEST_F(HistoryLogsTest, EveryColumnFitsInsideTheWindowAndDatesShowWhole)
+{
+    openBoard();
+    withLogsWindow([&](TfrmLogForm& logs) {
+        QApplication::processEvents();
+        QTableView& grid = *logs.theGrid();
+        const QHeaderView& header = *grid.horizontalHeader();
+        const int comments = 4;
+        ASSERT_EQ(header.model()->headerData(comments, Qt::Horizontal).toString(), QStringLiteral("COMMENTS"));
+        EXPECT_LE(header.sectionViewportPosition(comments) + header.sectionSize(comments), grid.viewport()->width())
+            << "window " << logs.width();
+        EXPECT_GE(header.sectionSize(comments), 20 * grid.fontMetrics().averageCharWidth());
+        EXPECT_EQ(grid.horizontalScrollBar()->maximum(), 0) << "nothing to scroll to";
+        for (int column = 0; column < comments; ++column) {
+            for (int row = 0; row < grid.model()->rowCount(); ++row) {
+                const QString text = grid.model()->index(row, column).data().toString();
+                EXPECT_LE(grid.fontMetrics().horizontalAdvance(text) + 6, header.sectionSize(column))
+                    << text.toStdString();
+            }
+        }
+    });
 }
 
 TEST_F(HistoryLogsTest, TheWelcomePanelsLinkOpensTheLogs)
@@ -168,6 +232,30 @@ TEST_F(HistoryLogsTest, WarnsOfALongLogAboveEightThousandRows)
         QApplication::processEvents();
         EXPECT_EQ(shownColumn(logs).last(), QStringLiteral("Pat O'Brien"));
         EXPECT_LE(logs.model()->pagesInMemory(), PagedTableModel::PagesKept) << "pages read stay bounded";
+    });
+}
+
+TEST_F(HistoryLogsTest, RowsAnotherProgramAddsWhileTheWindowIsOpenPushNoRowOut)
+{
+    // Several pages of history; someone whose name sorts between the others comes and goes meanwhile.
+    addManyAbsences(QStringLiteral("Ann Lee"), 2 * PagedTableModel::PageSize);
+    addManyAbsences(QStringLiteral("Pat O"), PagedTableModel::PageSize);
+    addPerson(QStringLiteral("Mo Khan"));
+    const QStringList opening = logByPerson();
+    openBoard();
+    withLogsWindow([&](TfrmLogForm& logs) {
+        ASSERT_EQ(logs.model()->rowCount(), opening.size());
+        Worker other({QStringLiteral("changes"), office.folder(), QStringLiteral("Mo Khan"), QStringLiteral("20")});
+        ASSERT_EQ(other.finish(), 0) << other.errors().toStdString();
+        ASSERT_GE(office.logRows().size(), std::size_t(opening.size()) + 20) << "the other program added rows";
+
+        EXPECT_EQ(pagedThrough(*logs.theGrid()), opening) << "exactly the rows of the opening";
+        logs.theGrid()->scrollToBottom();
+        QApplication::processEvents();
+        EXPECT_EQ(shownColumn(logs).last(), QStringLiteral("Pat O'Brien"));
+    });
+    withLogsWindow([&](TfrmLogForm& logs) {
+        EXPECT_EQ(pagedThrough(*logs.theGrid()), logByPerson()) << "opened again, it shows the rows added";
     });
 }
 

@@ -1,9 +1,14 @@
 // The two printed reports, saved as PDF from their preview and read back with pdftotext.
 
 #include "LogsFixture.h"
+#include "lobbyboard/BoardReports.h"
+#include "reports/ReportPreview.h"
 #include "support/DocumentReaders.h"
 
+#include <QPrintPreviewDialog>
+#include <QPrintPreviewWidget>
 #include <QRegularExpression>
+#include <QScreen>
 #include <QTemporaryDir>
 
 namespace tarnbeck::test {
@@ -61,6 +66,30 @@ TEST_F(PrintedReportsTest, QuickListListsEveryoneOnALandscapePage)
     EXPECT_EQ(linesWith(text, QStringLiteral("Cy Young")).value(0), QStringLiteral("Cy Young Lunch Sales"));
     EXPECT_EQ(shownNames().size(), 3) << "the board shows everyone afterwards";
     EXPECT_TRUE(window.parts().timers.Timer1.isActive());
+}
+
+TEST_F(PrintedReportsTest, ThePreviewOpensFittingThePageWidthInAWindowThatFitsTheScreen)
+{
+    addPerson(QStringLiteral("Al Brook"));
+    addPerson(QStringLiteral("Cy Young"), QStringLiteral("Lunch"));
+    TfrmSummary& window = openBoard();
+    bool shown = false;
+    QTimer::singleShot(0, [&] {
+        auto* preview = qobject_cast<QPrintPreviewDialog*>(QApplication::activeModalWidget());
+        ASSERT_NE(preview, nullptr) << "no preview window";
+        shown = true;
+        QApplication::processEvents();
+        auto* pages = preview->findChild<QPrintPreviewWidget*>();
+        ASSERT_NE(pages, nullptr);
+        EXPECT_EQ(pages->zoomMode(), QPrintPreviewWidget::FitToWidth);
+        const QRect screen = preview->screen()->availableGeometry();
+        EXPECT_TRUE(screen.contains(preview->frameGeometry()))
+            << "window " << preview->frameGeometry().height() << " on a screen of " << screen.height();
+        EXPECT_GE(preview->height(), screen.height() * 3 / 4) << "a window to read the page in";
+        preview->close();
+    });
+    previewReport(BoardReports::quickList(board.dm->mainTblInOut1, clock.today()), &window);
+    EXPECT_TRUE(shown);
 }
 
 TEST_F(PrintedReportsTest, AnEmptyRosterStillPrintsOnePageOfHeaders)

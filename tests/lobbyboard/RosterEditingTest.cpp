@@ -140,6 +140,125 @@ TEST_F(RosterEditingTest, EditNamesStoresANameStillBeingTypedAndNeverTheLogin)
     EXPECT_EQ(office.person("Annabel").text(field::Logon), "ANNA");
 }
 
+TEST_F(RosterEditingTest, EditNamesOpensOnTheSelectedPersonAndTheBoardComesBackToThem)
+{
+    office.addPerson("Halloran, Mei", "MHALLORAN");
+    office.addPerson("Varga, Tom", "TVARGA");
+    struct Case
+    {
+        const char* selected;  // clicked on the board
+        const char* clickedIn; // the row clicked in the editor before typing; none: typed where it opens
+        const char* typed;
+        bool byCloseButton; // else by the title bar
+        const char* renamed;
+    };
+    const Case cases[] = {
+        {"Halloran, Mei", nullptr, "Halloran-Ward, Mei", true, "Halloran, Mei"},
+        {"Ben", nullptr, "Benjamin", false, "Ben"},
+        {"Halloran-Ward, Mei", "Varga, Tom", "Varga, Thomas", true, "Varga, Tom"},
+    };
+    // Each person's login, by display name.
+    const auto logins = [this] {
+        QMap<QString, QString> logins;
+        for (const Record& row : office.people()) {
+            logins.insert(row.text(field::EmpName), row.text(field::Logon));
+        }
+        return logins;
+    };
+    TfrmSummary& window = shownBoard();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.typed);
+        QMap<QString, QString> expected = logins();
+        expected.insert(c.typed, expected.take(c.renamed));
+        clickPerson(c.selected, BoardColumn::Status);
+        ASSERT_EQ(selectedPerson(), QString(c.selected));
+        whenOpen<TfrmEditNames>([&](TfrmEditNames& names) {
+            DataGrid& grid = *names.wwDBGrid1();
+            QApplication::processEvents();
+            EXPECT_EQ(grid.model()->index(grid.currentIndex().row(), 0).data().toString(), QString(c.selected))
+                << "the editor opens on the board's person";
+            if (c.clickedIn != nullptr) {
+                for (int row = 0; row < grid.model()->rowCount(); ++row) {
+                    if (grid.model()->index(row, 0).data().toString() == c.clickedIn) {
+                        QTest::mouseClick(grid.viewport(), Qt::LeftButton, {},
+                                          grid.visualRect(grid.model()->index(row, 0)).center());
+                    }
+                }
+            }
+            press(Qt::Key_A, Qt::ControlModifier);
+            type(c.typed);
+            if (c.byCloseButton) {
+                QTest::mouseClick(names.BitBtn1(), Qt::LeftButton);
+            } else {
+                names.close();
+            }
+        });
+        clickMenu("    Add / Remove Names", "  - &Edit Names");
+        EXPECT_EQ(logins(), expected) << "the right person renamed, nobody else";
+        const QString selected = c.clickedIn == nullptr ? QString(c.typed) : QString(c.selected);
+        EXPECT_EQ(selectedPerson(), selected) << "the board comes back to the person selected";
+        EXPECT_EQ(markedPerson(), selected);
+        EXPECT_EQ(roster().text(field::EmpName), selected) << "and commands act on them";
+        EXPECT_TRUE(refreshing());
+    }
+    EXPECT_EQ(shownNames(), (QStringList{"Anna", "Benjamin", "Halloran-Ward, Mei", "Varga, Thomas"}));
+    EXPECT_EQ(window.theGrid()->currentIndex().column(), BoardColumn::Status);
+}
+
+TEST_F(RosterEditingTest, EscapeInAnEditorsGridAbandonsWhatWasTypedIntoTheCell)
+{
+    TfrmSummary& window = shownBoard();
+    selectPerson("Ben");
+    whenOpen<TfrmEditNames>([&](TfrmEditNames& names) {
+        DataGrid& grid = *names.wwDBGrid1();
+        QApplication::processEvents();
+        press(Qt::Key_A, Qt::ControlModifier);
+        type("Zed");
+        press(Qt::Key_Escape);
+        EXPECT_TRUE(names.isVisible()) << "the first Escape leaves the cell";
+        EXPECT_EQ(grid.model()->index(1, 0).data().toString(), "Ben") << "the stored name shows again";
+        press(Qt::Key_Escape);
+        EXPECT_FALSE(names.isVisible()) << "the next Escape closes the window";
+    });
+    window.editors().EditNames1Click();
+    EXPECT_EQ(shownNames(), (QStringList{"Anna", "Ben"}));
+    EXPECT_EQ(office.people().size(), 2u);
+
+    prompter.expect(Kind::Information, lobby::EventTitlesInfo);
+    whenOpen<TfrmChoices>([&](TfrmChoices& titles) {
+        DataGrid& grid = *titles.theGrid();
+        grid.setCurrentCell(2, 1);
+        typeOver(grid, "Training");
+        press(Qt::Key_Escape);
+        EXPECT_EQ(grid.model()->index(2, 1).data().toString(), "In Meeting");
+        press(Qt::Key_Down);
+        titles.close();
+    });
+    choose("Event Titles");
+    EXPECT_EQ(window.commands().title(2), "In Meeting");
+}
+
+TEST_F(RosterEditingTest, EditNamesStartsNoNewRow)
+{
+    TfrmSummary& window = shownBoard();
+    selectPerson("Ben"); // the last row
+    whenOpen<TfrmEditNames>([&](TfrmEditNames& names) {
+        DataGrid& grid = *names.wwDBGrid1();
+        QApplication::processEvents();
+        for (const Qt::Key key : {Qt::Key_Insert, Qt::Key_Down}) {
+            press(key);
+            EXPECT_EQ(grid.model()->rowCount(), 2) << "key " << key;
+            EXPECT_EQ(grid.currentIndex().row(), 1);
+        }
+        type("Nobody");
+        press(Qt::Key_Escape);
+        QTest::mouseClick(names.BitBtn1(), Qt::LeftButton);
+    });
+    window.editors().EditNames1Click();
+    EXPECT_EQ(office.people().size(), 2u) << "nobody without a login is stored";
+    EXPECT_EQ(shownNames(), (QStringList{"Anna", "Ben"}));
+}
+
 TEST_F(RosterEditingTest, TheTitlesEditorKeepsNineTitlesAndTheBoardUsesTheNewOnes)
 {
     TfrmSummary& window = shownBoard();

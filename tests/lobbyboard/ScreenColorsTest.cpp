@@ -39,10 +39,14 @@ protected:
 
     // Chooses "- Change Screen Colors" on the board; `act` works the chooser while it is open, and
     // the chooser is closed with its Close button afterwards if still open.
-    void changeScreenColors(const std::function<void(TfrmPikColors&)>& act)
+    void changeScreenColors(const std::function<void(TfrmPikColors&)>& act,
+                            const std::function<void()>& beforehand = {})
     {
         TfrmSummary& window = start();
         window.show();
+        if (beforehand) {
+            beforehand();
+        }
         prompter.expect(Kind::Information, screencolors::CheckSomeoneOutFirst);
         bool opened = false;
         QTimer::singleShot(0, [&] {
@@ -98,6 +102,33 @@ TEST_F(ScreenColorsTest, WithNoSettingsFileThePreviewShowsTheDefaultsAndCompares
         EXPECT_EQ(chooser.theGrid().model()->headerData(4, Qt::Horizontal).toString(), "Comments");
     });
     EXPECT_EQ(settingsBytes(), "(none)");
+}
+
+TEST_F(ScreenColorsTest, ThePreviewOpensOnTheBoardsPersonAndTheBoardFollowsTheRowClickedThere)
+{
+    changeScreenColors(
+        [](TfrmPikColors& chooser) {
+            DataGrid& preview = chooser.theGrid();
+            QAbstractItemModel& model = *preview.model();
+            QApplication::processEvents();
+            const QModelIndexList selected = preview.selectionModel()->selectedRows();
+            ASSERT_EQ(selected.size(), 1) << "the current row is shown selected";
+            EXPECT_EQ(model.index(selected.first().row(), 0).data().toString(), "Bea");
+            EXPECT_EQ(model.index(preview.currentIndex().row(), 0).data().toString(), "Bea");
+            const QModelIndex cleo = model.index(2, 1);
+            ASSERT_EQ(model.index(2, 0).data().toString(), "Cleo");
+            QTest::mouseClick(preview.viewport(), Qt::LeftButton, {}, preview.visualRect(cleo).center());
+            EXPECT_TRUE(preview.selectionModel()->isRowSelected(2, {}));
+        },
+        [this] { clickPerson("Bea", BoardColumn::Status); });
+    EXPECT_EQ(selectedPerson(), "Cleo") << "the board follows the row clicked in the preview";
+    EXPECT_EQ(markedPerson(), "Cleo");
+
+    prompter.expect(Kind::Information, lobby::ChangeStatusHint);
+    clickMenu("    C&hange Status", board.window->findChild<QAction*>("InMeeting1")->text());
+    EXPECT_EQ(office.person("Cleo").text(field::Situation), "In Meeting");
+    EXPECT_EQ(office.person("Bea").text(field::Situation), "Lunch") << "nobody else is changed";
+    EXPECT_EQ(office.person("Anna").text(field::Situation), "In");
 }
 
 TEST_F(ScreenColorsTest, ASwatchAcceptedWithYesWritesItsColourAndKeepsTheOtherKeys)

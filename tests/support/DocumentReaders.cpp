@@ -3,6 +3,7 @@
 #include <QJsonDocument>
 #include <QProcess>
 #include <QRegularExpression>
+#include <QTemporaryDir>
 
 namespace tarnbeck::test {
 
@@ -48,6 +49,37 @@ QString pdfInfo(const QString& pdfFile, const QString& key)
     const QRegularExpression line(QStringLiteral("^%1:\\s*(.*)$").arg(QRegularExpression::escape(key)),
                                   QRegularExpression::MultilineOption);
     return line.match(info).captured(1).trimmed();
+}
+
+QImage pdfPageImage(const QString& pdfFile, int dotsPerInch)
+{
+    QTemporaryDir out;
+    const QString page = out.filePath(QStringLiteral("page"));
+    run(QStringLiteral("pdftoppm"),
+        {QStringLiteral("-r"), QString::number(dotsPerInch), QStringLiteral("-gray"), QStringLiteral("-f"),
+         QStringLiteral("1"), QStringLiteral("-l"), QStringLiteral("1"), QStringLiteral("-singlefile"), pdfFile, page});
+    return QImage(page + QStringLiteral(".pgm"));
+}
+
+QRectF pdfLineBox(const QString& pdfFile, const QString& text)
+{
+    const QString layout =
+        run(QStringLiteral("pdftotext"), {QStringLiteral("-bbox-layout"), QStringLiteral("-f"), QStringLiteral("1"),
+                                          QStringLiteral("-l"), QStringLiteral("1"), pdfFile, QStringLiteral("-")});
+    static const QRegularExpression line(
+        QStringLiteral(
+            "<line xMin=\"([\\d.]+)\" yMin=\"([\\d.]+)\" xMax=\"([\\d.]+)\" yMax=\"([\\d.]+)\">(.*?)</line>"),
+        QRegularExpression::DotMatchesEverythingOption);
+    static const QRegularExpression tag(QStringLiteral("<[^>]*>"));
+    for (auto match = line.globalMatch(layout); match.hasNext();) {
+        const QRegularExpressionMatch found = match.next();
+        const QString words = QString(found.captured(5)).replace(tag, QStringLiteral(" ")).simplified();
+        if (words.contains(text.simplified())) {
+            return QRectF(QPointF(found.captured(1).toDouble(), found.captured(2).toDouble()),
+                          QPointF(found.captured(3).toDouble(), found.captured(4).toDouble()));
+        }
+    }
+    return {};
 }
 
 QJsonObject readWorkbook(const QString& xlsxFile)

@@ -1,6 +1,8 @@
 #pragma once
 
+#include <QImage>
 #include <QJsonObject>
+#include <QRectF>
 #include <QString>
 
 namespace tarnbeck::test {
@@ -11,6 +13,12 @@ namespace tarnbeck::test {
 QString pdfText(const QString& pdfFile);
 // What pdfinfo says of a PDF file: "Pages", "Page size" ...
 QString pdfInfo(const QString& pdfFile, const QString& key);
+
+// The first page of a PDF as pdftoppm draws it, in grey, at `dotsPerInch`; a null image when it cannot.
+QImage pdfPageImage(const QString& pdfFile, int dotsPerInch);
+// Where the first line of text holding `text` lies on the first page of a PDF, in points from the
+// page's top left (pdftotext -bbox-layout); an empty rectangle when no line holds it.
+QRectF pdfLineBox(const QString& pdfFile, const QString& text);
 
 // A workbook as a spreadsheet reader (openpyxl) sees it: {"sheets": [names], "dimensions": "A1:G5",
 // "rows": [[cell, ...], ...], "formats": [[number format, ...], ...]}; dates and times as ISO text,

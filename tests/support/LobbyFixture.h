@@ -13,7 +13,9 @@
 #include "widgets/TableModel.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QMenu>
+#include <QMenuBar>
 #include <QTest>
 #include <gtest/gtest.h>
 
@@ -84,13 +86,46 @@ protected:
     }
 
     // A real click of the right mouse button on a person's cell, as the receptionist makes it.
-    void rightClickPerson(const QString& name, int column = 0)
+    void rightClickPerson(const QString& name, int column = 0) { clickPerson(name, column, Qt::RightButton); }
+
+    // A real click on a person's cell.
+    void clickPerson(const QString& name, int column = 0, Qt::MouseButton button = Qt::LeftButton)
     {
         DataGrid& grid = *board.window->theGrid();
         const int row = rowOf(name);
         ASSERT_GE(row, 0) << "not on the board: " << name.toStdString();
         const QPoint where = grid.visualRect(grid.model()->index(row, column)).center();
-        QTest::mouseClick(grid.viewport(), Qt::RightButton, {}, where);
+        QTest::mouseClick(grid.viewport(), button, {}, where);
+    }
+
+    // Keys typed as the user types them: each one to whatever has the focus when it is pressed.
+    static void press(Qt::Key key, Qt::KeyboardModifiers modifiers = Qt::NoModifier)
+    {
+        QWidget* focus = QApplication::focusWidget();
+        ASSERT_NE(focus, nullptr) << "nothing has the focus";
+        QTest::keyClick(focus, key, modifiers);
+    }
+    static void type(const QString& text)
+    {
+        for (const QChar character : text) {
+            QWidget* focus = QApplication::focusWidget();
+            ASSERT_NE(focus, nullptr) << "nothing has the focus";
+            QTest::keyClick(focus, character.toLatin1());
+        }
+    }
+
+    // The person on the row the board shows selected, and the person its row marker stands beside.
+    QString selectedPerson()
+    {
+        const int row = board.window->theGrid()->currentIndex().row();
+        return row >= 0 ? board.window->parts().model->record(row).text(board::field::EmpName) : QString();
+    }
+    QString markedPerson()
+    {
+        TableModel& model = *board.window->parts().model;
+        const int row = model.currentRow();
+        EXPECT_EQ(model.headerData(row, Qt::Vertical, Qt::DisplayRole).toString(), QStringLiteral("\u25B6"));
+        return row >= 0 ? model.record(row).text(board::field::EmpName) : QString();
     }
 
     // A click on an item of the open status menu.
@@ -103,6 +138,28 @@ protected:
     }
 
     Table& roster() { return board.dm->mainTblInOut1; }
+
+    // Clicks a menu of the board's menu bar, then one of its entries, with the mouse.
+    void clickMenu(const QString& menuTitle, const QString& entry)
+    {
+        QMenuBar& bar = *board.window->menuBar();
+        QMenu* menu = nullptr;
+        for (QAction* top : bar.actions()) {
+            if (top->text() == menuTitle && top->menu() != nullptr) {
+                menu = top->menu();
+                QTest::mouseClick(&bar, Qt::LeftButton, {}, bar.actionGeometry(top).center());
+            }
+        }
+        ASSERT_NE(menu, nullptr) << "no menu " << menuTitle.toStdString();
+        ASSERT_TRUE(QTest::qWaitFor([menu] { return menu->isVisible(); })) << "the menu did not open";
+        for (QAction* item : menu->actions()) {
+            if (item->text() == entry) {
+                QTest::mouseClick(menu, Qt::LeftButton, {}, menu->actionGeometry(item).center());
+                return;
+            }
+        }
+        ADD_FAILURE() << "no entry " << entry.toStdString() << " in " << menuTitle.toStdString();
+    }
 
     // The entry of the board's menus with exactly this text (the first, when two menus have it).
     QAction* menuEntry(const QString& text)
