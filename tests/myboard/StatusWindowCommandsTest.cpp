@@ -241,6 +241,24 @@ TEST_F(StatusWindowCommandsTest, AnErrorAfterAFailedReconnectShowsTheStandardBox
     EXPECT_EQ(bob().text(field::Situation), "Lunch") << "the next click reconnects";
 }
 
+TEST_F(StatusWindowCommandsTest, AnErrorAfterAFailedReconnectOnReturnFromTheBoardShowsTheStandardBox)
+{
+    openWindow();
+    ProgramErrorBoxes errorBoxes(prompter);
+    window->Summary1().trigger();
+    ASSERT_NE(window->board(), nullptr);
+    const QString aside = office.path(QStringLiteral("InOut.aside"));
+    ASSERT_TRUE(QFile::rename(office.path(InOutTable), aside));
+
+    prompter.expect(ScriptedPrompter::Kind::Information, my::ReconnectFailed);
+    prompter.expect(ScriptedPrompter::Kind::Error);
+    window->board()->window().close(); // "Return"
+    QTRY_VERIFY(prompter.scriptDone());
+    EXPECT_EQ(window->board(), nullptr);
+    EXPECT_TRUE(window->isVisible());
+    ASSERT_TRUE(QFile::rename(aside, office.path(InOutTable)));
+}
+
 TEST_F(StatusWindowCommandsTest, ADateChosenWithTheKeyboardInTheCalendarIsStored)
 {
     openWindow();
