@@ -89,6 +89,13 @@ TEST(MyBoardProcess, ABurstOfIdleConnectionsDoesNotLetASecondCopyRun)
     EXPECT_TRUE(finder.isShown(my::StatusWindowClass, my::StatusWindowCaption)) << "the first copy is still found";
     ASSERT_TRUE(first->waitForStarted(1000));
     EXPECT_EQ(first->state(), QProcess::Running);
+    QElapsedTimer waited;
+    waited.start();
+    while (!finder.bringToFront(my::StatusWindowClass, my::StatusWindowCaption) && waited.elapsed() < 20000) {
+        QThread::msleep(100);
+    }
+    EXPECT_TRUE(finder.bringToFront(my::StatusWindowClass, my::StatusWindowCaption))
+        << "once the callers are gone the first copy answers again";
     first->terminate();
     ASSERT_TRUE(first->waitForFinished(20000));
     EXPECT_EQ(first->exitCode(), 0);
