@@ -2,10 +2,10 @@
 #include "boardmend/TfrmUpgrade.h"
 #include "shared/ProgramCommandLine.h"
 #include "widgets/ApplicationIdentity.h"
+#include "widgets/ProgramApplication.h"
 #include "widgets/ProgramGuard.h"
 #include "widgets/ProgramPrompter.h"
 
-#include <QApplication>
 #include <QDir>
 
 using namespace tarnbeck;
@@ -21,10 +21,11 @@ int main(int argc, char* argv[])
     if (const std::optional<int> ended = commandLine.read(argc, argv)) {
         return *ended;
     }
-    QApplication app(argc, argv);
+    ProgramApplication app(argc, argv);
     showAsSuiteProgram(QCoreApplication::applicationName());
     const std::unique_ptr<Prompter> boxes = makeProgramPrompter(mend::WindowCaption);
     Prompter& prompter = *boxes;
+    app.showUnexpectedErrorsIn(prompter);
     return runShowingEscapedErrors(prompter, [&] {
         TfrmUpgrade window(prompter, QDir::currentPath(), [] { QCoreApplication::exit(0); });
         window.show();

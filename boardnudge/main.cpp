@@ -4,10 +4,10 @@
 #include "shared/LoginNames.h"
 #include "shared/ProgramCommandLine.h"
 #include "widgets/ApplicationIdentity.h"
+#include "widgets/ProgramApplication.h"
 #include "widgets/ProgramGuard.h"
 #include "widgets/ProgramPrompter.h"
 
-#include <QApplication>
 #include <QDir>
 
 using namespace tarnbeck;
@@ -22,10 +22,11 @@ int main(int argc, char* argv[])
     if (const std::optional<int> ended = commandLine.read(argc, argv)) {
         return *ended;
     }
-    QApplication app(argc, argv);
+    ProgramApplication app(argc, argv);
     showAsSuiteProgram(QCoreApplication::applicationName());
     const std::unique_ptr<Prompter> boxes = makeProgramPrompter(nudge::ProgramTitle);
     Prompter& prompter = *boxes;
+    app.showUnexpectedErrorsIn(prompter);
     SystemClock clock;
     return runShowingEscapedErrors(prompter, [&] {
         return runReminder({prompter, clock, &LoginNames::loggedOnUserName, QDir::currentPath()});

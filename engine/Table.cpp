@@ -36,8 +36,19 @@ void Table::setIndexName(const QString& indexFileName)
     }
     m_indexName = indexFileName;
     if (isOpen()) {
+        // Another order for the same use of the handle: its filter stays in force.
+        const QString filter = m_filter;
+        const bool filtered = m_filtered;
         close();
-        open();
+        m_filter = filter;
+        m_filtered = filtered;
+        try {
+            open();
+        } catch (...) {
+            m_filter.clear();
+            m_filtered = false;
+            throw;
+        }
     }
 }
 
@@ -109,6 +120,9 @@ void Table::close()
     m_eof = m_bof = true;
     m_schema.reset();
     m_file.reset();
+    // A filter belongs to the use that set it: a table opened again shows all its rows.
+    m_filter.clear();
+    m_filtered = false;
 }
 
 void Table::run(const QString& sql, const QVariantList& params, const std::function<void(SQLite::Statement&)>& work)

@@ -1,4 +1,3 @@
-#include "lobbyboard/BoardApplication.h"
 #include "lobbyboard/LobbyBoard.h"
 #include "lobbyboard/LobbyTexts.h"
 #include "lobbyboard/TfrmSummary.h"
@@ -6,6 +5,7 @@
 #include "shared/ProgramCommandLine.h"
 #include "widgets/ApplicationIdentity.h"
 #include "widgets/BoardColors.h"
+#include "widgets/ProgramApplication.h"
 #include "widgets/ProgramGuard.h"
 #include "widgets/ProgramPrompter.h"
 #include "widgets/TerminationSignals.h"
@@ -18,7 +18,7 @@ using namespace tarnbeck;
 namespace {
 
 // The board from its start-up tests to the end of its event loop; the program's exit status.
-int runBoard(BoardApplication& app, Prompter& prompter)
+int runBoard(ProgramApplication& app, Prompter& prompter)
 {
     LocalWindowFinder finder;
     SystemClock clock;
@@ -63,7 +63,7 @@ int main(int argc, char* argv[])
             return *ended;
         }
     }
-    BoardApplication app(argc, argv);
+    ProgramApplication app(argc, argv);
     showAsSuiteProgram(QCoreApplication::applicationName());
     const std::unique_ptr<Prompter> boxes = makeProgramPrompter(lobby::ProgramTitle);
     return runShowingEscapedErrors(*boxes, [&] { return runBoard(app, *boxes); });

@@ -24,7 +24,9 @@ QLabel* piece(const QString& text, const QString& style)
 GuidePanel::GuidePanel(QWidget* parent) : QFrame(parent), m_button1(new QPushButton(GuideReturn))
 {
     setAutoFillBackground(true);
-    setStyleSheet(QStringLiteral("GuidePanel { background: #FFFBF0 }"));
+    QPalette cream = palette();
+    cream.setColor(QPalette::Window, QColor(255, 251, 240));
+    setPalette(cream);
     auto* lines = new QVBoxLayout(this);
     for (const GuideLine& line : QuickStartGuide) {
         auto* row = new QHBoxLayout;

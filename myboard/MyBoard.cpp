@@ -3,6 +3,7 @@
 #include "myboard/MyTexts.h"
 #include "myboard/StatusSession.h"
 #include "myboard/Tdm1.h"
+#include "myboard/TfrmMainMenu.h"
 #include "shared/ProgramMustEnd.h"
 #include "shared/Prompter.h"
 #include "widgets/BusyCursor.h"
@@ -49,6 +50,17 @@ MyBoard MyBoard::start(const MyServices& services)
         return {};
     }
     return board;
+}
+
+std::unique_ptr<TfrmMainMenu> makeStatusWindow(MyBoard& board, Prompter& prompter, const Clock& clock)
+{
+    try {
+        return std::make_unique<TfrmMainMenu>(*board.dm, *board.session, prompter, clock);
+    } catch (const std::exception&) {
+        BusyCursor::restoreNormal();
+        prompter.information(networkRefused());
+        return nullptr;
+    }
 }
 
 } // namespace tarnbeck::my

@@ -15,6 +15,7 @@ namespace my {
 
 class StatusSession;
 class Tdm1;
+class TfrmMainMenu;
 
 // The services the individual user's program runs on; tests pass fakes.
 struct MyServices
@@ -45,6 +46,10 @@ struct MyBoard
     // person. Empty when the program must end, its boxes shown; nothing is opened or written then.
     static MyBoard start(const MyServices& services);
 };
+
+// The status window of a started program, showing the person's status. When it cannot be made
+// (event titles it cannot read), the network box is shown and there is none: the program ends.
+std::unique_ptr<TfrmMainMenu> makeStatusWindow(MyBoard& board, Prompter& prompter, const Clock& clock);
 
 } // namespace my
 } // namespace tarnbeck

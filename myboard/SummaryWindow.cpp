@@ -30,7 +30,7 @@ constexpr int IdleCloseMs = 4 * 60 * 60 * 1000;
 
 TfrmSummary::TfrmSummary(Database& database, Table& summaryTblInOut1, Prompter& prompter, QWidget* parent)
     : QDialog(parent, Qt::Dialog | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint |
-                          Qt::WindowCloseButtonHint | Qt::WindowStaysOnTopHint),
+                          Qt::WindowCloseButtonHint),
       m_database(database), m_view(summaryTblInOut1), m_prompter(prompter), m_views(m_view, m_prompter, Timer1)
 {
     setObjectName(QStringLiteral("frmSummary"));
@@ -66,6 +66,7 @@ void TfrmSummary::buildGrid()
     font.setPixelSize(12);
     font.setBold(true);
     BoardGrid::setUp(*m_grid, font, BoardGrid::columns(BoardGrid::Kind::ReadOnly));
+    BoardGrid::paintLines(*m_grid, false);
     m_views.setGrid(m_grid, m_model);
 
     auto* layout = new QVBoxLayout(this);
@@ -156,23 +157,29 @@ void TfrmSummary::FormShow()
 void TfrmSummary::Timer1Timer()
 {
     try {
-        if (!m_view.isOpen()) {
-            // An earlier refresh failed to reopen the view (the refresh runs only on a board that had it).
-            m_view.open();
-            m_views.reloadBoard();
-            m_views.goToFirst();
-            return;
-        }
-        const bool changed = m_view.refresh();
-        if (m_view.filtered()) {
-            // The filter stays in force and the board starts again at its first row.
+        if (m_view.isOpen()) {
+            const bool changed = m_view.refresh();
+            if (!m_view.filtered()) {
+                if (changed) {
+                    m_views.reloadBoard();
+                }
+                return;
+            }
+            // A filtered view is opened again: the filter stays in force and the board starts
+            // again at its first row.
+            m_reopenFilter = m_view.filter();
             m_view.close();
-            m_view.open();
-            m_views.reloadBoard();
-            m_views.goToFirst();
-        } else if (changed) {
-            m_views.reloadBoard();
         }
+        // Also after an earlier refresh failed to open the view again (the refresh runs only on a
+        // board that had it).
+        m_view.open();
+        if (!m_reopenFilter.isEmpty()) {
+            m_view.setFilter(m_reopenFilter);
+            m_view.setFiltered(true);
+            m_reopenFilter.clear();
+        }
+        m_views.reloadBoard();
+        m_views.goToFirst();
     } catch (const std::exception&) {
         // ignored: the next refresh tries again
     }

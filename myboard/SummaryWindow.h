@@ -74,6 +74,7 @@ private:
     TableModel* m_model = nullptr;
     QMenuBar* m_menu = nullptr;
     WindowAnnouncer* m_announcer = nullptr;
+    QString m_reopenFilter; // the filter of a view that the refresh closed, until it is open again
     bool m_tablesOpen = false;
     bool m_shown = false;
 };

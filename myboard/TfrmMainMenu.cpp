@@ -68,10 +68,12 @@ TfrmMainMenu::TfrmMainMenu(Tdm1& dm, StatusSession& session, Prompter& prompter,
     SessionView view;
     view.keepShowing = [this](const QString& backAt, const QString& notes, const QString& returnDate) {
         m_pnlShowTheTime->setText(backAt);
-        m_boxComments->setText(notes);
+        showComments(notes);
         m_pnlReturnDate->setText(returnDate);
     };
     m_session.setView(std::move(view));
+    // Each time the person is found again (after a reconnect) the panel shows the name as stored now.
+    m_session.identity().setShowName([this](const QString& name) { m_pnlShowName->setText(name); });
 
     SetUpEvents();
     m_pnlShowName->setText(m_dm.mainTblInOut1.text(field::EmpName));
@@ -136,7 +138,7 @@ void TfrmMainMenu::showRow()
         return;
     }
     m_pnlShowTheTime->setText(roster.text(field::Back_At));
-    m_boxComments->setText(roster.text(field::Job_Site));
+    showComments(roster.text(field::Job_Site));
     const QDate returnDate = roster.value(field::Return_Date).toDate();
     m_pnlReturnDate->setText(shortDate(returnDate));
     m_wwDBDateTimePicker1->load(returnDate);
@@ -240,6 +242,12 @@ void TfrmMainMenu::ProcessReturnTime(const QString& text)
     }
 }
 
+void TfrmMainMenu::showComments(const QString& notes)
+{
+    m_boxComments->setText(notes);
+    m_boxComments->setCursorPosition(0); // a long message is read from its start
+}
+
 void TfrmMainMenu::showBusyNotice()
 {
     m_Label1->show();
@@ -306,11 +314,12 @@ void TfrmMainMenu::wwDBDateTimePicker1CloseUp()
         return;
     }
     Table& roster = m_dm.mainTblInOut1;
+    const QDate shown = m_wwDBDateTimePicker1->isEmpty() ? QDate() : m_wwDBDateTimePicker1->date();
     try {
         roster.edit();
-        roster.setValue(field::Return_Date, m_wwDBDateTimePicker1->date());
+        roster.setValue(field::Return_Date, shown.isValid() ? QVariant(shown) : QVariant());
         roster.post();
-        m_pnlReturnDate->setText(shortDate(m_wwDBDateTimePicker1->date()));
+        m_pnlReturnDate->setText(shortDate(shown));
     } catch (const std::exception& failure) {
         roster.cancel();
         m_prompter.error(QString::fromUtf8(failure.what()));
@@ -334,12 +343,6 @@ void TfrmMainMenu::showEvent(QShowEvent* event)
         m_announcer = std::make_unique<WindowAnnouncer>(this, StatusWindowClass, StatusWindowCaption);
     }
     FormShow();
-}
-
-void TfrmMainMenu::hideEvent(QHideEvent* event)
-{
-    m_announcer.reset();
-    QWidget::hideEvent(event);
 }
 
 bool TfrmMainMenu::eventFilter(QObject* watched, QEvent* event)

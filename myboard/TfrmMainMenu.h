@@ -85,7 +85,6 @@ public:
 
 protected:
     void showEvent(QShowEvent* event) override;
-    void hideEvent(QHideEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
@@ -99,6 +98,7 @@ private:
     void setOut(bool out);
     void showRow();
     void showBusyNotice();
+    void showComments(const QString& notes);
     bool rosterOpen() const;
     bool findPerson();
     // Reconnects; false when the program must end (the window is then closed).
@@ -112,7 +112,7 @@ private:
     bool m_todayShown = false;
     QTimer m_timer2;
     QTimer m_timer3;
-    std::unique_ptr<WindowAnnouncer> m_announcer;
+    std::unique_ptr<WindowAnnouncer> m_announcer; // from the first showing to the end of the program
     std::unique_ptr<ReadOnlyBoard> m_board;
 
     QWidget* m_client = nullptr; // the window below its menu bar

@@ -32,7 +32,7 @@ void TfrmMainMenu::btnPostClick()
             roster.edit();
             roster.setValue(field::Job_Site, *message);
             roster.post();
-            m_boxComments->setText(roster.text(field::Job_Site));
+            showComments(roster.text(field::Job_Site));
             if (roster.text(field::Situation) != inTitle()) {
                 m_session.FilterAndGoToEnd();
                 log.edit();

@@ -2,6 +2,7 @@
 #include "myboard/MyTexts.h"
 #include "myboard/Tdm1.h"
 #include "myboard/TfrmMainMenu.h"
+#include "shared/BoardTables.h"
 #include "shared/LogIndexRepair.h"
 #include "widgets/BusyCursor.h"
 
@@ -10,6 +11,8 @@
 #include <memory>
 
 namespace tarnbeck::my {
+
+using namespace board;
 
 namespace {
 
@@ -27,8 +30,17 @@ LogIndexRepair repairFor(Tdm1& dm, QLabel& pnlShowName)
         pnlShowName.setText(RepairingIndexes);
         QCoreApplication::processEvents();
     };
-    auto finished = [&pnlShowName, name] {
+    // Afterwards the name as stored now: the receptionist may have renamed the person meanwhile.
+    auto finished = [&pnlShowName, &roster = dm.mainTblInOut1, name] {
         BusyCursor::restoreNormal();
+        try {
+            if (roster.isOpen() && roster.hasCurrent()) {
+                roster.refresh();
+                *name = roster.text(field::EmpName);
+            }
+        } catch (const std::exception&) {
+            // the name read before the repair stays
+        }
         pnlShowName.setText(*name);
     };
     return LogIndexRepair(dm.mainTblEventLog1, dm.TdbDatabase1.folder(), {}, {started, &BusyCursor::show, finished});

@@ -5,7 +5,6 @@
 #include "myboard/TfrmMainMenu.h"
 #include "widgets/DateCellEditor.h"
 
-#include <QCalendarWidget>
 #include <QDateEdit>
 #include <QGroupBox>
 #include <QLabel>
@@ -86,6 +85,9 @@ void TfrmMainMenu::buildMessageAndMenu()
     m_boxComments->setGeometry(5, 55, 230, 21);
     m_boxComments->setReadOnly(true);
     m_boxComments->setEnabled(false);
+    QPalette readable = m_boxComments->palette(); // shown, not changed here: written in black all the same
+    readable.setColor(QPalette::Disabled, QPalette::Text, Qt::black);
+    m_boxComments->setPalette(readable);
 
     m_pnlInstructions = new GuidePanel(m_client);
     m_pnlInstructions->hide();
@@ -142,8 +144,7 @@ void TfrmMainMenu::buildReturnDate()
     m_wwDBDateTimePicker1->setGeometry(0, 0, 186, 36);
     m_wwDBDateTimePicker1->setFocusPolicy(Qt::ClickFocus);
     m_wwDBDateTimePicker1->installEventFilter(this);
-    connect(m_wwDBDateTimePicker1->calendarWidget(), &QCalendarWidget::clicked, this,
-            [this] { wwDBDateTimePicker1CloseUp(); });
+    connect(m_wwDBDateTimePicker1, &DateCellEditor::closedUpOnDate, this, [this] { wwDBDateTimePicker1CloseUp(); });
     m_pnlReturnDate = new QLabel(frame);
     m_pnlReturnDate->setGeometry(2, 2, 164, 32);
     m_pnlReturnDate->setFont(arial(27, true));

@@ -35,6 +35,8 @@ public:
 
     bool identified() const { return m_identified; }
     const QString& loginKey() const { return m_loginKey; }
+    // Where the person's name is shown each time they are found.
+    void setShowName(std::function<void(const QString&)> showName) { m_services.showName = std::move(showName); }
     // Cleared when the status window is made.
     void clearIdentified() { m_identified = false; }
 

@@ -6,12 +6,12 @@
 #include "shared/LoginNames.h"
 #include "shared/ProgramCommandLine.h"
 #include "widgets/ApplicationIdentity.h"
+#include "widgets/ProgramApplication.h"
 #include "widgets/ProgramGuard.h"
 #include "widgets/ProgramPrompter.h"
 #include "widgets/TerminationSignals.h"
 #include "widgets/WindowFinder.h"
 
-#include <QApplication>
 #include <QDir>
 #include <limits>
 
@@ -31,7 +31,11 @@ int runMyBoard(Prompter& prompter, const std::optional<QString>& loginArgument)
     if (!board) {
         return 0;
     }
-    TfrmMainMenu window(*board.dm, *board.session, prompter, clock);
+    std::unique_ptr<TfrmMainMenu> made = makeStatusWindow(board, prompter, clock);
+    if (!made) {
+        return 0;
+    }
+    TfrmMainMenu& window = *made;
     StatusSession& session = *board.session;
     // The desktop session ends: the tables are closed once and the window closes, ending the program.
     const auto sessionEnds = [&window, &session] {
@@ -76,8 +80,9 @@ int main(int argc, char* argv[])
     const QStringList arguments = commandLine.parser().positionalArguments();
     const std::optional<QString> loginArgument =
         arguments.isEmpty() ? std::nullopt : std::optional<QString>(arguments.first());
-    QApplication app(argc, argv);
+    ProgramApplication app(argc, argv);
     showAsSuiteProgram(QCoreApplication::applicationName());
     const std::unique_ptr<Prompter> boxes = makeProgramPrompter(ProgramTitle);
+    app.showUnexpectedErrorsIn(*boxes);
     return runShowingEscapedErrors(*boxes, [&] { return runMyBoard(*boxes, loginArgument); });
 }

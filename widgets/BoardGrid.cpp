@@ -13,14 +13,19 @@ QList<GridColumn> columns(Kind kind)
 {
     const bool receptionist = kind == Kind::Receptionist;
     const bool edited = receptionist;
+    // The read-only board centres everything but the name and the notes; the receptionist's
+    // board keeps its cells as it edits them.
+    const Qt::Alignment left = Qt::AlignLeft | Qt::AlignVCenter;
+    const Qt::Alignment centred = receptionist ? left : Qt::Alignment(Qt::AlignCenter);
     return {
-        {field::EmpName, QStringLiteral("NAME"), receptionist ? 22 : 21, false},
-        {field::Situation, QStringLiteral("STATUS"), 16, false},
-        {field::Back_At, receptionist ? QStringLiteral(" RETURN  TIME ") : QStringLiteral("RETURN TIME"), 12, edited},
-        {field::Return_Date, QStringLiteral("RETURN  DATE"), 12, edited},
-        {field::Job_Site, QStringLiteral("NOTES   (double click to open)"), 32, edited},
-        {field::AM_PM, QStringLiteral("DEPT"), receptionist ? 11 : 12, edited},
-        {field::Cell_Phone, receptionist ? QStringLiteral("PHONE") : QStringLiteral("Contact"), 12, edited},
+        {field::EmpName, QStringLiteral("NAME"), receptionist ? 22 : 21, false, left},
+        {field::Situation, QStringLiteral("STATUS"), 16, false, centred},
+        {field::Back_At, receptionist ? QStringLiteral(" RETURN  TIME ") : QStringLiteral("RETURN TIME"), 12, edited,
+         centred},
+        {field::Return_Date, QStringLiteral("RETURN  DATE"), 12, edited, centred},
+        {field::Job_Site, QStringLiteral("NOTES   (double click to open)"), 32, edited, left},
+        {field::AM_PM, QStringLiteral("DEPT"), receptionist ? 11 : 12, edited, centred},
+        {field::Cell_Phone, receptionist ? QStringLiteral("PHONE") : QStringLiteral("Contact"), 12, edited, centred},
     };
 }
 

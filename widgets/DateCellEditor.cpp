@@ -43,6 +43,7 @@ void DateCellEditor::chosenInCalendar(const QDate& date)
         setEmpty(false);
         emit valueEdited();
     }
+    emit closedUpOnDate();
 }
 
 QString DateCellEditor::textFromDateTime(const QDateTime& dateTime) const

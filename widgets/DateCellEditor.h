@@ -19,6 +19,9 @@ public:
 signals:
     // The user chose a date or emptied the editor.
     void valueEdited();
+    // The calendar closed on the day the user chose there, with the mouse or the keyboard; the
+    // editor shows that day.
+    void closedUpOnDate();
 
 protected:
     QString textFromDateTime(const QDateTime& dateTime) const override;

@@ -10,7 +10,7 @@ MemoDialog::MemoDialog(const QString& caption, const QString& text, QWidget* par
     : QDialog(parent), m_editor(new QPlainTextEdit(text, this))
 {
     setWindowTitle(caption);
-    resize(420, 260);
+    resize(561, 396);
     const bool readOnly = mode == Mode::ReadOnly;
     m_editor->setReadOnly(readOnly);
     auto* buttons = new QDialogButtonBox(readOnly ? QDialogButtonBox::StandardButtons(QDialogButtonBox::Ok)

@@ -17,6 +17,17 @@ QtPrompter::QtPrompter(QWidget* parent, QString caption)
     : m_parent(parent), m_caption(caption.isEmpty() ? QApplication::applicationDisplayName() : std::move(caption))
 {}
 
+QWidget* QtPrompter::owner() const
+{
+    if (m_parent != nullptr) {
+        return m_parent;
+    }
+    if (QWidget* active = QApplication::activeWindow(); active != nullptr && active->isVisible()) {
+        return active;
+    }
+    return QApplication::activeModalWidget();
+}
+
 QString QtPrompter::boxText(const QString& text)
 {
     QString shown = text;
@@ -46,7 +57,7 @@ std::unique_ptr<QMessageBox> QtPrompter::makeBox(BoxKind kind, const QString& te
         buttons = QMessageBox::Ok | QMessageBox::Cancel;
         break;
     }
-    return std::make_unique<QMessageBox>(icon, m_caption, boxText(text), buttons, m_parent);
+    return std::make_unique<QMessageBox>(icon, m_caption, boxText(text), buttons, owner());
 }
 
 void QtPrompter::information(const QString& text)
@@ -76,7 +87,7 @@ bool QtPrompter::askOkCancel(const QString& text)
 
 std::optional<QString> QtPrompter::editMemo(const QString& caption, const QString& text)
 {
-    MemoDialog dialog(caption, text, m_parent);
+    MemoDialog dialog(caption, text, owner());
     if (dialog.exec() != QDialog::Accepted) {
         return std::nullopt;
     }
@@ -85,14 +96,14 @@ std::optional<QString> QtPrompter::editMemo(const QString& caption, const QStrin
 
 void QtPrompter::showMemo(const QString& caption, const QString& text)
 {
-    MemoDialog dialog(caption, text, m_parent, MemoDialog::Mode::ReadOnly);
+    MemoDialog dialog(caption, text, owner(), MemoDialog::Mode::ReadOnly);
     dialog.exec();
 }
 
 std::optional<QString> QtPrompter::askText(const QString& caption, const QString& prompt, const QString& text)
 {
     bool ok = false;
-    const QString answer = QInputDialog::getText(m_parent, caption, boxText(prompt), QLineEdit::Normal, text, &ok);
+    const QString answer = QInputDialog::getText(owner(), caption, boxText(prompt), QLineEdit::Normal, text, &ok);
     if (!ok) {
         return std::nullopt;
     }
@@ -101,7 +112,7 @@ std::optional<QString> QtPrompter::askText(const QString& caption, const QString
 
 std::optional<QString> QtPrompter::askSaveFileName(const QString& filter, const QString& suffix)
 {
-    QFileDialog dialog(m_parent, m_caption, QString(), filter);
+    QFileDialog dialog(owner(), m_caption, QString(), filter);
     dialog.setAcceptMode(QFileDialog::AcceptSave);
     dialog.setDefaultSuffix(suffix);
     if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) {
@@ -116,7 +127,7 @@ std::optional<QString> QtPrompter::askSaveFileName(const QString& filter, const 
 
 void QtPrompter::previewReport(const BandedReport& report)
 {
-    tarnbeck::previewReport(report, m_parent);
+    tarnbeck::previewReport(report, owner());
 }
 
 } // namespace tarnbeck

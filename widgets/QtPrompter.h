@@ -10,7 +10,9 @@ class QMessageBox;
 
 namespace tarnbeck {
 
-// The modal boxes of a program's windows, as Qt message boxes over `parent`.
+// The modal boxes of a program's windows, as Qt message boxes over `parent`, or, without one, over
+// the window the user is working in (the active window, else the open modal one), so that the
+// window manager keeps each box above the window it belongs to.
 class QtPrompter final : public Prompter
 {
 public:
@@ -44,6 +46,9 @@ public:
     static QString boxText(const QString& text);
 
 private:
+    // The window a box is shown over now.
+    QWidget* owner() const;
+
     QPointer<QWidget> m_parent;
     QString m_caption;
 };

@@ -189,6 +189,8 @@ QVariant TableModel::data(const QModelIndex& index, int role) const
         }
         return value;
     }
+    case Qt::TextAlignmentRole:
+        return int(m_columns.at(index.column()).alignment);
     case Qt::ToolTipRole: {
         // A long memo shows whole when the pointer rests on its cell.
         const TableSchema* schema = m_table.isOpen() ? &m_table.schema() : nullptr;

@@ -12,14 +12,15 @@ namespace tarnbeck {
 
 class Table;
 
-// One column of a grid over a table: its field, title, width in characters and whether it is
-// edited in place.
+// One column of a grid over a table: its field, title, width in characters, whether it is edited
+// in place, and how its cells are aligned.
 struct GridColumn
 {
     QString field;
     QString title;
     int widthInCharacters = 10;
     bool editable = false;
+    Qt::Alignment alignment = Qt::AlignLeft | Qt::AlignVCenter;
 };
 
 // How one cell is painted.

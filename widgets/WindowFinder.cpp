@@ -8,6 +8,8 @@
 #include <QLocalSocket>
 #include <cerrno>
 #include <cstring>
+#include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -62,15 +64,26 @@ QString LocalWindowFinder::socketPath(const QString& windowClass, const QString&
     return QDir(runtimeFolder()).filePath(QStringLiteral("tarnbeck-window-") + QString::fromLatin1(key));
 }
 
+QString LocalWindowFinder::lockPath(const QString& windowClass, const QString& caption)
+{
+    return socketPath(windowClass, caption) + QStringLiteral(".lock");
+}
+
 bool LocalWindowFinder::isShown(const QString& windowClass, const QString& caption)
 {
-    const QString path = checkedSocketPath(windowClass, caption);
-    if (path.isEmpty()) {
+    const QString socket = checkedSocketPath(windowClass, caption);
+    if (socket.isEmpty()) {
         return false;
     }
-    QLocalSocket socket;
-    socket.connectToServer(path);
-    return socket.waitForConnected(connectTimeoutMs);
+    // The window's program holds the file locked for as long as it announces the window; a file
+    // left by a program that ended is locked by nobody.
+    const int lock = ::open(QFile::encodeName(socket + QStringLiteral(".lock")).constData(), O_RDONLY | O_CLOEXEC);
+    if (lock < 0) {
+        return false;
+    }
+    const bool held = ::flock(lock, LOCK_SH | LOCK_NB) != 0 && errno == EWOULDBLOCK;
+    ::close(lock);
+    return held;
 }
 
 bool LocalWindowFinder::bringToFront(const QString& windowClass, const QString& caption)

@@ -247,6 +247,32 @@ TEST_F(TableTest, DisconnectLetsGoOfEveryTable)
     EXPECT_FALSE(database.isTableOpenAnywhere(EventLogTable));
 }
 
+TEST_F(TableTest, ClosingATableForgetsItsFilter)
+{
+    office.addPerson(QStringLiteral("Anna"));
+    office.addPerson(QStringLiteral("Bob"));
+    Table roster(database, InOutTable);
+    roster.open();
+    roster.setFilter(QStringLiteral("EmpName = 'Anna'"));
+    roster.setFiltered(true);
+    EXPECT_EQ(namesInOrder(roster), (QStringList{"Anna"}));
+
+    roster.close();
+    EXPECT_FALSE(roster.filtered());
+    EXPECT_TRUE(roster.filter().isEmpty());
+    roster.open();
+    EXPECT_EQ(namesInOrder(roster), (QStringList{"Anna", "Bob"}));
+
+    roster.setFilter(QStringLiteral("EmpName = 'Bob'"));
+    roster.setFiltered(true);
+    roster.setIndexName(NamesIndex);
+    EXPECT_EQ(namesInOrder(roster), (QStringList{"Bob"})) << "another order for the same use keeps the filter";
+    database.disconnect();
+    database.connect();
+    roster.open();
+    EXPECT_EQ(namesInOrder(roster), (QStringList{"Anna", "Bob"})) << "a disconnect closes, and so forgets, too";
+}
+
 TEST_F(TableTest, RefreshSeesOtherProgramsChangesAndCostsNothingWithoutThem)
 {
     office.addPerson(QStringLiteral("Anna"));

@@ -1,6 +1,6 @@
-#include "lobbyboard/BoardApplication.h"
 #include "support/LobbyFixture.h"
 #include "widgets/GridDelegate.h"
+#include "widgets/ProgramApplication.h"
 
 #include <QCoreApplication>
 #include <QEvent>
@@ -38,7 +38,7 @@ public:
 TEST_F(LifecycleTest, AnErrorThatNoCommandHandlesIsShownAndTheTablesClosed)
 {
     start();
-    auto* app = static_cast<BoardApplication*>(QCoreApplication::instance());
+    auto* app = static_cast<ProgramApplication*>(QCoreApplication::instance());
     app->unexpectedError = [this](const std::exception& error) { board.AppException(prompter, error); };
     prompter.expect(Kind::Error, "The table \"InOut.dat\" is in use by another program; please try again.");
     Throwing target;
@@ -131,7 +131,7 @@ TEST_P(WaysOutTest, ANoteStillBeingTypedIsStoredAndTheBoardEndsWithoutAnError)
     addPerson("Ben");
     TfrmSummary& window = start();
     window.show();
-    auto* app = static_cast<BoardApplication*>(QCoreApplication::instance());
+    auto* app = static_cast<ProgramApplication*>(QCoreApplication::instance());
     QStringList unexpected;
     app->unexpectedError = [&unexpected](const std::exception& error) { unexpected << error.what(); };
     selectPerson("Anna", BoardColumn::Notes);

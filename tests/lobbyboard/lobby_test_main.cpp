@@ -1,6 +1,6 @@
 // The main of the board's tests: the board's own application object, offscreen, around GoogleTest.
 
-#include "lobbyboard/BoardApplication.h"
+#include "widgets/ProgramApplication.h"
 
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
@@ -14,7 +14,7 @@ int main(int argc, char* argv[])
     // tests running side by side never find each other's boards.
     QTemporaryDir runtime;
     qputenv("XDG_RUNTIME_DIR", runtime.path().toLocal8Bit());
-    tarnbeck::BoardApplication app(argc, argv);
+    tarnbeck::ProgramApplication app(argc, argv);
     ::testing::InitGoogleTest(&argc, argv);
     return RUN_ALL_TESTS();
 }

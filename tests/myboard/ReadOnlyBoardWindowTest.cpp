@@ -1,12 +1,16 @@
 #include "myboard/ReadOnlyBoardFixture.h"
 #include "myboard/SummaryTexts.h"
 #include "shared/BoardTexts.h"
+#include "widgets/MemoDialog.h"
+#include "widgets/QtPrompter.h"
 #include "widgets/WindowFinder.h"
 
+#include <QApplication>
 #include <QFile>
 #include <QGuiApplication>
 #include <QMenuBar>
 #include <QScreen>
+#include <QTimer>
 
 using namespace tarnbeck;
 using namespace tarnbeck::test;
@@ -28,7 +32,7 @@ TEST_F(ReadOnlyBoardWindowTest, TheWindowIsAsHighAsTheRosterNeeds)
         my::TfrmSummary& window = start();
         EXPECT_EQ(window.height(), people == 22 ? 596 : screenHeight - 35);
         EXPECT_EQ(window.windowTitle(), "  Summary");
-        EXPECT_TRUE(window.windowFlags().testFlag(Qt::WindowStaysOnTopHint));
+        EXPECT_FALSE(window.windowFlags().testFlag(Qt::WindowStaysOnTopHint)) << "not kept above every other window";
         EXPECT_FALSE(window.windowFlags().testFlag(Qt::WindowMaximizeButtonHint));
         EXPECT_TRUE(window.Timer1.isActive());
         EXPECT_TRUE(window.Timer3.isActive()) << "the height set on showing starts the 4-hour close";
@@ -150,6 +154,59 @@ TEST_F(ReadOnlyBoardWindowTest, ClosingLetsGoOfTheTablesAndCallsBack)
         board.reset();
         EXPECT_FALSE(LocalWindowFinder().isShown(my::summary::WindowClass, my::summary::Caption));
     }
+}
+
+TEST_F(ReadOnlyBoardWindowTest, TheBoardIsDrawnAsDesignedFromItsFirstPaint)
+{
+    addPerson("Anna", "In", "Sales");
+    my::TfrmSummary& window = start();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+    for (const int column : {BoardColumn::Status, BoardColumn::ReturnTime, BoardColumn::ReturnDate, BoardColumn::Dept,
+                             BoardColumn::Phone}) {
+        SCOPED_TRACE(column);
+        EXPECT_EQ(model().data(model().index(0, column), Qt::TextAlignmentRole).toInt(), int(Qt::AlignCenter));
+    }
+    for (const int column : {BoardColumn::Name, BoardColumn::Notes}) {
+        EXPECT_FALSE(model().data(model().index(0, column), Qt::TextAlignmentRole).toInt() & Qt::AlignHCenter);
+    }
+    QWidget* viewport = window.theGrid()->viewport();
+    const QImage drawn = viewport->grab().toImage();
+    EXPECT_EQ(drawn.pixelColor(viewport->width() / 2, viewport->height() - 5), QColor(192, 192, 192))
+        << "the grid's background below the rows is silver";
+}
+
+// Every box of the program comes up over the window the user acted in, here the board.
+TEST_F(ReadOnlyBoardWindowTest, TheMessageOfANotesCellOpensOverTheBoard)
+{
+    addPerson("Anna", "Lunch", QString(), "Back at three");
+    QtPrompter boxes; // the program's own boxes, made before any window
+    board = my::ReadOnlyBoard::open(office.folder(), boxes, {});
+    my::TfrmSummary& window = board->window();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+    QApplication::setActiveWindow(&window);
+    struct Seen
+    {
+        bool shown = false;
+        QWidget* over = nullptr;
+        QSize size;
+        QString text;
+    } seen;
+    // Looks at the memo window once it is up, then closes it as the user would.
+    std::function<void()> lookAtMemo = [&seen, &lookAtMemo, &window] {
+        auto* memo = qobject_cast<MemoDialog*>(QApplication::activeModalWidget());
+        if (memo == nullptr) {
+            QTimer::singleShot(10, &window, lookAtMemo);
+            return;
+        }
+        seen = {true, memo->parentWidget() ? memo->parentWidget()->window() : nullptr, memo->size(), memo->text()};
+        QTest::keyClick(memo, Qt::Key_Escape);
+    };
+    QTimer::singleShot(0, &window, lookAtMemo);
+    doubleClick("Anna", BoardColumn::Notes);
+    ASSERT_TRUE(seen.shown);
+    EXPECT_EQ(seen.over, &window);
+    EXPECT_EQ(seen.size, QSize(561, 396));
+    EXPECT_EQ(seen.text, "Back at three");
 }
 
 } // namespace

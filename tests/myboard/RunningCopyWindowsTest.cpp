@@ -1,8 +1,10 @@
 #include "myboard/MyFixture.h"
 #include "myboard/MyTexts.h"
+#include "myboard/TfrmMainMenu.h"
 #include "widgets/WindowAnnouncer.h"
 #include "widgets/WindowFinder.h"
 
+#include <QTest>
 #include <QWidget>
 
 using namespace tarnbeck;
@@ -48,6 +50,29 @@ TEST_F(RunningCopyWindowsTest, AWindowOfOneClassWithTheOthersCaptionIsNotThisPro
     board = my::MyBoard::start(realFinderServices());
 
     EXPECT_TRUE(board);
+}
+
+TEST_F(RunningCopyWindowsTest, AMinimisedOrHiddenStatusWindowStillKeepsASecondCopyOut)
+{
+    office.addPerson(QStringLiteral("Bob Smith"), QStringLiteral("BOB"));
+    board = my::MyBoard::start(realFinderServices());
+    ASSERT_TRUE(board);
+    my::TfrmMainMenu window(*board.dm, *board.session, prompter, clock);
+    window.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+    for (const char* how : {"minimised", "hidden"}) {
+        SCOPED_TRACE(how);
+        if (QByteArray(how) == "minimised") {
+            window.showMinimized();
+        } else {
+            window.hide();
+        }
+        prompter.expect(ScriptedPrompter::Kind::Information, my::AlreadyRunning);
+        prompter.expect(ScriptedPrompter::Kind::Information, my::alreadyRunningHelp(my::StatusWindowKeys));
+        const my::MyBoard second = my::MyBoard::start(realFinderServices());
+        EXPECT_FALSE(second);
+        EXPECT_TRUE(prompter.scriptDone());
+    }
 }
 
 } // namespace

@@ -6,12 +6,17 @@
 #include "myboard/ReadOnlyBoard.h"
 #include "myboard/SummaryWindow.h"
 #include "myboard/TfrmMainMenu.h"
+#include "widgets/DateCellEditor.h"
+#include "widgets/ProgramApplication.h"
 
 #include <QAction>
+#include <QCalendarWidget>
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QLocale>
 #include <QPushButton>
+#include <QTableView>
 #include <QTest>
 #include <memory>
 
@@ -21,7 +26,9 @@ using namespace tarnbeck::board;
 
 namespace {
 
+constexpr int InButton = 0;
 constexpr int LunchButton = 1;
+constexpr int MeetingButton = 2;
 
 // The status window's message and menu commands, for Bob, who is in.
 class StatusWindowCommandsTest : public MyFixture
@@ -39,6 +46,18 @@ protected:
 
     Record bob() const { return office.person(QStringLiteral("Bob Smith")); }
 
+    // The receptionist renames the person with this login, in a connection of its own.
+    void rename(const QString& login, const QString& name) const
+    {
+        Database database(office.folder());
+        Table roster(database, InOutTable);
+        roster.open();
+        ASSERT_TRUE(roster.locate(field::Logon, login));
+        roster.edit();
+        roster.setValue(field::EmpName, name);
+        roster.post();
+    }
+
     std::unique_ptr<my::TfrmMainMenu> window;
 };
 
@@ -53,6 +72,43 @@ TEST_F(StatusWindowCommandsTest, AMessagePostedWhileOutIsCopiedToTheOpenLogRow)
     ASSERT_EQ(office.logRows().size(), 1u);
     EXPECT_EQ(office.logRows()[0].text(field::Job_Site), "Back after the dentist");
     EXPECT_TRUE(prompter.scriptDone());
+}
+
+TEST_F(StatusWindowCommandsTest, AfterAPostedMessageAndARenameCheckingInClosesTheAbsence)
+{
+    openWindow();
+    QTest::mouseClick(&window->eventButton(LunchButton), Qt::LeftButton);
+    prompter.expectMemo(QStringLiteral("At the dentist"));
+    QTest::mouseClick(&window->btnPost(), Qt::LeftButton);
+    rename(QStringLiteral("BOB"), QStringLiteral("Robert Smith"));
+    board.session->TimerMainTimer(); // idle: the next click reconnects and reads the new name
+
+    QTest::mouseClick(&window->eventButton(MeetingButton), Qt::LeftButton);
+    prompter.expect(ScriptedPrompter::Kind::YesNo, false); // keep the message
+    QTest::mouseClick(&window->eventButton(InButton), Qt::LeftButton);
+
+    const std::vector<Record> rows = office.logRows();
+    ASSERT_EQ(rows.size(), 2u);
+    EXPECT_EQ(rows[1].text(field::Logon), "Robert Smith");
+    EXPECT_EQ(rows[1].text(field::Situation), "In Meeting");
+    EXPECT_TRUE(rows[1].value(field::Time_In).toDateTime().isValid()) << "the absence under the new name is closed";
+    EXPECT_EQ(office.person(QStringLiteral("Robert Smith")).text(field::Situation), "In");
+    EXPECT_TRUE(prompter.scriptDone());
+}
+
+TEST_F(StatusWindowCommandsTest, AfterARenameTheNamePanelShowsTheNewName)
+{
+    openWindow();
+    rename(QStringLiteral("BOB"), QStringLiteral("Robert Smith"));
+    board.session->TimerMainTimer();
+    QTest::mouseClick(&window->eventButton(LunchButton), Qt::LeftButton);
+    EXPECT_EQ(window->pnlShowName().text(), "Robert Smith") << "after a reconnect";
+
+    rename(QStringLiteral("BOB"), QStringLiteral("Rob Smith"));
+    ASSERT_TRUE(QFile::remove(office.path(InIndex)));
+    QTest::mouseClick(&window->eventButton(MeetingButton), Qt::LeftButton);
+    EXPECT_TRUE(QFile::exists(office.path(InIndex)));
+    EXPECT_EQ(window->pnlShowName().text(), "Rob Smith") << "after an index repair";
 }
 
 TEST_F(StatusWindowCommandsTest, RemoveItWithoutAMessageSaysSo)
@@ -142,6 +198,109 @@ TEST_F(StatusWindowCommandsTest, IdleTheWindowKeepsShowingAndTheNextClickReconne
     QTest::mouseClick(&window->timeButton(14), Qt::LeftButton); // 2:00
     EXPECT_EQ(bob().text(field::Back_At), "2:00 pm");
     EXPECT_TRUE(board.session->TimerMain().isActive());
+}
+
+} // namespace
+
+namespace {
+
+// While it lives, errors escaping an event handler are shown as the program shows them.
+class ProgramErrorBoxes
+{
+public:
+    explicit ProgramErrorBoxes(Prompter& prompter) : m_app(*ProgramApplication::instance())
+    {
+        m_testsOwn = m_app.unexpectedError;
+        m_app.showUnexpectedErrorsIn(prompter);
+    }
+    ~ProgramErrorBoxes() { m_app.unexpectedError = m_testsOwn; }
+    ProgramErrorBoxes(const ProgramErrorBoxes&) = delete;
+    ProgramErrorBoxes& operator=(const ProgramErrorBoxes&) = delete;
+
+private:
+    ProgramApplication& m_app;
+    std::function<void(const std::exception&)> m_testsOwn;
+};
+
+TEST_F(StatusWindowCommandsTest, AnErrorAfterAFailedReconnectShowsTheStandardBoxAndTheProgramCarriesOn)
+{
+    openWindow();
+    ProgramErrorBoxes errorBoxes(prompter);
+    board.session->TimerMainTimer();
+    const QString aside = office.path(QStringLiteral("InOut.aside"));
+    ASSERT_TRUE(QFile::rename(office.path(InOutTable), aside));
+
+    prompter.expect(ScriptedPrompter::Kind::Information, my::ReconnectFailed);
+    prompter.expect(ScriptedPrompter::Kind::Error);
+    QTest::mouseClick(&window->btnPost(), Qt::LeftButton);
+    EXPECT_TRUE(prompter.scriptDone());
+    EXPECT_TRUE(window->isVisible());
+
+    ASSERT_TRUE(QFile::rename(aside, office.path(InOutTable)));
+    QTest::mouseClick(&window->eventButton(LunchButton), Qt::LeftButton);
+    EXPECT_EQ(bob().text(field::Situation), "Lunch") << "the next click reconnects";
+}
+
+TEST_F(StatusWindowCommandsTest, AnErrorAfterAFailedReconnectOnReturnFromTheBoardShowsTheStandardBox)
+{
+    openWindow();
+    ProgramErrorBoxes errorBoxes(prompter);
+    window->Summary1().trigger();
+    ASSERT_NE(window->board(), nullptr);
+    const QString aside = office.path(QStringLiteral("InOut.aside"));
+    ASSERT_TRUE(QFile::rename(office.path(InOutTable), aside));
+
+    prompter.expect(ScriptedPrompter::Kind::Information, my::ReconnectFailed);
+    prompter.expect(ScriptedPrompter::Kind::Error);
+    window->board()->window().close(); // "Return"
+    QTRY_VERIFY(prompter.scriptDone());
+    EXPECT_EQ(window->board(), nullptr);
+    EXPECT_TRUE(window->isVisible());
+    ASSERT_TRUE(QFile::rename(aside, office.path(InOutTable)));
+}
+
+TEST_F(StatusWindowCommandsTest, ADateChosenWithTheKeyboardInTheCalendarIsStored)
+{
+    openWindow();
+    QTest::mouseClick(&window->eventButton(LunchButton), Qt::LeftButton);
+    const QDate today = bob().value(field::Return_Date).toDate();
+    ASSERT_TRUE(today.isValid());
+    auto* picker = window->findChild<DateCellEditor*>();
+    ASSERT_NE(picker, nullptr);
+    QTest::mouseClick(picker, Qt::LeftButton, {}, QPoint(picker->width() - 6, picker->height() / 2)); // its arrow
+    QCalendarWidget* calendar = picker->calendarWidget();
+    ASSERT_TRUE(calendar->isVisible());
+    auto* days = calendar->findChild<QTableView*>();
+    ASSERT_NE(days, nullptr);
+    QTest::keyClick(days, Qt::Key_Right);
+    QTest::keyClick(days, Qt::Key_Return);
+    EXPECT_FALSE(calendar->isVisible());
+    EXPECT_EQ(bob().value(field::Return_Date).toDate(), today.addDays(1));
+    EXPECT_EQ(window->pnlReturnDate().text(), QLocale().toString(today.addDays(1), QLocale::ShortFormat));
+}
+
+TEST_F(StatusWindowCommandsTest, TheCommentBoxShowsAPostedMessageFromItsFirstCharacterReadably)
+{
+    openWindow();
+    const QString message =
+        QStringLiteral("In the Millbrook office all morning, then at the Northern Bypass depot until three");
+    prompter.expectMemo(message);
+    QTest::mouseClick(&window->btnPost(), Qt::LeftButton);
+    EXPECT_EQ(window->boxComments().text(), message);
+    EXPECT_EQ(window->boxComments().cursorPosition(), 0);
+    board.session->TimerMainTimer(); // idle: the message stays on screen
+    EXPECT_EQ(window->boxComments().cursorPosition(), 0);
+    QLineEdit& box = window->boxComments();
+    EXPECT_EQ(box.palette().color(box.isEnabled() ? QPalette::Active : QPalette::Disabled, QPalette::Text),
+              QColor(Qt::black));
+}
+
+TEST_F(StatusWindowCommandsTest, TheGuideIsOnCream)
+{
+    openWindow();
+    window->QuickStartGuide1().trigger();
+    const QImage drawn = window->pnlInstructions().grab().toImage();
+    EXPECT_EQ(drawn.pixelColor(2, 2), QColor(255, 251, 240));
 }
 
 } // namespace

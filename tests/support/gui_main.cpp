@@ -1,6 +1,7 @@
-// The main of window tests: an offscreen QApplication around GoogleTest.
+// The main of window tests: an offscreen program application around GoogleTest.
 
-#include <QApplication>
+#include "widgets/ProgramApplication.h"
+
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
@@ -13,7 +14,12 @@ int main(int argc, char* argv[])
     // the programs it starts), so that tests running side by side never find each other's windows.
     QTemporaryDir runtime;
     qputenv("XDG_RUNTIME_DIR", runtime.path().toLocal8Bit());
-    QApplication app(argc, argv);
+    tarnbeck::ProgramApplication app(argc, argv);
+    // An error that escapes an event handler fails the test that caused it, unless the test shows
+    // it as the program does.
+    app.unexpectedError = [](const std::exception& error) {
+        ADD_FAILURE() << "an error escaped an event handler: " << error.what();
+    };
     ::testing::InitGoogleTest(&argc, argv);
     return RUN_ALL_TESTS();
 }
