@@ -50,7 +50,8 @@ std::shared_ptr<TableFile> TableFile::open(const QString& folder, const QString&
     return file;
 }
 
-TableFile::TableFile(QString path, bool readOnly) : m_path(std::move(path)), m_readOnly(readOnly)
+TableFile::TableFile(QString path, bool readOnly)
+    : m_path(std::move(path)), m_fileName(QFileInfo(m_path).fileName()), m_readOnly(readOnly)
 {
     m_lock = std::make_unique<TableLock>(FileNames::resolve(
         QFileInfo(m_path).path(), FileNames::withExtension(QFileInfo(m_path).fileName(), QStringLiteral("net"))));
@@ -75,7 +76,7 @@ TableFile::~TableFile()
 
 void TableFile::prepareConnection()
 {
-    const QString fileName = QFileInfo(m_path).fileName();
+    const QString& fileName = m_fileName;
     try {
         m_db = std::make_unique<SQLite::Database>(
             m_path.toStdString(), m_readOnly ? SQLite::OPEN_READONLY : SQLite::OPEN_READWRITE, busyTimeoutMs);
@@ -106,7 +107,7 @@ void TableFile::prepareConnection()
 
 void TableFile::loadSchema()
 {
-    const QString fileName = QFileInfo(m_path).fileName();
+    const QString& fileName = m_fileName;
     QStringList tables;
     withStatement(QStringLiteral("SELECT name FROM sqlite_master WHERE type = 'table' AND name NOT LIKE 'sqlite\\_%' "
                                  "ESCAPE '\\' ORDER BY rowid"),

@@ -34,7 +34,8 @@ public:
 
     const std::shared_ptr<const TableSchema>& schema() const { return m_schema; }
     const QString& path() const { return m_path; }
-    const QString& fileName() const { return m_schema->fileName(); }
+    // The file's name as found in the folder, known before its layout is read.
+    const QString& fileName() const { return m_fileName; }
     bool isReadOnly() const { return m_readOnly; }
 
     // A number that changes whenever this or any other program commits a change to the file.
@@ -68,6 +69,7 @@ private:
     void loadSchema();
 
     QString m_path;
+    QString m_fileName;
     bool m_readOnly = false;
     std::unique_ptr<TableLock> m_lock;
     std::unique_ptr<SQLite::Database> m_db;
