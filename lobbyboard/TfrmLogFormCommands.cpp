@@ -5,6 +5,7 @@
 #include "lobbyboard/LogsTexts.h"
 #include "lobbyboard/Tdm1.h"
 #include "lobbyboard/TfrmLogForm.h"
+#include "reports/ExportTarget.h"
 #include "reports/LogsWorkbook.h"
 #include "shared/BoardTables.h"
 #include "shared/Clock.h"
@@ -66,9 +67,14 @@ void TfrmLogForm::PrintReport1Click()
 
 void TfrmLogForm::ExportToExcel1Click()
 {
-    const std::optional<QString> fileName =
+    const std::optional<QString> chosen =
         m_prompter.askSaveFileName(lobby::logs::ExcelFilter, lobby::logs::ExcelSuffix);
-    if (!fileName) {
+    if (!chosen) {
+        return;
+    }
+    const std::optional<QString> fileName = ExportTarget::workbookName(*chosen);
+    if (const QString refused = ExportTarget::refusal(*fileName, m_dm.TdbDatabase1.folder()); !refused.isEmpty()) {
+        m_prompter.error(refused);
         return;
     }
     bool saved = false;
