@@ -20,6 +20,7 @@
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 #include <memory>
+#include <unistd.h>
 
 using namespace tarnbeck;
 using namespace tarnbeck::test;
@@ -548,6 +549,23 @@ TEST_F(BoardCtlTest, AnExportIntoAFullDiskSaysSo)
     EXPECT_EQ(full.err.count('\n'), 1) << "one line, the program's own: " << full.err.toStdString();
     EXPECT_TRUE(full.err.trimmed().endsWith("No space left on device")) << full.err.toStdString();
     EXPECT_FALSE(QFile::exists(disk.filePath("history.xlsx")));
+}
+
+TEST_F(BoardCtlTest, AReaderThatGoesAwayEndsTheOutputNotTheProgram)
+{
+    office.addAbsence("Anna", "Lunch", QDateTime(QDate(2026, 1, 1), QTime(12, 0)));
+    int ends[2];
+    ASSERT_EQ(::pipe(ends), 0);
+    ::close(ends[0]); // nobody will ever read
+    QProcess process;
+    process.setWorkingDirectory(office.folder());
+    process.setChildProcessModifier([&] { ::dup2(ends[1], STDOUT_FILENO); });
+    process.start(QStringLiteral(TARNBECK_BOARDCTL), {"log"});
+    const bool ended = process.waitForFinished(60000);
+    ::close(ends[1]);
+    ASSERT_TRUE(ended);
+    EXPECT_EQ(process.exitStatus(), QProcess::NormalExit) << "ended by a signal";
+    EXPECT_EQ(process.exitCode(), 1) << "the output did not arrive";
 }
 
 } // namespace
