@@ -72,21 +72,21 @@ void TfrmLogForm::ExportToExcel1Click()
     if (!chosen) {
         return;
     }
-    const std::optional<QString> fileName = ExportTarget::workbookName(*chosen);
-    if (const QString refused = ExportTarget::refusal(*fileName, m_dm.TdbDatabase1.folder()); !refused.isEmpty()) {
+    const QString fileName = ExportTarget::workbookName(*chosen);
+    if (const QString refused = ExportTarget::refusal(fileName, m_dm.TdbDatabase1.folder()); !refused.isEmpty()) {
         m_prompter.error(refused);
         return;
     }
     bool saved = false;
     {
         BusyCursorScope busy;
-        saved = saveLogsToWorkbook(log(), *fileName);
+        saved = saveLogsToWorkbook(log(), fileName);
     }
     if (!saved) {
         m_prompter.information(lobby::logs::UnableToCreate);
         return;
     }
-    m_prompter.information(lobby::logs::exported(QFileInfo(*fileName).absoluteFilePath()));
+    m_prompter.information(lobby::logs::exported(QFileInfo(fileName).absoluteFilePath()));
     m_prompter.information(lobby::logs::MustReopen);
     m_closeProgramAfterLogs = true;
     accept();
