@@ -21,7 +21,8 @@ namespace {
 
 // Stops boardctl after it opened a table file and before it read the table's layout, says
 // "ready", waits for a line on its input, and lets the program go on. The busy timeout is made
-// zero so the locked table fails at once instead of after the timeout.
+// zero (its argument register, at the call that sets it) so the locked table fails at once
+// instead of after the timeout.
 const char* const stopBeforeLayout = R"(set pagination off
 set confirm off
 set breakpoint pending on
@@ -42,6 +43,9 @@ echo end\n
 
 TEST(BusyTableTest, ATableLockedWhileItIsOpenedIsReportedAndEndsWithStatusOne)
 {
+#if !defined(__x86_64__)
+    GTEST_SKIP() << "the script sets the busy timeout through the x86-64 argument register";
+#endif
     const QString gdb = QStandardPaths::findExecutable(QStringLiteral("gdb"));
     if (gdb.isEmpty()) {
         GTEST_SKIP() << "gdb is not installed";
