@@ -2,6 +2,7 @@
 
 #include "boardctl/CtlCommands.h"
 #include "boardctl/FolderHealth.h"
+#include "shared/BoardTables.h"
 
 #include <QCommandLineParser>
 #include <QCoreApplication>
@@ -33,7 +34,18 @@ const QCommandLineOption inOption(QStringLiteral("in"), QStringLiteral("Only the
 const QCommandLineOption outOption(QStringLiteral("out"), QStringLiteral("Only the people who are away."));
 const QCommandLineOption deptOption(QStringLiteral("dept"), QStringLiteral("Only the people of one department."),
                                     QStringLiteral("NAME"));
-const QCommandLineOption backOption(QStringLiteral("back"), QStringLiteral("The return time (at most 8 characters)."),
+// The width of the roster's return time, in characters.
+const int BackAtWidth = [] {
+    for (const FieldDef& field : board::inOutDefinition().fields) {
+        if (field.name == board::field::Back_At) {
+            return field.width;
+        }
+    }
+    return 0;
+}();
+
+const QCommandLineOption backOption(QStringLiteral("back"),
+                                    QStringLiteral("The return time (at most %1 characters).").arg(BackAtWidth),
                                     QStringLiteral("TIME"));
 const QCommandLineOption dateOption(QStringLiteral("date"), QStringLiteral("The return date."),
                                     QStringLiteral("YYYY-MM-DD"));
@@ -79,15 +91,21 @@ std::optional<LogFilter> logFilterFromLine(const CtlContext& context, const QCom
     return filter;
 }
 
-int setFromLine(const CtlContext& context, const QCommandLineParser& parser, const QString& title)
+int setFromLine(const CtlContext& context, const QCommandLineParser& parser, const QString& title, bool takesReturn)
 {
     SetRequest request;
     request.name = parser.positionalArguments().value(0);
     request.title = title;
-    if (parser.isSet(backOption)) {
-        request.backAt = parser.value(backOption);
+    if (takesReturn && parser.isSet(backOption)) {
+        const QString backAt = parser.value(backOption);
+        if (cutToWidth(backAt, BackAtWidth) != backAt) {
+            context.err << "boardctl: --back takes at most " << BackAtWidth << " characters, not \"" << backAt << '"'
+                        << Qt::endl;
+            return UsageError;
+        }
+        request.backAt = backAt;
     }
-    if (parser.isSet(dateOption)) {
+    if (takesReturn && parser.isSet(dateOption)) {
         const QDate date = QDate::fromString(parser.value(dateOption), Qt::ISODate);
         if (!date.isValid()) {
             context.err << "boardctl: --date takes a date as YYYY-MM-DD, not \"" << parser.value(dateOption) << '"'
@@ -128,7 +146,7 @@ const std::map<QString, Command>& commands()
           {QStringLiteral("NAME"), QStringLiteral("TITLE")},
           {backOption, dateOption, notesOption, clearNotesOption, keepNotesOption},
           [](const CtlContext& context, const QCommandLineParser& parser) {
-              return setFromLine(context, parser, parser.positionalArguments().value(1));
+              return setFromLine(context, parser, parser.positionalArguments().value(1), true);
           }}},
         {QStringLiteral("in"),
          {QStringLiteral("Checks one person in (the same as set NAME with the In title)."),
@@ -136,7 +154,7 @@ const std::map<QString, Command>& commands()
           {QStringLiteral("NAME")},
           {notesOption, clearNotesOption, keepNotesOption},
           [](const CtlContext& context, const QCommandLineParser& parser) {
-              return setFromLine(context, parser, QString());
+              return setFromLine(context, parser, QString(), false);
           }}},
         {QStringLiteral("everyone-in"),
          {QStringLiteral("Checks in everyone who is \"Gone For The Day\"."),
@@ -172,11 +190,7 @@ const std::map<QString, Command>& commands()
               if (!filter) {
                   return int(UsageError);
               }
-              QString fileName = parser.positionalArguments().value(0);
-              if (QFileInfo(fileName).suffix().isEmpty()) {
-                  fileName += QStringLiteral(".xlsx");
-              }
-              return exportLog(context, *filter, fileName);
+              return exportLog(context, *filter, parser.positionalArguments().value(0));
           }}},
         {QStringLiteral("check"),
          {QStringLiteral("The health of the office folder; exit status 0 when healthy, 1 when not."),
@@ -237,7 +251,7 @@ int run(const QStringList& commandLine, QTextStream& out, QTextStream& err, cons
         (first.isEmpty() ? err : out) << programHelp() << Qt::flush;
         return first.isEmpty() ? UsageError : Done;
     }
-    if (first == QLatin1String("--version")) {
+    if (first == QLatin1String("--version") || first == QLatin1String("-v")) {
         out << "boardctl " << QCoreApplication::applicationVersion() << Qt::endl;
         return Done;
     }
@@ -255,7 +269,9 @@ int run(const QStringList& commandLine, QTextStream& out, QTextStream& err, cons
     const QString commandHelp = QStringLiteral("boardctl %1 --help").arg(first);
     QCommandLineParser parser;
     parser.setApplicationDescription(command.summary);
-    parser.addHelpOption();
+    const QCommandLineOption helpOption({QStringLiteral("h"), QStringLiteral("help")},
+                                        QStringLiteral("Show this help and end."));
+    parser.addOption(helpOption);
     parser.addOption(folderOption);
     parser.addOptions(command.options);
     for (const QString& name : command.positional) {
@@ -266,7 +282,7 @@ int run(const QStringList& commandLine, QTextStream& out, QTextStream& err, cons
     if (!parser.parse(line)) {
         return usageError(err, parser.errorText(), commandHelp);
     }
-    if (parser.isSet(QStringLiteral("help"))) {
+    if (parser.isSet(helpOption)) {
         // The parser names the program by its path; the usage line names the command as it is typed.
         QString help = parser.helpText();
         help.remove(0, help.indexOf(QLatin1Char('\n')) + 1);
@@ -292,6 +308,10 @@ int run(const QStringList& commandLine, QTextStream& out, QTextStream& err, cons
             commandHelp);
     }
     const QString folder = parser.isSet(folderOption) ? parser.value(folderOption) : QDir::currentPath();
+    if (const QFileInfo folderInfo(folder); folderInfo.exists() && !folderInfo.isDir()) {
+        err << "boardctl: \"" << folder << "\" is not a folder" << Qt::endl;
+        return Failed;
+    }
     return command.run({folder, out, err, clock}, parser);
 }
 

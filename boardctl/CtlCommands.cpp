@@ -3,12 +3,14 @@
 #include "boardctl/CtlPrompter.h"
 #include "boardctl/NameMatch.h"
 #include "engine/EngineError.h"
+#include "reports/ExportTarget.h"
 #include "reports/LogsWorkbook.h"
 #include "shared/BoardTables.h"
 #include "shared/BoardTexts.h"
 #include "shared/BoardViewConditions.h"
 #include "shared/LogFilters.h"
 #include "shared/OfficeDesk.h"
+#include "shared/RepairMarkers.h"
 
 namespace tarnbeck::ctl {
 
@@ -72,6 +74,19 @@ bool findPerson(const CtlContext& context, OfficeDesk& desk, const QString& name
         context.err << "; closest: \"" << closest.join(QStringLiteral("\", \"")) << '"';
     }
     context.err << Qt::endl;
+    return false;
+}
+
+// Whether a status may be changed now: not while a repair or upgrade is under way, which would
+// copy its own rows over the change. Reports the refusal.
+bool mayChangeStatuses(const CtlContext& context)
+{
+    const QString marker = repairUnderWay(context.folder);
+    if (marker.isEmpty()) {
+        return true;
+    }
+    context.err << "boardctl: a repair or upgrade of the office folder is under way (" << marker
+                << " is present); no status was changed. Try again when boardmend has finished." << Qt::endl;
     return false;
 }
 
@@ -165,8 +180,13 @@ int listLog(const CtlContext& context, const LogFilter& filter, Format format)
     return Done;
 }
 
-int exportLog(const CtlContext& context, const LogFilter& filter, const QString& fileName)
+int exportLog(const CtlContext& context, const LogFilter& filter, const QString& chosenName)
 {
+    const QString fileName = ExportTarget::workbookName(chosenName);
+    if (const QString refused = ExportTarget::refusal(fileName, context.folder); !refused.isEmpty()) {
+        context.err << "boardctl: " << refused << Qt::endl;
+        return Failed;
+    }
     CtlPrompter prompter(context.err, false);
     OfficeDesk desk(context.folder, prompter, context.clock);
     openFilteredLog(desk, filter);
@@ -180,6 +200,9 @@ int exportLog(const CtlContext& context, const LogFilter& filter, const QString&
 
 int setStatus(const CtlContext& context, const SetRequest& request)
 {
+    if (!mayChangeStatuses(context)) {
+        return Failed;
+    }
     CtlPrompter prompter(context.err, request.clearNotes);
     OfficeDesk desk(context.folder, prompter, context.clock);
     const QStringList titles = desk.titles();
@@ -215,6 +238,9 @@ int setStatus(const CtlContext& context, const SetRequest& request)
 
 int everyoneIn(const CtlContext& context)
 {
+    if (!mayChangeStatuses(context)) {
+        return Failed;
+    }
     CtlPrompter prompter(context.err, false);
     OfficeDesk desk(context.folder, prompter, context.clock);
     desk.roster.open();
@@ -224,6 +250,9 @@ int everyoneIn(const CtlContext& context)
 
 int everyoneOut(const CtlContext& context, const QString& wanted)
 {
+    if (!mayChangeStatuses(context)) {
+        return Failed;
+    }
     CtlPrompter prompter(context.err, false);
     OfficeDesk desk(context.folder, prompter, context.clock);
     const QStringList titles = desk.titles();

@@ -2,6 +2,7 @@
 
 #include "engine/Database.h"
 #include "engine/EngineError.h"
+#include "engine/IndexFile.h"
 #include "engine/OfficeFolder.h"
 #include "engine/Table.h"
 #include "engine/TableFile.h"
@@ -61,6 +62,25 @@ std::optional<int> checkTable(Database& database, const QString& name, Findings&
     }
 }
 
+// Whether the index file says which field of its table it keys, as a handle that opens the table
+// in the index's order reads it.
+void checkIndex(Database& database, const IndexDefinition& index, Findings& findings)
+{
+    if (!database.fileExists(index.fileName)) {
+        findings.problem(index.fileName + QStringLiteral(": index file missing (the board rebuilds it)"));
+        return;
+    }
+    try {
+        const IndexFile::Descriptor descriptor = IndexFile::read(database.folder(), index.fileName);
+        Table table(database, index.table);
+        table.open(); // in stored order: reading the index changes nothing
+        table.file().schema()->require(descriptor.field);
+        findings.ok(index.fileName + QStringLiteral(": present and readable"));
+    } catch (const std::exception& error) {
+        findings.problem(index.fileName + QStringLiteral(": cannot be used: ") + QString::fromUtf8(error.what()));
+    }
+}
+
 void checkLocks(Database& database, const QString& name, Findings& findings)
 {
     if (!database.fileExists(name) || !database.isTableOpenAnywhere(name)) {
@@ -90,11 +110,7 @@ bool checkFolder(const QString& folder, QTextStream& out)
         }
     }
     for (const IndexDefinition& index : allIndexes()) {
-        if (database.fileExists(index.fileName)) {
-            findings.ok(index.fileName + QStringLiteral(": present"));
-        } else {
-            findings.problem(index.fileName + QStringLiteral(": index file missing (the board rebuilds it)"));
-        }
+        checkIndex(database, index, findings);
     }
     for (const QString& marker : {RosterRepairMarker, LogRepairMarker}) {
         if (database.fileExists(marker)) {

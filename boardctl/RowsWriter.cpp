@@ -49,6 +49,31 @@ void writeJson(QTextStream& out, const Rows& rows)
     out << QString::fromUtf8(QJsonDocument(array).toJson(QJsonDocument::Indented));
 }
 
+// A field as the table shows it on a terminal: every control character written as an escape
+// ("\t", "\n", "\r", "\x1b", "\u0085"), so no text of the tables can move the cursor, ring
+// the bell or change the terminal's colours.
+QString shownInTable(const QString& text)
+{
+    QString shown;
+    shown.reserve(text.size());
+    for (const QChar c : text) {
+        if (c.category() != QChar::Other_Control) {
+            shown += c;
+        } else if (c == QLatin1Char('\t')) {
+            shown += QLatin1String("\\t");
+        } else if (c == QLatin1Char('\n')) {
+            shown += QLatin1String("\\n");
+        } else if (c == QLatin1Char('\r')) {
+            shown += QLatin1String("\\r");
+        } else if (c.unicode() < 0x80) {
+            shown += QStringLiteral("\\x%1").arg(c.unicode(), 2, 16, QLatin1Char('0'));
+        } else {
+            shown += QStringLiteral("\\u%1").arg(c.unicode(), 4, 16, QLatin1Char('0'));
+        }
+    }
+    return shown;
+}
+
 void writeTable(QTextStream& out, const Rows& rows)
 {
     QList<qsizetype> widths;
@@ -57,13 +82,13 @@ void writeTable(QTextStream& out, const Rows& rows)
     }
     for (const QStringList& row : rows.values) {
         for (int i = 0; i < widths.size(); ++i) {
-            widths[i] = std::max(widths[i], row.value(i).simplified().size());
+            widths[i] = std::max(widths[i], shownInTable(row.value(i)).size());
         }
     }
     const auto line = [&out, &widths](const QStringList& fields) {
         QString text;
         for (int i = 0; i < widths.size(); ++i) {
-            text += fields.value(i).simplified().leftJustified(widths[i] + 2);
+            text += shownInTable(fields.value(i)).leftJustified(widths[i] + 2);
         }
         out << text.trimmed() << "\n";
     };

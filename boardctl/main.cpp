@@ -6,11 +6,14 @@
 
 #include <QCoreApplication>
 #include <QTextStream>
+#include <csignal>
 #include <cstdio>
 #include <exception>
 
 int main(int argc, char* argv[])
 {
+    // A reader that goes away early (boardctl log | head) ends the output, not the program by a signal.
+    std::signal(SIGPIPE, SIG_IGN);
     QCoreApplication app(argc, argv);
     QCoreApplication::setApplicationName(QStringLiteral("boardctl"));
     QCoreApplication::setApplicationVersion(QString::fromLatin1(tarnbeck::TarnbeckVersion));
@@ -18,7 +21,9 @@ int main(int argc, char* argv[])
     QTextStream err(stderr);
     try {
         tarnbeck::SystemClock clock;
-        return tarnbeck::ctl::run(QCoreApplication::arguments(), out, err, clock);
+        const int status = tarnbeck::ctl::run(QCoreApplication::arguments(), out, err, clock);
+        out.flush();
+        return out.status() == QTextStream::Ok ? status : 1; // the output did not all arrive
     } catch (const std::exception& error) {
         err << "boardctl: " << QString::fromUtf8(error.what()).simplified() << Qt::endl;
         return 1;

@@ -71,11 +71,13 @@ QString writeEntry(const QString& folder, const QString& officeFolder, const QSt
         throw EngineError(QStringLiteral("Cannot make the folder %1").arg(folder));
     }
     QString path = QDir(folder).filePath(entryFileName(entry.program, officeFolder));
+    const QString program = programPath(programFolder, entry.program);
     // The window class of a running program is its name, so StartupWMClass groups its windows with this launcher.
+    // TryExec: once the program is removed, the desktop neither shows nor runs the entry.
     const QString text =
-        QStringLiteral("[Desktop Entry]\nType=Application\nVersion=1.0\nName=%1\nComment=%2\nExec=%3\n"
-                       "Path=%4\nIcon=%5\nStartupWMClass=%6\nTerminal=false\n%7")
-            .arg(oneLine(entry.name), oneLine(entry.comment), quotedForExec(programPath(programFolder, entry.program)),
+        QStringLiteral("[Desktop Entry]\nType=Application\nVersion=1.0\nName=%1\nComment=%2\nTryExec=%3\n"
+                       "Exec=%4\nPath=%5\nIcon=%6\nStartupWMClass=%7\nTerminal=false\n%8")
+            .arg(oneLine(entry.name), oneLine(entry.comment), oneLine(program), execLine(program),
                  oneLine(officeFolder), oneLine(iconFor(programFolder)), entry.program, entry.extra);
     QSaveFile file(path);
     const QByteArray bytes = text.toUtf8();
@@ -86,7 +88,24 @@ QString writeEntry(const QString& folder, const QString& officeFolder, const QSt
     return path;
 }
 
+QString applicationsFolder()
+{
+    return folderFromEnvironment("XDG_DATA_HOME", QStringLiteral(".local/share"), QStringLiteral("applications"));
+}
+
+QString autostartFolder()
+{
+    return folderFromEnvironment("XDG_CONFIG_HOME", QStringLiteral(".config"), QStringLiteral("autostart"));
+}
+
 } // namespace
+
+QString execLine(const QString& program)
+{
+    // The desktop looks the program up before it turns "%%" back into "%": such a path is started through env.
+    return program.contains(QLatin1Char('%')) ? QStringLiteral("env ") + quotedForExec(program)
+                                              : quotedForExec(program);
+}
 
 QString quotedForExec(const QString& path)
 {
@@ -116,8 +135,7 @@ QString programPath(const QString& programFolder, const QString& program)
 
 QStringList writeDesktopLaunchers(const QString& officeFolder, const QString& programFolder)
 {
-    const QString applications =
-        folderFromEnvironment("XDG_DATA_HOME", QStringLiteral(".local/share"), QStringLiteral("applications"));
+    const QString applications = applicationsFolder();
     const QString office = QFileInfo(officeFolder).fileName();
     const QString categories = QStringLiteral("Categories=Office;\n");
     return {
@@ -132,12 +150,29 @@ QStringList writeDesktopLaunchers(const QString& officeFolder, const QString& pr
 
 QString writeAutostartEntry(const QString& officeFolder, const QString& programFolder)
 {
-    const QString autostart =
-        folderFromEnvironment("XDG_CONFIG_HOME", QStringLiteral(".config"), QStringLiteral("autostart"));
     return writeEntry(
-        autostart, officeFolder, programFolder,
+        autostartFolder(), officeFolder, programFolder,
         {QStringLiteral("boardnudge"), QStringLiteral("Tarnbeck Reminder (%1)").arg(QFileInfo(officeFolder).fileName()),
          QStringLiteral("Offers to check you back in at log-on"), QStringLiteral("X-GNOME-Autostart-enabled=true\n")});
+}
+
+QStringList removeLaunchers(const QString& officeFolder)
+{
+    QStringList removed;
+    const QList<QPair<QString, QString>> entries{{applicationsFolder(), QStringLiteral("lobbyboard")},
+                                                 {applicationsFolder(), QStringLiteral("myboard")},
+                                                 {autostartFolder(), QStringLiteral("boardnudge")}};
+    for (const auto& [folder, program] : entries) {
+        QFile entry(QDir(folder).filePath(entryFileName(program, officeFolder)));
+        if (!entry.exists()) {
+            continue;
+        }
+        if (!entry.remove()) {
+            throw EngineError(QStringLiteral("Cannot remove %1: %2").arg(entry.fileName(), entry.errorString()));
+        }
+        removed << entry.fileName();
+    }
+    return removed;
 }
 
 } // namespace tarnbeck::Launchers

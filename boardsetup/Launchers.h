@@ -17,6 +17,12 @@ QStringList writeDesktopLaunchers(const QString& officeFolder, const QString& pr
 // ($XDG_CONFIG_HOME/autostart, else ~/.config/autostart). Returns the file written.
 QString writeAutostartEntry(const QString& officeFolder, const QString& programFolder);
 
+// Removes the launchers and the log-on entry written for that office folder; returns the files removed.
+QStringList removeLaunchers(const QString& officeFolder);
+
+// The Exec line that starts the program at `program` without arguments.
+QString execLine(const QString& program);
+
 // A path as a desktop entry's Exec line takes it: between double quotes, with ", `, $ and \ escaped.
 QString quotedForExec(const QString& path);
 

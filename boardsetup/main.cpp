@@ -1,18 +1,9 @@
-#include "boardsetup/Launchers.h"
-#include "engine/EngineError.h"
-#include "engine/FileNames.h"
-#include "engine/OfficeFolder.h"
-#include "shared/BoardTables.h"
-#include "shared/Clock.h"
-#include "shared/LoginNames.h"
-#include "shared/OfficeSetup.h"
+#include "boardsetup/SetupCommands.h"
 #include "shared/ProgramCommandLine.h"
-#include "shared/SampleOffice.h"
 
 #include <QCommandLineParser>
 #include <QCoreApplication>
 #include <QDir>
-#include <QFileInfo>
 #include <QTextStream>
 
 using namespace tarnbeck;
@@ -31,12 +22,15 @@ int main(int argc, char* argv[])
                        "The folder becomes an office folder for a group of people (--group, else the group\n"
                        "the folder has): it gets the setgid bit and group write, so every file that any\n"
                        "member's program makes there belongs to the group and stays readable and writable\n"
-                       "by it. With --check it changes nothing: it lists what in FOLDER you could not read\n"
+                       "by it. --group NAME on a folder that already holds an office's tables creates\n"
+                       "nothing: it hands the folder and its files to that group. With --check it changes nothing: it "
+                       "lists what in FOLDER you could not read\n"
                        "or write (exit code 0 when you can use everything, 1 otherwise).\n\n"
                        "With --launchers it creates no table: it writes, for the office in FOLDER, desktop\n"
                        "launchers for lobbyboard and myboard that start them in FOLDER (in the user's\n"
                        "applications folder), and with --autostart also an entry that runs boardnudge in\n"
-                       "FOLDER at each log-on (in the user's autostart folder)."),
+                       "FOLDER at each log-on (in the user's autostart folder); with --remove it removes\n"
+                       "them again."),
         ProgramCommandLine::Kind::Console);
     QCommandLineParser& parser = commandLine.parser();
     parser.addPositionalArgument(QStringLiteral("FOLDER"), QStringLiteral("The office folder to set up."));
@@ -51,6 +45,10 @@ int main(int argc, char* argv[])
     const QCommandLineOption autostart(QStringLiteral("autostart"),
                                        QStringLiteral("With --launchers: also run boardnudge in FOLDER at log-on."));
     parser.addOption(autostart);
+    const QCommandLineOption remove(QStringLiteral("remove"),
+                                    QStringLiteral("With --launchers: remove the launchers and the log-on entry of "
+                                                   "FOLDER instead (before the package is removed)."));
+    parser.addOption(remove);
     const QCommandLineOption group(QStringLiteral("group"),
                                    QStringLiteral("The group whose members use the office (default: the folder's "
                                                   "group)."),
@@ -69,63 +67,20 @@ int main(int argc, char* argv[])
     if (parser.isSet(autostart) && !parser.isSet(launchers)) {
         return commandLine.usageError(QStringLiteral("--autostart goes with --launchers"));
     }
+    if (parser.isSet(remove) && !parser.isSet(launchers)) {
+        return commandLine.usageError(QStringLiteral("--remove goes with --launchers"));
+    }
     const QCoreApplication app(argc, argv);
     const QString folder = QDir(arguments.first()).absolutePath();
     QTextStream out(stdout);
     QTextStream err(stderr);
+    const setup::Streams streams{out, err};
     if (parser.isSet(check)) {
-        if (!QFileInfo(folder).isDir()) {
-            err << "boardsetup: there is no office folder " << folder << "\n";
-            return 1;
-        }
-        const QStringList problems = OfficeFolder::problemsForCurrentUser(folder);
-        for (const QString& problem : problems) {
-            out << problem << "\n";
-        }
-        if (problems.isEmpty()) {
-            out << "You (" << LoginNames::loggedOnUserName() << ") can read and write everything in " << folder
-                << ".\n";
-        }
-        return problems.isEmpty() ? 0 : 1;
+        return setup::checkOffice(folder, streams);
     }
     if (parser.isSet(launchers)) {
-        if (!QFileInfo(folder).isDir()) {
-            err << "boardsetup: there is no office folder " << folder << "\n";
-            return 1;
-        }
-        if (!FileNames::exists(folder, board::InOutTable)) {
-            err << "boardsetup: " << folder << " holds no office tables (there is no " << board::InOutTable
-                << "); make them first with: boardsetup " << folder << "\n";
-            return 1;
-        }
-        try {
-            const QString programs = QCoreApplication::applicationDirPath();
-            for (const QString& file : Launchers::writeDesktopLaunchers(folder, programs)) {
-                out << "Wrote " << file << "\n";
-            }
-            if (parser.isSet(autostart)) {
-                out << "Wrote " << Launchers::writeAutostartEntry(folder, programs) << "\n";
-            }
-        } catch (const EngineError& error) {
-            err << "boardsetup: " << error.message() << "\n";
-            return 1;
-        }
-        return 0;
+        return parser.isSet(remove) ? setup::removeLaunchers(folder, streams)
+                                    : setup::writeLaunchers(folder, parser.isSet(autostart), streams);
     }
-    if (!QDir().mkpath(folder)) {
-        err << "boardsetup: cannot make the folder " << folder << "\n";
-        return 1;
-    }
-    try {
-        OfficeSetup::createOffice(folder, parser.value(group));
-        out << "Created the tables of a new office in " << folder << "\n";
-        if (parser.isSet(sample)) {
-            SampleOffice::addSamplePeople(folder, SystemClock().now());
-            out << SampleOffice::describe(folder);
-        }
-    } catch (const EngineError& error) {
-        err << "boardsetup: " << error.message() << "\n";
-        return 1;
-    }
-    return 0;
+    return setup::makeOffice(folder, parser.value(group), parser.isSet(sample), streams);
 }

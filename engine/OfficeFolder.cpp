@@ -54,6 +54,51 @@ void shareWithGroup(const QString& folder, const QString& group)
     }
 }
 
+bool groupExists(const QString& group)
+{
+    return ::getgrnam(group.toLocal8Bit().constData()) != nullptr;
+}
+
+QStringList handToGroup(const QString& folder, const QString& group)
+{
+    shareWithGroup(folder, group);
+    struct stat office
+    {};
+    if (::stat(QFile::encodeName(folder).constData(), &office) != 0) {
+        throw EngineError(QStringLiteral("There is no folder \"%1\".").arg(folder), EngineError::Kind::MissingFile);
+    }
+    QStringList changed;
+    const QDir dir(folder);
+    for (const QString& name : dir.entryList(QDir::Files | QDir::Hidden | QDir::System, QDir::Name)) {
+        // Changed through a descriptor of the file itself: a link put in its place meanwhile is never followed.
+        const int fd =
+            ::open(QFile::encodeName(dir.filePath(name)).constData(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+        struct stat info
+        {};
+        if (fd < 0 || ::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
+            const int why = errno;
+            if (fd >= 0) {
+                ::close(fd);
+            }
+            if (fd < 0 && why != ELOOP && why != ENOENT) {
+                throw EngineError(QStringLiteral("The file \"%1\" cannot be given to the group: %2")
+                                      .arg(dir.filePath(name), QString::fromLocal8Bit(std::strerror(why))));
+            }
+            continue; // a link, gone meanwhile, or no file: not the office's to change
+        }
+        const bool given = (info.st_gid == office.st_gid || ::fchown(fd, uid_t(-1), office.st_gid) == 0) &&
+                           ::fchmod(fd, (info.st_mode & 0777) | S_IRGRP | S_IWGRP) == 0; // never setuid or setgid
+        const int why = errno;
+        ::close(fd);
+        if (!given) {
+            throw EngineError(QStringLiteral("The file \"%1\" cannot be given to the group: %2")
+                                  .arg(dir.filePath(name), QString::fromLocal8Bit(std::strerror(why))));
+        }
+        changed << name;
+    }
+    return changed;
+}
+
 QStringList problemsForCurrentUser(const QString& folder)
 {
     if (!may(folder, R_OK | X_OK)) {

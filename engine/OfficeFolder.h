@@ -14,6 +14,14 @@ namespace OfficeFolder {
 // search. Throws, changing nothing, when the group is unknown; throws when it cannot be given.
 void shareWithGroup(const QString& folder, const QString& group);
 
+// Whether this computer knows a group of that name.
+bool groupExists(const QString& group);
+
+// Hands an office folder that already holds files to `group`: the folder as shareWithGroup makes
+// it, and each file in it (symbolic links left alone) given to the group with group read and
+// write. Returns the files changed; throws at the first that cannot be changed.
+QStringList handToGroup(const QString& folder, const QString& group);
+
 // What in `folder` the person running this could not read or write, one plain sentence each:
 // the folder itself, then each file in it. Empty when everything is usable.
 QStringList problemsForCurrentUser(const QString& folder);

@@ -51,7 +51,8 @@ std::shared_ptr<TableFile> TableFile::open(const QString& folder, const QString&
     return file;
 }
 
-TableFile::TableFile(QString path, bool readOnly) : m_path(std::move(path)), m_readOnly(readOnly)
+TableFile::TableFile(QString path, bool readOnly)
+    : m_path(std::move(path)), m_fileName(QFileInfo(m_path).fileName()), m_readOnly(readOnly)
 {
     m_lock = std::make_unique<TableLock>(FileNames::resolve(
         QFileInfo(m_path).path(), FileNames::withExtension(QFileInfo(m_path).fileName(), QStringLiteral("net"))));
@@ -84,7 +85,7 @@ TableFile::~TableFile()
 
 void TableFile::prepareConnection()
 {
-    const QString fileName = QFileInfo(m_path).fileName();
+    const QString& fileName = m_fileName;
     try {
         m_db = std::make_unique<SQLite::Database>(
             m_path.toStdString(), m_readOnly ? SQLite::OPEN_READONLY : SQLite::OPEN_READWRITE, busyTimeoutMs);
@@ -133,7 +134,7 @@ void TableFile::noteWhatThisUserCannotWrite()
 
 void TableFile::loadSchema()
 {
-    const QString fileName = QFileInfo(m_path).fileName();
+    const QString& fileName = m_fileName;
     QStringList tables;
     withStatement(QStringLiteral("SELECT name FROM sqlite_master WHERE type = 'table' AND name NOT LIKE 'sqlite\\_%' "
                                  "ESCAPE '\\' ORDER BY rowid"),

@@ -34,7 +34,8 @@ public:
 
     const std::shared_ptr<const TableSchema>& schema() const { return m_schema; }
     const QString& path() const { return m_path; }
-    const QString& fileName() const { return m_schema->fileName(); }
+    // The file's name as found in the folder, known before its layout is read.
+    const QString& fileName() const { return m_fileName; }
     bool isReadOnly() const { return m_readOnly; }
     // Why this program may read the table but not change it, as a sentence; empty when it may.
     const QString& readOnlyReason() const { return m_readOnlyReason; }
@@ -75,6 +76,7 @@ private:
     void loadSchema();
 
     QString m_path;
+    QString m_fileName;
     bool m_readOnly = false;
     bool m_markedReadOnly = false;
     QString m_readOnlyReason;

@@ -5,6 +5,7 @@
 #include "lobbyboard/LogsTexts.h"
 #include "lobbyboard/Tdm1.h"
 #include "lobbyboard/TfrmLogForm.h"
+#include "reports/ExportTarget.h"
 #include "reports/LogsWorkbook.h"
 #include "shared/BoardTables.h"
 #include "shared/Clock.h"
@@ -66,21 +67,26 @@ void TfrmLogForm::PrintReport1Click()
 
 void TfrmLogForm::ExportToExcel1Click()
 {
-    const std::optional<QString> fileName =
+    const std::optional<QString> chosen =
         m_prompter.askSaveFileName(lobby::logs::ExcelFilter, lobby::logs::ExcelSuffix);
-    if (!fileName) {
+    if (!chosen) {
+        return;
+    }
+    const QString fileName = ExportTarget::workbookName(*chosen);
+    if (const QString refused = ExportTarget::refusal(fileName, m_dm.TdbDatabase1.folder()); !refused.isEmpty()) {
+        m_prompter.error(refused);
         return;
     }
     bool saved = false;
     {
         BusyCursorScope busy;
-        saved = saveLogsToWorkbook(log(), *fileName);
+        saved = saveLogsToWorkbook(log(), fileName);
     }
     if (!saved) {
         m_prompter.information(lobby::logs::UnableToCreate);
         return;
     }
-    m_prompter.information(lobby::logs::exported(QFileInfo(*fileName).absoluteFilePath()));
+    m_prompter.information(lobby::logs::exported(QFileInfo(fileName).absoluteFilePath()));
     m_prompter.information(lobby::logs::MustReopen);
     m_closeProgramAfterLogs = true;
     accept();

@@ -1,10 +1,13 @@
 #include "reports/LogsWorkbook.h"
 
 #include "engine/Table.h"
+#include "engine/TableFile.h"
+#include "reports/ExportTarget.h"
 #include "reports/WorkbookWriter.h"
 #include "shared/BoardTables.h"
 
 #include <QDateTime>
+#include <QFileInfo>
 
 namespace tarnbeck {
 
@@ -29,6 +32,13 @@ QVariantList workbookRow(const Record& row)
 
 bool saveLogsToWorkbook(Table& log, const QString& fileName, QString* error)
 {
+    const QString officeFolder = log.isOpen() ? QFileInfo(log.file().path()).absolutePath() : QString();
+    if (const QString refused = ExportTarget::refusal(fileName, officeFolder); !refused.isEmpty()) {
+        if (error != nullptr) {
+            *error = refused;
+        }
+        return false;
+    }
     WorkbookWriter workbook(fileName, LogsSheetName);
     workbook.addRow({QStringLiteral("Logon"), QStringLiteral("Date Out"), QStringLiteral("Time Out"),
                      QStringLiteral("Date Returned"), QStringLiteral("Time Returned"), QStringLiteral("Reason"),

@@ -8,7 +8,10 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <sys/statvfs.h>
+#include <unistd.h>
 #include <xlsxwriter.h>
 
 namespace tarnbeck {
@@ -37,6 +40,54 @@ mode_t usualMode()
     const mode_t mask = ::umask(0);
     ::umask(mask);
     return 0666 & ~mask;
+}
+
+// While it lives, standard error goes nowhere: the workbook library writes its own lines there
+// on a failure, naming the temporary file; the writer reports the failure itself.
+class QuietStandardError
+{
+public:
+    QuietStandardError() : m_saved(::dup(STDERR_FILENO))
+    {
+        const int nowhere = ::open("/dev/null", O_WRONLY | O_CLOEXEC);
+        if (m_saved >= 0 && nowhere >= 0) {
+            std::fflush(stderr);
+            ::dup2(nowhere, STDERR_FILENO);
+        }
+        if (nowhere >= 0) {
+            ::close(nowhere);
+        }
+    }
+    ~QuietStandardError()
+    {
+        if (m_saved >= 0) {
+            std::fflush(stderr);
+            ::dup2(m_saved, STDERR_FILENO);
+            ::close(m_saved);
+        }
+    }
+    QuietStandardError(const QuietStandardError&) = delete;
+    QuietStandardError& operator=(const QuietStandardError&) = delete;
+
+private:
+    int m_saved;
+};
+
+// Why the workbook could not be closed into `fileName`: the system's reason when there is one (a
+// full disk, a quota), else the workbook library's.
+QString closeFailure(lxw_error status, int systemError, const QString& fileName)
+{
+    if (systemError == ENOSPC || systemError == EDQUOT || systemError == EIO || systemError == EFBIG) {
+        return QString::fromLocal8Bit(std::strerror(systemError));
+    }
+    // The library does not always keep the system's reason: a folder with no room left is the cause.
+    struct statvfs disk
+    {};
+    if (::statvfs(QFile::encodeName(QFileInfo(fileName).absolutePath()).constData(), &disk) == 0 &&
+        disk.f_bavail == 0) {
+        return QString::fromLocal8Bit(std::strerror(ENOSPC));
+    }
+    return QString::fromUtf8(lxw_strerror(status));
 }
 
 } // namespace
@@ -118,10 +169,17 @@ bool WorkbookWriter::finish()
     if (m_workbook == nullptr) {
         return fail(QStringLiteral("The workbook could not be started."));
     }
-    const lxw_error status = workbook_close(m_workbook);
+    lxw_error status = LXW_NO_ERROR;
+    int systemError = 0;
+    {
+        const QuietStandardError quiet;
+        errno = 0;
+        status = workbook_close(m_workbook);
+        systemError = errno;
+    }
     m_workbook = nullptr;
     if (status != LXW_NO_ERROR) {
-        return fail(QString::fromUtf8(lxw_strerror(status)));
+        return fail(closeFailure(status, systemError, m_fileName));
     }
     if (!m_error.isEmpty()) {
         return false;

@@ -15,7 +15,8 @@ class Prompter;
 
 // The receptionist's handles on an office folder without a window: the roster in name order,
 // the history log with its lookup, the event titles, and the status changes of the receptionist's
-// board on them. Programs that change statuses from a command line or a script work through it.
+// board on them, their failures told as a command line tells them. Programs that change statuses
+// from a command line or a script work through it.
 class OfficeDesk
 {
 public:

@@ -4,6 +4,7 @@
 #include "shared/BoardTables.h"
 #include "shared/BoardTexts.h"
 #include "shared/Prompter.h"
+#include "shared/RepairMarkers.h"
 #include "widgets/BusyCursor.h"
 #include "widgets/WindowFinder.h"
 
@@ -36,7 +37,7 @@ bool passesFolderChecks(Prompter& prompter, const QString& folder, const FolderC
         BusyCursor::restoreNormal();
         return false;
     };
-    if (FileNames::exists(folder, board::LogRepairMarker) || FileNames::exists(folder, board::RosterRepairMarker)) {
+    if (!board::repairUnderWay(folder).isEmpty()) {
         return fail([&] { prompter.information(texts.repairRunning); });
     }
     const QStringList officeFiles = {board::InOutTable, board::EventLogTable, board::ChoicesTable, board::BackAtTable,

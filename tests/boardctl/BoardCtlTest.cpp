@@ -20,6 +20,7 @@
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 #include <memory>
+#include <unistd.h>
 
 using namespace tarnbeck;
 using namespace tarnbeck::test;
@@ -326,6 +327,245 @@ TEST_F(BoardCtlTest, AChangeIsWhatTheReminderFindsAtLogOn)
     EXPECT_EQ(outcome.exitCode, 0) << outcome.err.toStdString();
     EXPECT_TRUE(outcome.out.contains("Medical / Sick"))
         << "the reminder asks about the absence boardctl set: " << outcome.out.toStdString();
+}
+
+TEST_F(BoardCtlTest, AnExportNeverReplacesOneOfTheOfficesOwnFiles)
+{
+    QTemporaryDir elsewhere;
+    ASSERT_TRUE(QFile::copy(office.path(InOutTable), elsewhere.filePath("inout.dat")));
+    const QByteArray before = tablesDigest();
+    for (const QString& target : {office.path(EventLogTable), office.folder() + "/INOUT.DAT",
+                                  office.folder() + "/Outidx.ind", office.folder() + "/EventLog.net",
+                                  office.folder() + "/InOut.dat-journal", elsewhere.filePath("BackAt.dat")}) {
+        const QStringList files = QDir(office.folder()).entryList(QDir::Files | QDir::Hidden);
+        ProgramOutcome refused = run({"export", target});
+        EXPECT_EQ(refused.exitCode, 1) << target.toStdString();
+        EXPECT_TRUE(refused.err.contains(QStringLiteral("is one of the office's own files")))
+            << refused.err.toStdString();
+        EXPECT_EQ(QDir(office.folder()).entryList(QDir::Files | QDir::Hidden), files) << "nothing made";
+    }
+    EXPECT_EQ(tablesDigest(), before);
+    EXPECT_FALSE(QFile::exists(elsewhere.filePath("BackAt.dat")));
+
+    ProgramOutcome xls = boardctl(elsewhere.path(), {"export", "--folder", office.folder(), "book.xls"});
+    ASSERT_EQ(xls.exitCode, 0) << xls.err.toStdString();
+    EXPECT_FALSE(QFile::exists(elsewhere.filePath("book.xls")));
+    EXPECT_EQ(readWorkbook(elsewhere.filePath("book.xls.xlsx")).value("sheets").toArray().at(0).toString(),
+              "Event Logs");
+}
+
+TEST_F(BoardCtlTest, NoStatusChangesWhileARepairIsUnderWay)
+{
+    for (const QString& marker : {QStringLiteral("InOut1.dat"), QStringLiteral("eventlog1.DAT")}) {
+        const QString source = marker.startsWith('I') ? InOutTable : EventLogTable;
+        ASSERT_TRUE(QFile::copy(office.path(source), office.folder() + '/' + marker));
+        const QByteArray before = tablesDigest();
+        for (const QStringList& arguments : {QStringList{"set", "Anna", "Lunch"}, QStringList{"in", "Bob Smith"},
+                                             QStringList{"everyone-in"}, QStringList{"everyone-out", "Lunch"}}) {
+            ProgramOutcome refused = run(arguments);
+            EXPECT_EQ(refused.exitCode, 1) << arguments.join(' ').toStdString();
+            EXPECT_TRUE(refused.err.contains(
+                QStringLiteral("a repair or upgrade of the office folder is under way (%1 is present)").arg(marker)))
+                << refused.err.toStdString();
+        }
+        EXPECT_EQ(tablesDigest(), before) << marker.toStdString();
+        EXPECT_EQ(run({"list"}).exitCode, 0) << "reading the board goes on";
+        ASSERT_TRUE(QFile::remove(office.folder() + '/' + marker));
+    }
+    EXPECT_EQ(run({"set", "Anna", "Lunch"}).exitCode, 0) << "once the repair has finished";
+}
+
+TEST_F(BoardCtlTest, TheCommandLineSaysOnlyWhatItMeans)
+{
+    ProgramOutcome in = run({"in", "Bob Smith"});
+    EXPECT_EQ(in.exitCode, 0);
+    EXPECT_EQ(in.err, "") << "no warning of the command-line parser";
+
+    for (const char* version : {"-v", "--version"}) {
+        ProgramOutcome shown = run({version});
+        EXPECT_EQ(shown.exitCode, 0) << version;
+        EXPECT_TRUE(shown.out.startsWith("boardctl ")) << shown.out.toStdString();
+    }
+    ProgramOutcome help = run({"set", "--help"});
+    EXPECT_TRUE(help.out.contains("--help")) << help.out.toStdString();
+    EXPECT_FALSE(help.out.contains("--help-all")) << help.out.toStdString();
+
+    const QByteArray before = tablesDigest();
+    ProgramOutcome tooLong = run({"set", "Anna", "Lunch", "--back", "12:30 p.m."});
+    EXPECT_EQ(tooLong.exitCode, 2);
+    EXPECT_TRUE(tooLong.err.contains("--back takes at most 8 characters")) << tooLong.err.toStdString();
+    EXPECT_EQ(tablesDigest(), before);
+    ProgramOutcome eight = run({"set", "Anna", "Lunch", "--back", "1:30 ñm."});
+    EXPECT_EQ(eight.exitCode, 0) << eight.err.toStdString();
+    EXPECT_EQ(office.person("Anna").text(field::Back_At), "1:30 ñm.");
+}
+
+TEST(BoardCtlManualPage, EachTagStandsApartFromItsDescription)
+{
+    QProcess groff;
+    groff.start("groff", {"-man", "-Tutf8", "-P-cbou", "-rLL=200n", TARNBECK_BOARDCTL_MANUAL});
+    if (!groff.waitForStarted()) {
+        GTEST_SKIP() << "groff is not installed";
+    }
+    const ProgramOutcome page = finishProgram(groff);
+    ASSERT_EQ(page.exitCode, 0) << page.err.toStdString();
+    QStringList starts;
+    for (const QString& line : page.out.split('\n')) {
+        starts << line.simplified(); // justified lines hold wider blanks
+    }
+    for (const char* description :
+         {"The board in name order", "Changes the status of the person", "The same as set with the In title",
+          "The history as the logs window shows it", "The same rows into a workbook", "The office folder; the default",
+          "Show the version and end"}) {
+        EXPECT_TRUE(std::any_of(starts.begin(), starts.end(),
+                                [&](const QString& line) { return line.startsWith(description); }))
+            << description << " does not begin a line:\n"
+            << page.out.toStdString();
+    }
+}
+
+TEST_F(BoardCtlTest, CheckFindsIndexFilesThatDoNotOpen)
+{
+    QFile random(office.path(NamesIndex));
+    ASSERT_TRUE(random.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    random.write(QByteArray("\x8f\x13 not an index \x00\xff", 18));
+    random.close();
+    ASSERT_TRUE(QFile::remove(office.path(OutIndex)));
+    ASSERT_TRUE(QDir(office.folder()).mkdir(OutIndex));
+
+    ProgramOutcome sick = run({"check"});
+    EXPECT_EQ(sick.exitCode, 1);
+    EXPECT_TRUE(sick.out.contains("PROBLEM  Namesidx.ind: cannot be used")) << sick.out.toStdString();
+    EXPECT_TRUE(sick.out.contains("PROBLEM  Outidx.ind: cannot be used")) << sick.out.toStdString();
+    EXPECT_TRUE(sick.out.contains("ok       Logonidx.ind: present and readable")) << sick.out.toStdString();
+    EXPECT_TRUE(sick.out.endsWith("not healthy\n"));
+    EXPECT_EQ(run({"list"}).exitCode, 1) << "what check calls unhealthy, list cannot use either";
+}
+
+TEST_F(BoardCtlTest, TheTableFormatShowsControlCharactersEscaped)
+{
+    Database database(office.folder());
+    Table roster(database, InOutTable);
+    roster.open();
+    ASSERT_TRUE(roster.locate(field::EmpName, "Anna"));
+    roster.edit();
+    roster.setValue(field::Job_Site,
+                    QString::fromUtf8("\x1b[31mred\x07 tab\there\nnext") + QChar(0) + QChar(0x85) + "end");
+    roster.post();
+    roster.close();
+    office.addAbsence("Anna", "Lunch", QDateTime(QDate(2026, 12, 1), QTime(12, 0)));
+    {
+        Table log(database, EventLogTable);
+        log.open();
+        log.last();
+        log.edit();
+        log.setValue(field::Job_Site, QStringLiteral("\x1b]0;owned\x07"));
+        log.post();
+    }
+
+    for (const QStringList& arguments : {QStringList{"list"}, QStringList{"log"}}) {
+        ProgramOutcome shown = run(arguments);
+        ASSERT_EQ(shown.exitCode, 0) << shown.err.toStdString();
+        for (const QChar c : shown.out) {
+            EXPECT_TRUE(c == '\n' || c.category() != QChar::Other_Control)
+                << arguments.first().toStdString() << " wrote the control character " << int(c.unicode());
+        }
+        EXPECT_TRUE(shown.out.contains(
+            arguments.first() == "list" ? "\\x1b[31mred\\x07 tab\\there\\nnext\\x00\\u0085end" : "\\x1b]0;owned\\x07"))
+            << shown.out.toStdString();
+    }
+    ProgramOutcome json = run({"list", "--format", "json"});
+    EXPECT_TRUE(json.out.contains("\\u001b[31mred")) << "JSON keeps its own escapes";
+}
+
+TEST_F(BoardCtlTest, AFolderThatIsAFileIsNoFolder)
+{
+    ProgramOutcome file = run({"list", "--folder", office.path(InOutTable)});
+    EXPECT_EQ(file.exitCode, 1);
+    EXPECT_TRUE(file.err.contains(QStringLiteral("\"%1\" is not a folder").arg(office.path(InOutTable))))
+        << file.err.toStdString();
+}
+
+TEST_F(BoardCtlTest, AFailedChangeIsToldAsACommandLineTellsIt)
+{
+    ASSERT_TRUE(QFile::setPermissions(office.path(EventLogTable), QFileDevice::ReadOwner | QFileDevice::ReadGroup));
+    const QByteArray before = tablesDigest();
+    ProgramOutcome failed = run({"set", "Anna", "Lunch"});
+    EXPECT_EQ(failed.exitCode, 1);
+    EXPECT_EQ(tablesDigest(), before);
+    EXPECT_TRUE(failed.err.contains("read-only")) << failed.err.toStdString();
+    for (const QString& line : failed.err.split('\n', Qt::SkipEmptyParts)) {
+        EXPECT_TRUE(line.startsWith("boardctl: ")) << line.toStdString();
+        for (const char* boardWords : {"Receptionist", "computer person", "http", "click", "menu"}) {
+            EXPECT_FALSE(line.contains(boardWords, Qt::CaseInsensitive)) << line.toStdString();
+        }
+    }
+}
+
+// A small file system of its own, mounted for the test and full to the last block.
+class FullDisk
+{
+public:
+    FullDisk()
+    {
+        QProcess mount;
+        mount.start("mount", {"-t", "tmpfs", "-o", "size=64k", "tmpfs", m_dir.path()});
+        m_mounted = mount.waitForFinished() && mount.exitStatus() == QProcess::NormalExit && mount.exitCode() == 0;
+        if (m_mounted) {
+            QFile filler(m_dir.filePath("filler"));
+            filler.open(QIODevice::WriteOnly);
+            const QByteArray block(4096, 'x');
+            while (filler.write(block) == block.size() && filler.flush()) {
+            }
+        }
+    }
+    ~FullDisk()
+    {
+        if (m_mounted) {
+            QProcess::execute("umount", {m_dir.path()});
+        }
+    }
+    bool mounted() const { return m_mounted; }
+    QString filePath(const QString& name) const { return m_dir.filePath(name); }
+
+private:
+    QTemporaryDir m_dir;
+    bool m_mounted = false;
+};
+
+TEST_F(BoardCtlTest, AnExportIntoAFullDiskSaysSo)
+{
+    for (int i = 0; i < 40; ++i) {
+        office.addAbsence("Anna", "Lunch", QDateTime(QDate(2026, 11, 1).addDays(i), QTime(12, 0)),
+                          QDateTime(QDate(2026, 11, 1).addDays(i), QTime(13, 0)));
+    }
+    FullDisk disk;
+    if (!disk.mounted()) {
+        GTEST_SKIP() << "a file system can be mounted only by root";
+    }
+    ProgramOutcome full = run({"export", disk.filePath("history.xlsx")});
+    EXPECT_EQ(full.exitCode, 1);
+    EXPECT_TRUE(full.err.startsWith("boardctl: ")) << full.err.toStdString();
+    EXPECT_EQ(full.err.count('\n'), 1) << "one line, the program's own: " << full.err.toStdString();
+    EXPECT_TRUE(full.err.trimmed().endsWith("No space left on device")) << full.err.toStdString();
+    EXPECT_FALSE(QFile::exists(disk.filePath("history.xlsx")));
+}
+
+TEST_F(BoardCtlTest, AReaderThatGoesAwayEndsTheOutputNotTheProgram)
+{
+    office.addAbsence("Anna", "Lunch", QDateTime(QDate(2026, 1, 1), QTime(12, 0)));
+    int ends[2];
+    ASSERT_EQ(::pipe(ends), 0);
+    ::close(ends[0]); // nobody will ever read
+    QProcess process;
+    process.setWorkingDirectory(office.folder());
+    process.setChildProcessModifier([&] { ::dup2(ends[1], STDOUT_FILENO); });
+    process.start(QStringLiteral(TARNBECK_BOARDCTL), {"log"});
+    const bool ended = process.waitForFinished(60000);
+    ::close(ends[1]);
+    ASSERT_TRUE(ended);
+    EXPECT_EQ(process.exitStatus(), QProcess::NormalExit) << "ended by a signal";
+    EXPECT_EQ(process.exitCode(), 1) << "the output did not arrive";
 }
 
 } // namespace

@@ -3,7 +3,9 @@
 #include "shared/BoardTables.h"
 #include "shared/OfficeSetup.h"
 #include "support/ProgramOutcome.h"
+#include "support/TestAccounts.h"
 
+#include <QCryptographicHash>
 #include <QDir>
 #include <QFile>
 #include <QMap>
@@ -162,12 +164,110 @@ TEST(Boardsetup, RefusesAnIndexFileThatIsALinkAndWritesNothingThroughIt)
     EXPECT_FALSE(QFile::exists(dir.filePath(InOutTable))) << "nothing is created";
 }
 
+TEST(Boardsetup, AnUnknownGroupMakesNothing)
+{
+    QTemporaryDir dir;
+    const QString folder = dir.filePath(QStringLiteral("new/office"));
+    const Outcome run = boardsetup({QStringLiteral("--group"), QStringLiteral("no-such-group-tarnbeck"), folder});
+    EXPECT_EQ(run.exitCode, 1);
+    EXPECT_TRUE(run.err.contains(QStringLiteral("there is no group \"no-such-group-tarnbeck\"")))
+        << run.err.toStdString();
+    EXPECT_FALSE(QFileInfo::exists(dir.filePath(QStringLiteral("new")))) << "no folder is left behind";
+}
+
+// Two throwaway accounts in a group of their own; the test is skipped where they cannot be made.
+class BoardsetupAccounts : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        QString why;
+        accounts = tarnbeck::test::TestAccounts::make(why);
+        if (!accounts) {
+            GTEST_SKIP() << why.toStdString();
+        }
+    }
+
+    Outcome runAs(const tarnbeck::test::Account& who, const QStringList& arguments)
+    {
+        QProcess process;
+        accounts->runAs(process, who);
+        process.start(accounts->program(QStringLiteral(TARNBECK_BOARDSETUP)), arguments);
+        return finishProgram(process);
+    }
+
+    std::unique_ptr<tarnbeck::test::TestAccounts> accounts;
+};
+
+TEST_F(BoardsetupAccounts, AFolderThatCannotBeMadeSaysWhyAndWhatToDo)
+{
+    const QString folder = accounts->base() + QStringLiteral("/office");
+    const Outcome run = runAs(accounts->a(), {folder});
+    EXPECT_EQ(run.exitCode, 1);
+    EXPECT_TRUE(run.err.contains(QStringLiteral("cannot make the folder %1: Permission denied").arg(folder)))
+        << run.err.toStdString();
+    EXPECT_TRUE(run.err.contains(QStringLiteral("Run boardsetup as root"))) << run.err.toStdString();
+    EXPECT_TRUE(run.err.contains(QStringLiteral("choose a folder you own"))) << run.err.toStdString();
+    EXPECT_FALSE(QFileInfo::exists(folder));
+}
+
+// Every file of the folder, read whole.
+QByteArray folderDigest(const QString& folder)
+{
+    QCryptographicHash hash(QCryptographicHash::Sha256);
+    const QDir dir(folder);
+    for (const QString& name : dir.entryList(QDir::Files | QDir::Hidden, QDir::Name)) {
+        QFile file(dir.filePath(name));
+        EXPECT_TRUE(file.open(QIODevice::ReadOnly)) << name.toStdString();
+        hash.addData(name.toUtf8());
+        hash.addData(file.readAll());
+    }
+    return hash.result();
+}
+
+TEST_F(BoardsetupAccounts, AnOfficeFolderThatHoldsTablesIsHandedToAGroup)
+{
+    // An office made by one person for themself alone: files only they may write.
+    const QString folder = accounts->folderOf(accounts->a(), QStringLiteral("office"));
+    ASSERT_EQ(::chmod(QFile::encodeName(folder).constData(), 0700), 0);
+    const Outcome made = runAs(accounts->a(), {folder});
+    ASSERT_EQ(made.exitCode, 0) << made.err.toStdString();
+    for (const QString& name : QDir(folder).entryList(QDir::Files)) {
+        ASSERT_EQ(::chmod(QFile::encodeName(QDir(folder).filePath(name)).constData(), 0600), 0);
+    }
+    EXPECT_NE(runAs(accounts->b(), {QStringLiteral("--check"), folder}).exitCode, 0) << "b cannot use it yet";
+    const QByteArray before = folderDigest(folder);
+
+    const Outcome handed = boardsetup({QStringLiteral("--group"), accounts->group(), folder});
+    ASSERT_EQ(handed.exitCode, 0) << handed.err.toStdString();
+    EXPECT_TRUE(handed.out.contains(accounts->group())) << handed.out.toStdString();
+    EXPECT_EQ(folderDigest(folder), before) << "no table is created or changed";
+    struct stat office
+    {};
+    ASSERT_EQ(::stat(QFile::encodeName(folder).constData(), &office), 0);
+    EXPECT_EQ(office.st_gid, accounts->groupId());
+    EXPECT_EQ(office.st_mode & (S_ISGID | S_IRWXG), unsigned(S_ISGID | S_IRWXG));
+    for (const QString& name : QDir(folder).entryList(QDir::Files)) {
+        struct stat file
+        {};
+        ASSERT_EQ(::stat(QFile::encodeName(QDir(folder).filePath(name)).constData(), &file), 0);
+        EXPECT_EQ(file.st_gid, accounts->groupId()) << name.toStdString();
+        EXPECT_EQ(file.st_mode & (S_IRGRP | S_IWGRP), unsigned(S_IRGRP | S_IWGRP)) << name.toStdString();
+    }
+    const Outcome check = runAs(accounts->b(), {QStringLiteral("--check"), folder});
+    EXPECT_EQ(check.exitCode, 0) << "the other member can use everything now: " << check.out.toStdString();
+
+    const Outcome again = boardsetup({folder});
+    EXPECT_EQ(again.exitCode, 1) << "without a group, a folder with tables is still refused";
+    EXPECT_TRUE(again.err.contains(QStringLiteral("already exist"))) << again.err.toStdString();
+}
+
 TEST(Boardsetup, HelpSaysWhatItMakes)
 {
     const Outcome run = boardsetup({QStringLiteral("--help")});
     EXPECT_EQ(run.exitCode, 0);
-    for (const char* word :
-         {"FOLDER", "--sample", "InOut.dat", "Namesidx.ind", "BackAt.dat", "already exists", "--group", "--check"}) {
+    for (const char* word : {"FOLDER", "--sample", "InOut.dat", "Namesidx.ind", "BackAt.dat", "already exists",
+                             "--group", "--check", "--remove"}) {
         EXPECT_TRUE(run.out.contains(QString::fromUtf8(word))) << word;
     }
 }
@@ -250,6 +350,48 @@ TEST(Boardsetup, WritesLaunchersThatStartTheProgramsInTheOfficeFolder)
     EXPECT_EQ(applications.entryList({QStringLiteral("*.desktop")}).size(), 2) << "written again, not added twice";
 
     EXPECT_EQ(boardsetupAt(home.path(), {office, QStringLiteral("--autostart")}).exitCode, 2);
+    EXPECT_EQ(boardsetupAt(home.path(), {office, QStringLiteral("--remove")}).exitCode, 2);
+}
+
+TEST(Boardsetup, LaunchersRunOnlyWhileTheProgramsAreThereAndCanBeRemoved)
+{
+    QTemporaryDir home;
+    const QString office = home.filePath(QStringLiteral("office"));
+    const QString other = home.filePath(QStringLiteral("other"));
+    ASSERT_EQ(boardsetupAt(home.path(), {office}).exitCode, 0);
+    ASSERT_EQ(boardsetupAt(home.path(), {other}).exitCode, 0);
+    ASSERT_EQ(boardsetupAt(home.path(), {office, "--launchers", "--autostart"}).exitCode, 0);
+    ASSERT_EQ(boardsetupAt(home.path(), {other, "--launchers", "--autostart"}).exitCode, 0);
+    const QDir applications(home.filePath(QStringLiteral(".local/share/applications")));
+    const QDir autostart(home.filePath(QStringLiteral(".config/autostart")));
+    QStringList entries;
+    for (const QString& entry : applications.entryList({QStringLiteral("*.desktop")})) {
+        entries << applications.filePath(entry);
+    }
+    for (const QString& entry : autostart.entryList({QStringLiteral("*.desktop")})) {
+        entries << autostart.filePath(entry);
+    }
+    ASSERT_EQ(entries.size(), 6);
+    for (const QString& entry : entries) {
+        const QMap<QString, QString> keys = desktopEntry(entry);
+        const QString program = keys.value(QStringLiteral("TryExec"));
+        EXPECT_TRUE(QFileInfo(program).isExecutable()) << entry.toStdString() << ": " << program.toStdString();
+        EXPECT_EQ(QFileInfo(program).fileName(), keys.value(QStringLiteral("StartupWMClass")));
+    }
+
+    const Outcome removed = boardsetupAt(home.path(), {office, "--launchers", "--remove"});
+    ASSERT_EQ(removed.exitCode, 0) << removed.err.toStdString();
+    EXPECT_EQ(removed.out.count(QStringLiteral("Removed ")), 3) << removed.out.toStdString();
+    EXPECT_EQ(applications.entryList({QStringLiteral("*.desktop")}).size(), 2) << "the other office's stay";
+    EXPECT_EQ(autostart.entryList({QStringLiteral("*.desktop")}).size(), 1);
+    for (const QString& entry :
+         applications.entryList({QStringLiteral("*.desktop")}) + autostart.entryList({QStringLiteral("*.desktop")})) {
+        EXPECT_TRUE(entry.contains(QCryptographicHash::hash(other.toUtf8(), QCryptographicHash::Sha1).toHex().left(10)))
+            << entry.toStdString();
+    }
+    const Outcome again = boardsetupAt(home.path(), {office, "--launchers", "--remove"});
+    EXPECT_EQ(again.exitCode, 0);
+    EXPECT_TRUE(again.out.contains(QStringLiteral("There were no launchers"))) << again.out.toStdString();
 }
 
 } // namespace
@@ -285,8 +427,7 @@ TEST(Boardsetup, LaunchersForAwkwardFolderNamesAreValidAndStartTheirProgram)
 {
     QTemporaryDir home;
     // boardsetup names the programs beside it, so a copy of it among stand-ins writes launchers for them.
-    // (No "%" in the programs' own folder: GLib looks for the program before it undoes the "%%".)
-    const QString programs = home.filePath(QStringLiteral("bin \"$PATH\" Zürich"));
+    const QString programs = home.filePath(QStringLiteral("bin \"$PATH\" 100% Zürich"));
     const QString notes = home.filePath(QStringLiteral("notes"));
     ASSERT_TRUE(QDir().mkpath(programs) && QDir().mkpath(notes));
     const QString setup = QDir(programs).filePath(QStringLiteral("boardsetup"));

@@ -1,8 +1,10 @@
 // The workbook export of the history logs, read back by an independent spreadsheet reader.
 
 #include "LogsFixture.h"
+#include "reports/ExportTarget.h"
 #include "support/DocumentReaders.h"
 
+#include <QCryptographicHash>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -132,6 +134,70 @@ TEST_F(LogsExportTest, CancellingOrAFileThatCannotBeWrittenKeepsTheProgramRunnin
     EXPECT_TRUE(QFileInfo(out.filePath(QStringLiteral("taken.xlsx"))).isDir()) << "the directory is left alone";
     EXPECT_EQ(QDir(out.path()).entryList(QDir::Files | QDir::Hidden).size(), 0) << "no file, no half-written file";
     EXPECT_FALSE(QFile::exists(out.filePath(QStringLiteral("locked/logs.xlsx"))));
+}
+
+// The office's files, read whole: whether an export changed any of them.
+QByteArray folderDigest(const QString& folder)
+{
+    QCryptographicHash hash(QCryptographicHash::Sha256);
+    const QDir dir(folder);
+    for (const QString& name : dir.entryList(QDir::Files | QDir::Hidden, QDir::Name)) {
+        QFile file(dir.filePath(name));
+        if (file.open(QIODevice::ReadOnly)) {
+            hash.addData(name.toUtf8());
+            hash.addData(file.readAll());
+        }
+    }
+    return hash.result();
+}
+
+TEST_F(LogsExportTest, NeverReplacesOneOfTheOfficesOwnFiles)
+{
+    TfrmSummary& window = openBoard();
+    QDir(out.path()).mkdir(QStringLiteral("other office"));
+    const QString otherOffice = out.filePath(QStringLiteral("other office"));
+    QFile::copy(office.path(InOutTable), otherOffice + QStringLiteral("/InOut.dat"));
+    const QStringList targets{office.path(EventLogTable),
+                              office.folder() + QStringLiteral("/eventlog.DAT"),
+                              office.path(NamesIndex),
+                              office.folder() + QStringLiteral("/InOut.net"),
+                              office.folder() + QStringLiteral("/EventLog.dat-journal"),
+                              office.folder() + QStringLiteral("/InOut1.dat"),
+                              otherOffice + QStringLiteral("/Choices.dat"),
+                              otherOffice + QStringLiteral("/InOut.dat")};
+    const QByteArray before = folderDigest(office.folder());
+    const QByteArray otherBefore = folderDigest(otherOffice);
+    withLogsWindow([&](TfrmLogForm& logs) {
+        for (const QString& target : targets) {
+            prompter.expectSaveFile(lobby::logs::ExcelFilter, target)
+                .expect(Kind::Error, ExportTarget::refusal(target, office.folder()));
+            logs.menuCommand(QStringLiteral("  Export To Excel"))->trigger();
+            EXPECT_TRUE(logs.isVisible()) << target.toStdString();
+        }
+    });
+    EXPECT_TRUE(window.isVisible()) << "nothing was exported: the program goes on";
+    EXPECT_EQ(folderDigest(office.folder()), before) << "no file of the office was made or changed";
+    EXPECT_EQ(folderDigest(otherOffice), otherBefore);
+    for (const QString& target : targets) {
+        EXPECT_FALSE(ExportTarget::refusal(target, office.folder()).isEmpty()) << target.toStdString();
+    }
+    EXPECT_TRUE(ExportTarget::refusal(office.path(EventLogTable), office.folder())
+                    .contains(QStringLiteral("\"EventLog.dat\" is one of the office's own files")));
+}
+
+TEST_F(LogsExportTest, AnXlsNameGetsTheXlsxSuffix)
+{
+    openBoard();
+    const QString chosen = out.filePath(QStringLiteral("history.xls"));
+    withLogsWindow([&](TfrmLogForm& logs) {
+        prompter.expectSaveFile(lobby::logs::ExcelFilter, chosen)
+            .expect(Kind::Information, lobby::logs::exported(chosen + QStringLiteral(".xlsx")))
+            .expect(Kind::Information, lobby::logs::MustReopen);
+        logs.menuCommand(QStringLiteral("  Export To Excel"))->trigger();
+    });
+    EXPECT_FALSE(QFile::exists(chosen));
+    EXPECT_EQ(readWorkbook(chosen + QStringLiteral(".xlsx")).value(QStringLiteral("dimensions")).toString(),
+              QStringLiteral("A1:G4"));
 }
 
 } // namespace

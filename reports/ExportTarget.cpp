@@ -1,0 +1,69 @@
+#include "reports/ExportTarget.h"
+
+#include "engine/FileNames.h"
+#include "shared/BoardTables.h"
+
+#include <QFileInfo>
+#include <QStringList>
+
+namespace tarnbeck::ExportTarget {
+
+using namespace board;
+
+namespace {
+
+// Every name that an office's programs and SQLite itself use in an office folder.
+QStringList officeFileNames()
+{
+    QStringList names;
+    QStringList tables{RosterRepairMarker, LogRepairMarker};
+    for (const TableDefinition& table : allDefinitions()) {
+        tables << table.fileName;
+    }
+    for (const QString& table : tables) {
+        names << table << FileNames::withExtension(table, QStringLiteral("net"));
+        for (const char* journal : {"-journal", "-wal", "-shm"}) {
+            names << table + QLatin1String(journal);
+        }
+    }
+    for (const IndexDefinition& index : allIndexes()) {
+        names << index.fileName;
+    }
+    return names;
+}
+
+bool isOfficeFolder(const QString& folder, const QString& officeFolder)
+{
+    const QString canonical = QFileInfo(folder).canonicalFilePath();
+    if (canonical.isEmpty()) {
+        return false; // no such folder: nothing in it can be replaced
+    }
+    return FileNames::exists(folder, InOutTable) ||
+           (!officeFolder.isEmpty() && canonical == QFileInfo(officeFolder).canonicalFilePath());
+}
+
+} // namespace
+
+QString workbookName(const QString& chosen)
+{
+    const QString suffix = QFileInfo(chosen).suffix();
+    if (suffix.isEmpty() || suffix.compare(QLatin1String("xls"), Qt::CaseInsensitive) == 0) {
+        return chosen + QStringLiteral(".xlsx");
+    }
+    return chosen;
+}
+
+QString refusal(const QString& fileName, const QString& officeFolder)
+{
+    const QFileInfo target(fileName);
+    if (!isOfficeFolder(target.absolutePath(), officeFolder) ||
+        !officeFileNames().contains(target.fileName(), Qt::CaseInsensitive)) {
+        return {};
+    }
+    return QStringLiteral("\"%1\" is one of the office's own files (the tables, their index and lock files) in the "
+                          "folder \"%2\". Nothing was saved and nothing was changed; please choose another name or "
+                          "another folder for the workbook.")
+        .arg(target.fileName(), target.absolutePath());
+}
+
+} // namespace tarnbeck::ExportTarget
