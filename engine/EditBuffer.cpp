@@ -7,6 +7,7 @@ namespace tarnbeck {
 void EditBuffer::startEdit(const Record& row)
 {
     m_values = row.values();
+    m_original = m_values;
     m_changed.assign(std::size_t(m_values.size()), false);
 }
 
@@ -16,13 +17,21 @@ void EditBuffer::startAppend(const TableSchema& schema)
     for (const FieldDef& field : schema.fields()) {
         m_values << fromStorage(field, {});
     }
+    m_original = m_values;
     m_changed.assign(std::size_t(m_values.size()), false);
 }
 
 void EditBuffer::clear()
 {
     m_values.clear();
+    m_original.clear();
     m_changed.clear();
+}
+
+void EditBuffer::restore(int index)
+{
+    m_values[index] = m_original.at(index);
+    m_changed[std::size_t(index)] = false;
 }
 
 void EditBuffer::set(const TableSchema& schema, int index, const QVariant& value)

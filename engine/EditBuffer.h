@@ -22,6 +22,8 @@ public:
     QVariant value(int index) const { return m_values.at(index); }
     // Takes the value as the field stores it: text cut to the field's width, dates checked.
     void set(const TableSchema& schema, int index, const QVariant& value);
+    // Puts a field back as it was when the edit or append began, no longer changed.
+    void restore(int index);
     bool hasChanges() const;
 
     // "INSERT INTO table (changed fields) VALUES (...)" with the stored values bound.
@@ -31,6 +33,7 @@ public:
 
 private:
     QVector<QVariant> m_values;
+    QVector<QVariant> m_original;
     std::vector<bool> m_changed;
 };
 

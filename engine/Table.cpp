@@ -352,6 +352,18 @@ void Table::edit()
     m_state = State::Edit;
 }
 
+void Table::restoreField(const QString& field)
+{
+    requireOpen();
+    if (m_state != State::Edit && m_state != State::Insert) {
+        return;
+    }
+    m_buffer.restore(m_schema->require(field));
+    if (m_state == State::Edit && !m_buffer.hasChanges()) {
+        cancel();
+    }
+}
+
 void Table::setValue(const QString& field, const QVariant& value)
 {
     requireOpen();

@@ -113,6 +113,9 @@ public:
     QVariant value(const QString& field) const;
     QString text(const QString& field) const { return value(field).toString(); }
     void setValue(const QString& field, const QVariant& value);
+    // Drops what was set in one field since the edit or append began; an edit with nothing left
+    // changed ends, as a cancel would.
+    void restoreField(const QString& field);
 
     const TableSchema& schema() const;
     int fieldCount() const { return schema().fieldCount(); }

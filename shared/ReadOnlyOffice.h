@@ -21,6 +21,9 @@ bool closedToThisPerson(const TableFile& table);
 // The message for a table closed to this person; nothing otherwise.
 std::optional<QString> notice(const TableFile& table);
 
+// The message for a change to a table closed to this person, refused before it was tried.
+std::optional<QString> refusedChange(const TableFile& table);
+
 // Shows the notice when the table opened read-only; true when shown.
 bool tellIfReadOnly(Prompter& prompter, const TableFile& table);
 

@@ -63,9 +63,9 @@ bool StatusChanges::refusedAsReadOnly()
 {
     std::optional<QString> notice;
     try {
-        notice = ReadOnlyOffice::notice(m_lookup.file());
+        notice = ReadOnlyOffice::refusedChange(m_lookup.file());
         if (!notice && m_roster.isOpen()) {
-            notice = ReadOnlyOffice::notice(m_roster.file());
+            notice = ReadOnlyOffice::refusedChange(m_roster.file());
         }
     } catch (const std::exception&) {
         return false; // a log that cannot be opened is reported by the change itself

@@ -1,6 +1,7 @@
 #include "widgets/GridDelegate.h"
 
 #include "widgets/DateCellEditor.h"
+#include "widgets/TableModel.h"
 
 #include <QComboBox>
 #include <QDateEdit>
@@ -43,6 +44,7 @@ QWidget* GridDelegate::createEditor(QWidget* parent, const QStyleOptionViewItem&
         combo->lineEdit()->installEventFilter(const_cast<GridDelegate*>(this));
     }
     m_liveEditor = editor;
+    m_liveIndex = index;
     return editor;
 }
 
@@ -105,6 +107,13 @@ bool GridDelegate::eventFilter(QObject* object, QEvent* event)
 {
     if (event->type() == QEvent::KeyPress && keyFilter && keyFilter(static_cast<QKeyEvent*>(event))) {
         return true;
+    }
+    if (event->type() == QEvent::KeyPress && static_cast<QKeyEvent*>(event)->key() == Qt::Key_Escape &&
+        m_liveEditor != nullptr && m_liveIndex.isValid()) {
+        // Escape abandons what was typed into this cell (each key went into the row at once).
+        if (auto* model = qobject_cast<TableModel*>(const_cast<QAbstractItemModel*>(m_liveIndex.model()))) {
+            model->restoreCell(m_liveIndex);
+        }
     }
     if (event->type() == QEvent::MouseButtonDblClick && editorDoubleClicked) {
         editorDoubleClicked();

@@ -44,6 +44,7 @@ protected:
 
 private:
     mutable QPointer<QWidget> m_liveEditor;
+    mutable QPersistentModelIndex m_liveIndex;
     mutable bool m_loading = false;
 };
 

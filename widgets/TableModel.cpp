@@ -244,19 +244,20 @@ Qt::ItemFlags TableModel::flags(const QModelIndex& index) const
     return flags;
 }
 
+void TableModel::restoreCell(const QModelIndex& index)
+{
+    if (!index.isValid() || !m_table.isOpen() || index.row() != currentRow()) {
+        return;
+    }
+    m_table.restoreField(m_columns.at(index.column()).field);
+    emit dataChanged(index, index);
+}
+
 void TableModel::revert()
 {
-    if (m_appending) {
-        m_table.cancel();
+    if (m_appending && !m_table.isModified()) {
         leaveNewRow();
-        return;
     }
-    const int row = currentRow();
-    if (m_table.state() != Table::State::Edit || row < 0) {
-        return;
-    }
-    m_table.cancel();
-    emit dataChanged(createIndex(row, 0), createIndex(row, columnCount() - 1));
 }
 
 bool TableModel::setData(const QModelIndex& index, const QVariant& value, int role)

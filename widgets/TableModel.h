@@ -75,8 +75,11 @@ public:
     QVariant headerData(int section, Qt::Orientation orientation, int role) const override;
     Qt::ItemFlags flags(const QModelIndex& index) const override;
     bool setData(const QModelIndex& index, const QVariant& value, int role) override;
-    // The grid's editor was left without keeping its text (Escape): what was typed into the current
-    // row since it was last stored is dropped, and a new row goes.
+    // Escape in a cell's editor: what was typed into that cell since the row was last stored is
+    // dropped; the row's other cells keep theirs.
+    void restoreCell(const QModelIndex& index);
+    // The grid's editor was left without keeping its text (Escape): a new row with nothing left
+    // typed into it goes.
     void revert() override;
 
 private:

@@ -226,6 +226,28 @@ TEST_F(BoardViewsTest, TypingIntoTheNotesCellIsPostedByThePostingTimer)
 
 namespace {
 
+// Each key goes into the row at once, so Escape must take back only the cell it is pressed in.
+TEST_F(BoardViewsTest, EscapeTakesBackOnlyTheCellItIsPressedIn)
+{
+    TfrmSummary& window = start();
+    window.show();
+    const QString department = office.person("Anna").text(field::AM_PM);
+    selectPerson("Anna", BoardColumn::Notes);
+    QTest::keyClicks(window.parts().delegate->liveEditor(), QStringLiteral("Back at 3"));
+    selectPerson("Anna", BoardColumn::Dept);
+    QWidget* editor = window.parts().delegate->liveEditor();
+    ASSERT_NE(editor, nullptr);
+    QTest::keyClicks(editor, QStringLiteral("Zed"));
+    QTest::keyClick(editor, Qt::Key_Escape);
+    window.Timer2Timer();
+    EXPECT_EQ(office.person("Anna").text(field::Job_Site), "Back at 3");
+    EXPECT_EQ(office.person("Anna").text(field::AM_PM), department);
+}
+
+} // namespace
+
+namespace {
+
 TEST_F(BoardViewsTest, ADoubleClickInsideTheDepartmentEditorFiltersToo)
 {
     TfrmSummary& window = start();
