@@ -93,7 +93,7 @@ const Line fixLines[] = {
     {SubStep, "Either can make a Tarnbeck program freeze or lock up:  add the office folder to the"},
     {SubStep, "program's exclusion list (antivirus) or leave it out of the synchronised folders."},
     {Heading, ""},
-    {FramedHeading, "To Quickly Fix Your Program Please Visit :"},
+    {FramedHeading, "To Quickly Fix Your Program Please %3 :"},
     {Heading, "%2"},
 };
 
@@ -108,9 +108,12 @@ QList<QStringList> rowsOf(const Line* begin, const Line* end)
 {
     QList<QStringList> rows;
     for (const Line* line = begin; line != end; ++line) {
-        rows << rowOf(line->column, QString::fromUtf8(line->text)
-                                        .replace(QLatin1String("%1"), downloadPage())
-                                        .replace(QLatin1String("%2"), board::repairPage()));
+        rows << rowOf(line->column,
+                      QString::fromUtf8(line->text)
+                          .replace(QLatin1String("%1"), downloadPage())
+                          .replace(QLatin1String("%2"), board::repairPage())
+                          .replace(QLatin1String("%3"),
+                                   board::hasMakerAddress() ? QStringLiteral("Visit") : QStringLiteral("Read")));
     }
     return rows;
 }

@@ -24,7 +24,9 @@ TfrmAboutBox::TfrmAboutBox(const SystemMemory& memory, QWidget* parent) : QDialo
     auto* program = new QLabel(QStringLiteral("Program:   Tarnbeck"), this);
     m_version = new QLabel(QString::fromLatin1(TarnbeckVersion), this);
     auto* address = new QLabel(board::helpAddress(QStringLiteral("man lobbyboard")), this);
-    address->setStyleSheet(QStringLiteral("color: blue; text-decoration: underline"));
+    if (board::hasMakerAddress()) {
+        address->setStyleSheet(QStringLiteral("color: blue; text-decoration: underline"));
+    }
     address->setTextInteractionFlags(Qt::TextSelectableByMouse);
     auto* rule = new QFrame(this);
     rule->setFrameShape(QFrame::HLine);

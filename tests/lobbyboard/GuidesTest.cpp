@@ -152,16 +152,20 @@ TEST_F(GuidesTest, FixMyProgramAsksToPrintThenPreviewsItsPage)
     prompter.expectPreview("Fix My Program Information", pdf);
     menuEntry("Fix My Program")->trigger(); // the Tools menu's
     const QString text = pdfText(pdf).simplified();
+    // Without the maker's site the page sends the reader to the repair steps of the manual page.
+    const char* const whereToGo = board::hasMakerAddress() ? "To Quickly Fix Your Program Please Visit :"
+                                                           : "To Quickly Fix Your Program Please Read :";
     for (const char* line : {"Fix My Program Information !", "Please Print & Save", "Problems Can Be Caused By",
-                             "To Quickly Fix Your Program Please Visit :", "exclusion list"}) {
+                             whereToGo, "exclusion list"}) {
         EXPECT_TRUE(text.contains(line)) << line << " in " << text.toStdString();
     }
+    EXPECT_TRUE(text.contains(board::repairPage())) << text.toStdString();
     EXPECT_TRUE(window.parts().timers.Timer1.isActive()) << "the timers are not touched";
 
     const int dotsPerInch = 150;
     const QImage page = pdfPageImage(pdf, dotsPerInch);
     ASSERT_FALSE(page.isNull());
-    for (const char* heading : {"Problems Can Be Caused By", "To Quickly Fix Your Program Please Visit :"}) {
+    for (const char* heading : {"Problems Can Be Caused By", whereToGo}) {
         const QRectF box = pdfLineBox(pdf, heading);
         ASSERT_FALSE(box.isEmpty()) << heading;
         EXPECT_TRUE(framed(page, box, dotsPerInch)) << "a frame round " << heading;
