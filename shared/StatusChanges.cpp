@@ -59,42 +59,33 @@ StatusChanges::Person StatusChanges::currentPerson() const
     return {m_roster.text(field::EmpName), m_roster.text(field::Job_Site)};
 }
 
-bool StatusChanges::refusedAsReadOnly()
+bool StatusChanges::tellReadOnly(const std::function<std::optional<QString>(const TableFile&)>& message)
 {
-    std::optional<QString> notice;
+    std::optional<QString> text;
     try {
-        notice = ReadOnlyOffice::refusedChange(m_lookup.file());
-        if (!notice && m_roster.isOpen()) {
-            notice = ReadOnlyOffice::refusedChange(m_roster.file());
+        text = message(m_lookup.file());
+        if (!text && m_roster.isOpen()) {
+            text = message(m_roster.file());
         }
     } catch (const std::exception&) {
         return false; // a log that cannot be opened is reported by the change itself
     }
-    if (!notice) {
+    if (!text) {
         return false;
     }
     m_hooks.restoreNormalCursor();
-    m_prompter.information(*notice);
+    m_prompter.information(*text);
     return true;
+}
+
+bool StatusChanges::refusedAsReadOnly()
+{
+    return tellReadOnly(&ReadOnlyOffice::refusedChange);
 }
 
 bool StatusChanges::reportedAsReadOnly(const std::exception& failure)
 {
-    std::optional<QString> refusal;
-    try {
-        refusal = ReadOnlyOffice::refusal(failure, m_lookup.file());
-        if (!refusal && m_roster.isOpen()) {
-            refusal = ReadOnlyOffice::refusal(failure, m_roster.file());
-        }
-    } catch (const std::exception&) {
-        return false;
-    }
-    if (!refusal) {
-        return false;
-    }
-    m_hooks.restoreNormalCursor();
-    m_prompter.information(*refusal);
-    return true;
+    return tellReadOnly([&failure](const TableFile& table) { return ReadOnlyOffice::refusal(failure, table); });
 }
 
 void StatusChanges::report(const QString& text, bool repairAdvice, const std::exception* failure)

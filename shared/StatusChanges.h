@@ -5,6 +5,7 @@
 #include <QString>
 #include <exception>
 #include <functional>
+#include <optional>
 
 namespace tarnbeck {
 
@@ -12,6 +13,7 @@ class Clock;
 class Prompter;
 class Query;
 class Table;
+class TableFile;
 
 // A person's status changes: the roster row on which the roster handle stands and that person's
 // absences in the history log. Leaving "In" opens an absence (or re-uses the open one); coming
@@ -72,6 +74,8 @@ private:
     bool refusedAsReadOnly();
     // Shows the one read-only message for a failure that a read-only table caused; false for others.
     bool reportedAsReadOnly(const std::exception& failure);
+    // Shows what `message` says of the log, else of the roster; false when it says nothing of either.
+    bool tellReadOnly(const std::function<std::optional<QString>(const TableFile&)>& message);
 
     Table& m_roster;
     Table& m_log;
