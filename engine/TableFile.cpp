@@ -56,10 +56,9 @@ TableFile::TableFile(QString path, bool readOnly)
 {
     m_lock = std::make_unique<TableLock>(FileNames::resolve(
         QFileInfo(m_path).path(), FileNames::withExtension(QFileInfo(m_path).fileName(), QStringLiteral("net"))));
-    const QString fileName = QFileInfo(m_path).fileName();
     if (m_readOnly) {
         m_markedReadOnly = true;
-        m_readOnlyReason = QStringLiteral("The table file \"%1\" is marked read-only.").arg(fileName);
+        m_readOnlyReason = QStringLiteral("The table file \"%1\" is marked read-only.").arg(m_fileName);
     } else if (!m_lock->isLocked()) {
         // Without its lock the table is only read: a change could be copied over by an upgrade unseen.
         m_readOnly = true;
@@ -119,16 +118,16 @@ void TableFile::noteWhatThisUserCannotWrite()
     if (m_readOnly) {
         return;
     }
-    const QFileInfo info(m_path);
+    const QString folder = QFileInfo(m_path).path();
     if (sqlite3_db_readonly(m_db->getHandle(), "main") == 1) {
         m_readOnly = true;
-        m_readOnlyReason = QStringLiteral("You may not write the table file \"%1\".").arg(info.fileName());
-    } else if (::access(QFile::encodeName(info.path()).constData(), W_OK | X_OK) != 0) {
+        m_readOnlyReason = QStringLiteral("You may not write the table file \"%1\".").arg(m_fileName);
+    } else if (::access(QFile::encodeName(folder).constData(), W_OK | X_OK) != 0) {
         // A change writes its rollback journal beside the table, so it needs a folder it can add files to.
         m_readOnly = true;
         m_readOnlyReason = QStringLiteral("You may not make files in the folder \"%1\", where a table keeps its "
                                           "journal while it changes.")
-                               .arg(info.path());
+                               .arg(folder);
     }
 }
 
