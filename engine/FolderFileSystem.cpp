@@ -1,6 +1,5 @@
 #include "engine/FolderFileSystem.h"
 
-#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <sys/stat.h>
@@ -47,11 +46,6 @@ QString unescaped(const QString& field)
     return text;
 }
 
-bool hasOption(const QStringList& options, const QString& name)
-{
-    return options.contains(name);
-}
-
 QString optionValue(const QStringList& options, const QString& name)
 {
     const QString prefix = name + QLatin1Char('=');
@@ -80,18 +74,18 @@ FolderFileSystem ofNetwork(const MountEntry& mount, bool nfs)
     FolderFileSystem system;
     if (nfs) {
         const QString localLock = optionValue(options, QStringLiteral("local_lock"));
-        if (hasOption(options, QStringLiteral("nolock")) || localLock == QLatin1String("all") ||
+        if (options.contains(QStringLiteral("nolock")) || localLock == QLatin1String("all") ||
             localLock == QLatin1String("posix")) {
             return verdict(mount, LockReach::StaysHere,
                            QStringLiteral("it is mounted with locks kept on this computer (nolock or local_lock=%1)")
                                .arg(localLock.isEmpty() ? QStringLiteral("none") : localLock));
         }
         system = verdict(mount, LockReach::Shared, QStringLiteral("NFS passes its locks to the server"));
-        if (hasOption(options, QStringLiteral("nocto"))) {
+        if (options.contains(QStringLiteral("nocto"))) {
             system.warnings << QStringLiteral("nocto: a change made on another computer may be seen late");
         }
     } else {
-        if (hasOption(options, QStringLiteral("nobrl"))) {
+        if (options.contains(QStringLiteral("nobrl"))) {
             return verdict(mount, LockReach::StaysHere,
                            QStringLiteral("it is mounted with nobrl, which keeps locks on this computer"));
         }

@@ -95,7 +95,10 @@ std::optional<int> ProgramCommandLine::read(int argc, char* argv[], int mostArgu
     return std::nullopt;
 }
 
-QString ProgramCommandLine::notAFolder(const QString& path)
+namespace {
+
+// Why `path` cannot be used as a folder; empty when it can.
+QString notAFolder(const QString& path)
 {
     const QFileInfo info(path);
     if (!info.exists()) {
@@ -106,6 +109,8 @@ QString ProgramCommandLine::notAFolder(const QString& path)
     }
     return {};
 }
+
+} // namespace
 
 std::optional<int> ProgramCommandLine::enterFolder(const QString& folder) const
 {

@@ -40,9 +40,6 @@ public:
     // folder, or one that cannot be entered, is a mistake: the exit status 2. Nothing when entered.
     std::optional<int> enterFolder(const QString& folder) const;
 
-    // Why `path` cannot be used as a folder; empty when it can.
-    static QString notAFolder(const QString& path);
-
 private:
     QString m_program;
     QCommandLineParser m_parser;

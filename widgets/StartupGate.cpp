@@ -29,6 +29,19 @@ bool anotherCopyRuns(Prompter& prompter, WindowFinder& finder, const QList<Runni
     return false;
 }
 
+namespace {
+
+// Any of an office's tables, or the roster's name index: a damaged office, but an office.
+bool holdsAnyOfficeFile(const QString& folder)
+{
+    const QList<TableDefinition> tables = board::allDefinitions();
+    return FileNames::exists(folder, board::NamesIndex) ||
+           std::any_of(tables.begin(), tables.end(),
+                       [&](const TableDefinition& table) { return FileNames::exists(folder, table.fileName); });
+}
+
+} // namespace
+
 bool passesFolderChecks(Prompter& prompter, const QString& folder, const FolderCheckTexts& texts)
 {
     BusyCursor::show();
@@ -40,10 +53,7 @@ bool passesFolderChecks(Prompter& prompter, const QString& folder, const FolderC
     if (!board::repairUnderWay(folder).isEmpty()) {
         return fail([&] { prompter.information(texts.repairRunning); });
     }
-    const QStringList officeFiles = {board::InOutTable, board::EventLogTable, board::ChoicesTable, board::BackAtTable,
-                                     board::NamesIndex};
-    if (std::none_of(officeFiles.begin(), officeFiles.end(),
-                     [&](const QString& file) { return FileNames::exists(folder, file); })) {
+    if (!holdsAnyOfficeFile(folder)) {
         return fail([&] { prompter.information(texts.notAnOfficeFolder(folder)); });
     }
     if (!FileNames::exists(folder, board::NamesIndex)) {
