@@ -2,6 +2,7 @@
 
 #include "engine/Database.h"
 #include "engine/EngineError.h"
+#include "engine/FolderShareCheck.h"
 #include "engine/IndexFile.h"
 #include "engine/OfficeFolder.h"
 #include "engine/Table.h"
@@ -29,6 +30,20 @@ public:
     {
         m_healthy = false;
         m_out << "PROBLEM  " << text << Qt::endl;
+    }
+    void report(const FolderShareCheck::Finding& finding)
+    {
+        switch (finding.kind) {
+        case FolderShareCheck::Finding::Kind::Ok:
+            ok(finding.text);
+            break;
+        case FolderShareCheck::Finding::Kind::Note:
+            note(finding.text);
+            break;
+        case FolderShareCheck::Finding::Kind::Problem:
+            problem(finding.text);
+            break;
+        }
     }
     bool healthy() const { return m_healthy; }
 
@@ -119,6 +134,9 @@ bool checkFolder(const QString& folder, QTextStream& out)
     }
     for (const TableDefinition& table : allDefinitions()) {
         checkLocks(database, table.fileName, findings);
+    }
+    for (const FolderShareCheck::Finding& finding : FolderShareCheck::findings(folder)) {
+        findings.report(finding);
     }
     for (const QString& problem : OfficeFolder::problemsForCurrentUser(folder)) {
         findings.problem(problem);

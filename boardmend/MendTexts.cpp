@@ -1,5 +1,6 @@
 #include "boardmend/MendTexts.h"
 
+#include "engine/FolderFileSystem.h"
 #include "shared/BoardTexts.h"
 
 namespace tarnbeck::mend {
@@ -12,6 +13,19 @@ QString lockFileFound(const QString& lockFile)
                           "running (possibly minimized).\r\rThe upgrade cannot update any files if they are in use!  "
                           "Please make sure everyone has closed their in/out program!")
         .arg(lockFile, who);
+}
+
+QString locksCannotBeSeen(const QString& folder, const FolderFileSystem& system)
+{
+    const QString why =
+        system.reach == LockReach::StaysHere
+            ? system.locksStayHereReason(folder)
+            : QStringLiteral("The office folder \"%1\" is on %2, and %3, so this computer cannot tell whether "
+                             "programs on the other computers have its tables open.")
+                  .arg(folder, system.described(), system.why);
+    return QStringLiteral("The repair cannot run from this computer:\r\r%1\r\rNothing was changed. Please run the "
+                          "repair on the computer that holds the office folder.")
+        .arg(why);
 }
 
 QString rosterCopyFailed(bool repairSet)

@@ -3,6 +3,10 @@
 #include <QString>
 
 // The upgrade utility's own texts, each in one place.
+namespace tarnbeck {
+struct FolderFileSystem;
+}
+
 namespace tarnbeck::mend {
 
 inline const QString WindowCaption = QStringLiteral("Tarnbeck Repair / Upgrade");
@@ -14,6 +18,8 @@ inline const QString DeletingLabel = QStringLiteral("Deleting Unused Files");
 
 // The warning for a lock file found, naming it; "NewOutIn.net" reads "someone has", the others "someone still has".
 QString lockFileFound(const QString& lockFile);
+// The warning for a folder on which this computer cannot tell whether the tables are open elsewhere.
+QString locksCannotBeSeen(const QString& folder, const FolderFileSystem& system);
 inline const QString NothingToUpgrade = QStringLiteral(
     "Cannot locate any previous versions of \"Tarnbeck\"!\r\rPlease make sure your Upgrade program is run "
     "from within your Tarnbeck program folder!");

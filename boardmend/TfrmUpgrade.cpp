@@ -3,6 +3,7 @@
 #include "boardmend/MendTexts.h"
 #include "engine/EngineError.h"
 #include "engine/FileNames.h"
+#include "engine/FolderFileSystem.h"
 #include "engine/TableFile.h"
 #include "engine/WriteTransaction.h"
 #include "shared/BoardTables.h"
@@ -109,6 +110,12 @@ void TfrmUpgrade::advance(QProgressBar* bar, int steps)
 
 bool TfrmUpgrade::lockFileFound()
 {
+    // The lock files answer only where every computer's locks reach the others.
+    if (const FolderFileSystem system = FolderFileSystem::ofFolder(m_folder); system.reach != LockReach::Shared) {
+        m_prompter.warning(mend::locksCannotBeSeen(m_folder, system));
+        m_endProgram();
+        return true;
+    }
     for (const QString& lockFile : lockFiles) {
         if (DB1.isTableOpenAnywhere(FileNames::withExtension(lockFile, QStringLiteral("dat")))) {
             m_prompter.warning(mend::lockFileFound(lockFile));

@@ -3,6 +3,8 @@
 #include "boardsetup/Launchers.h"
 #include "engine/EngineError.h"
 #include "engine/FileNames.h"
+#include "engine/FolderFileSystem.h"
+#include "engine/FolderShareCheck.h"
 #include "engine/OfficeFolder.h"
 #include "shared/BoardTables.h"
 #include "shared/Clock.h"
@@ -107,6 +109,11 @@ int checkOffice(const QString& folder, const Streams& streams)
     if (!isFolder(folder, streams)) {
         return 1;
     }
+    bool sound = true;
+    for (const FolderShareCheck::Finding& finding : FolderShareCheck::findings(folder)) {
+        streams.out << finding.text << "\n";
+        sound = sound && finding.kind != FolderShareCheck::Finding::Kind::Problem;
+    }
     const QStringList problems = OfficeFolder::problemsForCurrentUser(folder);
     for (const QString& problem : problems) {
         streams.out << problem << "\n";
@@ -115,7 +122,7 @@ int checkOffice(const QString& folder, const Streams& streams)
         streams.out << "You (" << LoginNames::loggedOnUserName() << ") can read and write everything in " << folder
                     << ".\n";
     }
-    return problems.isEmpty() ? 0 : 1;
+    return sound && problems.isEmpty() ? 0 : 1;
 }
 
 int writeLaunchers(const QString& folder, bool autostart, const Streams& streams)

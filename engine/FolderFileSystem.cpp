@@ -130,6 +130,34 @@ FolderFileSystem ofStatfs(const QString& folder)
 
 } // namespace
 
+bool FolderFileSystem::isNetworkShare() const
+{
+    return type == QLatin1String("nfs") || type == QLatin1String("nfs4") || type == QLatin1String("cifs") ||
+           type == QLatin1String("smb3");
+}
+
+QString FolderFileSystem::typeAndSource() const
+{
+    QString text = type.isEmpty() ? QStringLiteral("(unknown)") : type;
+    if (!source.isEmpty()) {
+        text += QStringLiteral(" (%1)").arg(source);
+    }
+    return text;
+}
+
+QString FolderFileSystem::described() const
+{
+    return QStringLiteral("the file system ") + typeAndSource();
+}
+
+QString FolderFileSystem::locksStayHereReason(const QString& folder) const
+{
+    return QStringLiteral("The office folder \"%1\" is on %2, and %3: the programs on the other computers that "
+                          "use the folder cannot see this computer's locks, so a change made from here could "
+                          "damage the tables.")
+        .arg(folder, described(), why);
+}
+
 std::optional<MountEntry> FolderFileSystem::parse(const QString& line)
 {
     const QStringList fields = line.split(QLatin1Char(' '), Qt::SkipEmptyParts);

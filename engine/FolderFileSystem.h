@@ -37,6 +37,14 @@ struct FolderFileSystem
     QString why;          // the verdict as a sentence
     QStringList warnings; // options that make sharing less safe without keeping locks here
 
+    // NFS or SMB: shared with computers whose mounts this one cannot see.
+    bool isNetworkShare() const;
+    // "TYPE (SOURCE)", and "the file system TYPE (SOURCE)" as the messages name it.
+    QString typeAndSource() const;
+    QString described() const;
+    // The sentence that says why nothing may be changed in `folder` from this computer.
+    QString locksStayHereReason(const QString& folder) const;
+
     // Parses one line of mountinfo; nothing for a line that is not one.
     static std::optional<MountEntry> parse(const QString& line);
     // Sorts a mount by its type and options.

@@ -2,6 +2,7 @@
 
 #include "engine/EngineError.h"
 #include "engine/FileNames.h"
+#include "engine/FolderFileSystem.h"
 #include "engine/FolderFiles.h"
 #include "engine/SqlText.h"
 
@@ -23,6 +24,13 @@ std::map<QString, std::weak_ptr<TableFile>>& openFiles()
 {
     static std::map<QString, std::weak_ptr<TableFile>> files;
     return files;
+}
+
+// The folders (canonical paths) from which this program may change nothing, each with the reason.
+std::map<QString, QString>& foldersClosedToChanges()
+{
+    static std::map<QString, QString> folders;
+    return folders;
 }
 
 } // namespace
@@ -54,19 +62,55 @@ std::shared_ptr<TableFile> TableFile::open(const QString& folder, const QString&
 TableFile::TableFile(QString path, bool readOnly)
     : m_path(std::move(path)), m_fileName(QFileInfo(m_path).fileName()), m_readOnly(readOnly)
 {
-    m_lock = std::make_unique<TableLock>(FileNames::resolve(
-        QFileInfo(m_path).path(), FileNames::withExtension(QFileInfo(m_path).fileName(), QStringLiteral("net"))));
+    const QString folder = QFileInfo(m_path).path();
     if (m_readOnly) {
-        m_markedReadOnly = true;
+        m_readOnlyCause = ReadOnlyCause::MarkedReadOnly;
         m_readOnlyReason = QStringLiteral("The table file \"%1\" is marked read-only.").arg(m_fileName);
-    } else if (!m_lock->isLocked()) {
-        // Without its lock the table is only read: a change could be copied over by an upgrade unseen.
-        m_readOnly = true;
-        m_readOnlyReason = m_lock->unlockedReason();
+    }
+    const FolderFileSystem system = FolderFileSystem::ofFolder(folder);
+    if (system.reach == LockReach::StaysHere) {
+        // A lock taken here would tell the other computers nothing, and deleting a lock file
+        // could take away theirs: the table is only read, and its lock file left alone.
+        if (!m_readOnly) {
+            becomeReadOnly(ReadOnlyCause::LocksStayHere, system.locksStayHereReason(folder));
+        }
+    } else {
+        m_lock = std::make_unique<TableLock>(
+            FileNames::resolve(folder, FileNames::withExtension(m_fileName, QStringLiteral("net"))));
+        if (!m_readOnly && !m_lock->isLocked()) {
+            // Without its lock the table is only read: a change could be copied over by an upgrade unseen.
+            becomeReadOnly(ReadOnlyCause::ClosedToThisPerson, m_lock->unlockedReason());
+        }
+    }
+    const auto closed = foldersClosedToChanges().find(QFileInfo(folder).canonicalFilePath());
+    if (!m_readOnly && closed != foldersClosedToChanges().end()) {
+        becomeReadOnly(ReadOnlyCause::LocksStayHere, closed->second);
     }
     prepareConnection();
     noteWhatThisUserCannotWrite();
     loadSchema();
+}
+
+void TableFile::becomeReadOnly(ReadOnlyCause cause, const QString& reason)
+{
+    m_readOnly = true;
+    m_readOnlyCause = cause;
+    m_readOnlyReason = reason;
+    if (cause == ReadOnlyCause::LocksStayHere && m_lock) {
+        m_lock->leaveFileBehind();
+    }
+}
+
+void TableFile::stopChangesIn(const QString& folder, const QString& reason)
+{
+    const QString canonical = QFileInfo(folder).canonicalFilePath();
+    foldersClosedToChanges()[canonical] = reason;
+    for (const auto& [path, weak] : openFiles()) {
+        const std::shared_ptr<TableFile> file = weak.lock();
+        if (file && QFileInfo(path).path() == canonical && file->m_readOnlyCause != ReadOnlyCause::MarkedReadOnly) {
+            file->becomeReadOnly(ReadOnlyCause::LocksStayHere, reason);
+        }
+    }
 }
 
 TableFile::~TableFile()
@@ -120,14 +164,14 @@ void TableFile::noteWhatThisUserCannotWrite()
     }
     const QString folder = QFileInfo(m_path).path();
     if (sqlite3_db_readonly(m_db->getHandle(), "main") == 1) {
-        m_readOnly = true;
-        m_readOnlyReason = QStringLiteral("You may not write the table file \"%1\".").arg(m_fileName);
+        becomeReadOnly(ReadOnlyCause::ClosedToThisPerson,
+                       QStringLiteral("You may not write the table file \"%1\".").arg(m_fileName));
     } else if (::access(QFile::encodeName(folder).constData(), W_OK | X_OK) != 0) {
         // A change writes its rollback journal beside the table, so it needs a folder it can add files to.
-        m_readOnly = true;
-        m_readOnlyReason = QStringLiteral("You may not make files in the folder \"%1\", where a table keeps its "
-                                          "journal while it changes.")
-                               .arg(folder);
+        becomeReadOnly(ReadOnlyCause::ClosedToThisPerson,
+                       QStringLiteral("You may not make files in the folder \"%1\", where a table keeps its "
+                                      "journal while it changes.")
+                           .arg(folder));
     }
 }
 

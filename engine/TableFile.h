@@ -39,9 +39,20 @@ public:
     bool isReadOnly() const { return m_readOnly; }
     // Why this program may read the table but not change it, as a sentence; empty when it may.
     const QString& readOnlyReason() const { return m_readOnlyReason; }
-    // Read-only because the file itself is marked so (its owner may not write it), rather than
-    // because this person may not write it or its folder.
-    bool isMarkedReadOnly() const { return m_markedReadOnly; }
+    enum class ReadOnlyCause
+    {
+        None,
+        MarkedReadOnly,     // the file itself: its owner may not write it
+        ClosedToThisPerson, // this person may not write the file or its folder, or lock it there
+        LocksStayHere,      // this computer's locks do not reach the other computers using the folder
+    };
+    ReadOnlyCause readOnlyCause() const { return m_readOnlyCause; }
+    bool isMarkedReadOnly() const { return m_readOnlyCause == ReadOnlyCause::MarkedReadOnly; }
+
+    // Stops every change from this program to the tables in `folder`, those open now and those
+    // opened later: its locks were found not to reach another computer that uses the folder.
+    // Their lock files are left in place, since this computer cannot tell who else holds them.
+    static void stopChangesIn(const QString& folder, const QString& reason);
 
     // A number that changes whenever this or any other program commits a change to the file.
     quint64 changeStamp();
@@ -73,12 +84,13 @@ private:
     void prepareConnection();
     // A table this user may not write, or whose folder cannot take its journal, is opened read-only.
     void noteWhatThisUserCannotWrite();
+    void becomeReadOnly(ReadOnlyCause cause, const QString& reason);
     void loadSchema();
 
     QString m_path;
     QString m_fileName;
     bool m_readOnly = false;
-    bool m_markedReadOnly = false;
+    ReadOnlyCause m_readOnlyCause = ReadOnlyCause::None;
     QString m_readOnlyReason;
     std::unique_ptr<TableLock> m_lock;
     std::unique_ptr<SQLite::Database> m_db;

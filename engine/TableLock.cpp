@@ -114,6 +114,10 @@ TableLock::~TableLock()
     // The last holder removes the file: only it can lock the file exclusively once its own shared
     // lock is gone. An exclusive lock needs a descriptor open for writing; a person who may not
     // write the file leaves it, and a file left behind blocks nobody.
+    if (m_leaveFileBehind) {
+        ::close(m_fd);
+        return;
+    }
     const QByteArray path = QFile::encodeName(m_path);
     const int writable = ::open(path.constData(), O_RDWR | O_NOFOLLOW | O_CLOEXEC);
     const bool same = writable >= 0 && sameFile(m_fd, path);

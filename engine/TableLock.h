@@ -23,6 +23,8 @@ public:
     bool isLocked() const { return m_fd >= 0; }
     // Why the table is open without its lock: the sentence an error box shows; empty when locked.
     const QString& unlockedReason() const { return m_unlockedReason; }
+    // Keeps the file when the lock is let go, where another computer may hold it unseen.
+    void leaveFileBehind() { m_leaveFileBehind = true; }
 
     // True when any open file description, in this process or another, holds a lock on the file.
     // A lock file that this user cannot open counts as held: the table may well be open.
@@ -32,6 +34,7 @@ private:
     QString m_path;
     int m_fd = -1;
     QString m_unlockedReason;
+    bool m_leaveFileBehind = false;
 };
 
 } // namespace tarnbeck

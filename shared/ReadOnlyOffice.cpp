@@ -17,20 +17,28 @@ enum class When
     ChangeRefused
 };
 
-QString message(When when, const QString& reason, const QString& folder)
+// What the person can do about it, by why the tables are read-only here.
+QString advice(TableFile::ReadOnlyCause cause, const QString& folder)
 {
-    const QString opening = when == When::ChangeRefused ? QStringLiteral("Nothing was changed. ") : QString();
-    return opening +
-           QStringLiteral("You can see the board, but you cannot change it:\r\r%1\r\rEveryone who uses the board "
-                          "must be able to write the office folder and its files. Run\r\r        boardsetup --check "
-                          "\"%2\"\r\ras yourself to see what you cannot use; whoever looks after the office can add "
-                          "you to the folder's group.")
-               .arg(reason, folder);
+    if (cause == TableFile::ReadOnlyCause::LocksStayHere) {
+        return QStringLiteral("Whoever looks after the office can mount the folder with locking on, or you can "
+                              "use the board on the computer that holds the folder, or the office can move to a "
+                              "database server. Run\r\r        boardsetup --check \"%1\"\r\rto see how the folder "
+                              "is mounted here.")
+            .arg(folder);
+    }
+    return QStringLiteral("Everyone who uses the board must be able to write the office folder and its files. Run"
+                          "\r\r        boardsetup --check \"%1\"\r\ras yourself to see what you cannot use; whoever "
+                          "looks after the office can add you to the folder's group.")
+        .arg(folder);
 }
 
-QString folderOf(const TableFile& table)
+QString message(When when, const QString& reason, const TableFile& table)
 {
-    return QFileInfo(table.path()).absolutePath();
+    const QString opening = when == When::ChangeRefused ? QStringLiteral("Nothing was changed. ") : QString();
+    const QString folder = QFileInfo(table.path()).absolutePath();
+    return opening + QStringLiteral("You can see the board, but you cannot change it:\r\r%1\r\r%2")
+                         .arg(reason, advice(table.readOnlyCause(), folder));
 }
 
 } // namespace
@@ -45,7 +53,7 @@ std::optional<QString> notice(const TableFile& table)
     if (!closedToThisPerson(table)) {
         return std::nullopt;
     }
-    return message(When::AtStart, table.readOnlyReason(), folderOf(table));
+    return message(When::AtStart, table.readOnlyReason(), table);
 }
 
 std::optional<QString> refusedChange(const TableFile& table)
@@ -53,7 +61,7 @@ std::optional<QString> refusedChange(const TableFile& table)
     if (!closedToThisPerson(table)) {
         return std::nullopt;
     }
-    return message(When::ChangeRefused, table.readOnlyReason(), folderOf(table));
+    return message(When::ChangeRefused, table.readOnlyReason(), table);
 }
 
 bool tellIfReadOnly(Prompter& prompter, const TableFile& table)
@@ -71,7 +79,7 @@ std::optional<QString> refusal(const std::exception& failure, const TableFile& t
     if (error == nullptr || error->kind() != EngineError::Kind::ReadOnly || !closedToThisPerson(table)) {
         return std::nullopt;
     }
-    return message(When::ChangeRefused, error->message(), folderOf(table));
+    return message(When::ChangeRefused, error->message(), table);
 }
 
 } // namespace tarnbeck::ReadOnlyOffice

@@ -10,7 +10,8 @@ class Prompter;
 class TableFile;
 
 // An office whose tables this person may read but not change (outside the folder's group, a
-// folder that cannot hold the lock files): said once, in plain words, when a program starts, and
+// folder that cannot hold the lock files, a folder whose locks do not reach the other computers that
+// use it): said once, in plain words, when a program starts, and
 // as the one answer to every change refused for that reason. A table file marked read-only is not
 // such a case: the programs' own failure texts tell of it.
 namespace ReadOnlyOffice {

@@ -184,8 +184,10 @@ TEST_F(SeveralUsers, CheckSaysWhatInTheFolderTheUserCannotUse)
         const Outcome check = run(accounts->b(), TARNBECK_BOARDSETUP, {"--check", office});
         EXPECT_EQ(check.exitCode, 1) << c.what;
         EXPECT_TRUE(check.out.contains(c.expected)) << c.what << ": " << check.out.toStdString();
-        EXPECT_EQ(check.out.count(QLatin1Char('\n')), 1) << c.what << ": one problem, one line\n"
-                                                         << check.out.toStdString();
+        const QStringList lines = check.out.split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+        EXPECT_EQ(lines.size(), 2) << c.what << ": the file system, then one problem in one line\n"
+                                   << check.out.toStdString();
+        EXPECT_TRUE(lines.value(0).startsWith("file system ")) << check.out.toStdString();
         ASSERT_EQ(::chmod(target.constData(), before.st_mode & 07777), 0);
     }
 }

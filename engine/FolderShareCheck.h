@@ -1,0 +1,27 @@
+#pragma once
+
+#include <QList>
+#include <QString>
+
+namespace tarnbeck {
+
+// What the checks of an office folder say of how the folder is shared: its file system and
+// whether its locks reach the other computers that use it. Changes nothing.
+namespace FolderShareCheck {
+
+struct Finding
+{
+    enum class Kind
+    {
+        Ok,
+        Note,
+        Problem,
+    };
+    Kind kind;
+    QString text;
+};
+
+QList<Finding> findings(const QString& folder);
+
+} // namespace FolderShareCheck
+} // namespace tarnbeck
