@@ -3,6 +3,7 @@
 #include "boardctl/CtlPrompter.h"
 #include "boardctl/NameMatch.h"
 #include "engine/EngineError.h"
+#include "engine/OfficePresence.h"
 #include "reports/ExportTarget.h"
 #include "reports/LogsWorkbook.h"
 #include "shared/BoardTables.h"
@@ -11,6 +12,8 @@
 #include "shared/LogFilters.h"
 #include "shared/OfficeDesk.h"
 #include "shared/RepairMarkers.h"
+
+#include <QFileInfo>
 
 namespace tarnbeck::ctl {
 
@@ -200,6 +203,7 @@ int exportLog(const CtlContext& context, const LogFilter& filter, const QString&
 
 int setStatus(const CtlContext& context, const SetRequest& request)
 {
+    const OfficePresence presence(QFileInfo(context.folder).absoluteFilePath(), QStringLiteral("boardctl"), false);
     if (!mayChangeStatuses(context)) {
         return Failed;
     }
@@ -238,6 +242,7 @@ int setStatus(const CtlContext& context, const SetRequest& request)
 
 int everyoneIn(const CtlContext& context)
 {
+    const OfficePresence presence(QFileInfo(context.folder).absoluteFilePath(), QStringLiteral("boardctl"), false);
     if (!mayChangeStatuses(context)) {
         return Failed;
     }
@@ -250,6 +255,7 @@ int everyoneIn(const CtlContext& context)
 
 int everyoneOut(const CtlContext& context, const QString& wanted)
 {
+    const OfficePresence presence(QFileInfo(context.folder).absoluteFilePath(), QStringLiteral("boardctl"), false);
     if (!mayChangeStatuses(context)) {
         return Failed;
     }

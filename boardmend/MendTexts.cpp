@@ -1,6 +1,7 @@
 #include "boardmend/MendTexts.h"
 
 #include "engine/FolderFileSystem.h"
+#include "engine/OfficePresence.h"
 #include "shared/BoardTexts.h"
 
 namespace tarnbeck::mend {
@@ -23,9 +24,24 @@ QString locksCannotBeSeen(const QString& folder, const FolderFileSystem& system)
             : QStringLiteral("The office folder \"%1\" is on %2, and %3, so this computer cannot tell whether "
                              "programs on the other computers have its tables open.")
                   .arg(folder, system.described(), system.why);
+    return locksCannotBeSeen(why);
+}
+
+QString locksCannotBeSeen(const QString& reason)
+{
     return QStringLiteral("The repair cannot run from this computer:\r\r%1\r\rNothing was changed. Please run the "
                           "repair on the computer that holds the office folder.")
-        .arg(why);
+        .arg(reason);
+}
+
+QString openOn(const QList<PresentProgram>& programs)
+{
+    QStringList lines;
+    for (const PresentProgram& program : programs) {
+        lines << QStringLiteral("        %1: %2 of %3").arg(program.host, program.program, program.user);
+    }
+    return lines.isEmpty() ? QString()
+                           : QStringLiteral("\r\rThe office is open on:\r") + lines.join(QStringLiteral("\r"));
 }
 
 QString rosterCopyFailed(bool repairSet)

@@ -1,11 +1,13 @@
 #pragma once
 
+#include <QList>
 #include <QString>
 
 // The upgrade utility's own texts, each in one place.
 namespace tarnbeck {
 struct FolderFileSystem;
-}
+struct PresentProgram;
+} // namespace tarnbeck
 
 namespace tarnbeck::mend {
 
@@ -20,6 +22,9 @@ inline const QString DeletingLabel = QStringLiteral("Deleting Unused Files");
 QString lockFileFound(const QString& lockFile);
 // The warning for a folder on which this computer cannot tell whether the tables are open elsewhere.
 QString locksCannotBeSeen(const QString& folder, const FolderFileSystem& system);
+QString locksCannotBeSeen(const QString& reason);
+// Which programs have the office open, by their presence files; empty when none says so.
+QString openOn(const QList<PresentProgram>& programs);
 inline const QString NothingToUpgrade = QStringLiteral(
     "Cannot locate any previous versions of \"Tarnbeck\"!\r\rPlease make sure your Upgrade program is run "
     "from within your Tarnbeck program folder!");

@@ -4,6 +4,7 @@
 #include "engine/EngineError.h"
 #include "engine/FileNames.h"
 #include "engine/FolderFileSystem.h"
+#include "engine/OfficePresence.h"
 #include "engine/TableFile.h"
 #include "engine/WriteTransaction.h"
 #include "shared/BoardTables.h"
@@ -97,6 +98,8 @@ TfrmUpgrade::TfrmUpgrade(Prompter& prompter, const QString& folder, std::functio
     buildWindow();
 }
 
+TfrmUpgrade::~TfrmUpgrade() = default;
+
 void TfrmUpgrade::advance(QProgressBar* bar, int steps)
 {
     for (int i = 1; i <= steps; ++i) {
@@ -116,9 +119,17 @@ bool TfrmUpgrade::lockFileFound()
         m_endProgram();
         return true;
     }
+    // Kept while the repair runs, so that programs started meanwhile on other computers see it.
+    m_presence = std::make_unique<OfficePresence>(m_folder, QStringLiteral("boardmend"), true);
+    if (!m_presence->locksUnseenReason().isEmpty()) {
+        m_prompter.warning(mend::locksCannotBeSeen(m_presence->locksUnseenReason()));
+        m_endProgram();
+        return true;
+    }
     for (const QString& lockFile : lockFiles) {
         if (DB1.isTableOpenAnywhere(FileNames::withExtension(lockFile, QStringLiteral("dat")))) {
-            m_prompter.warning(mend::lockFileFound(lockFile));
+            m_prompter.warning(mend::lockFileFound(lockFile) +
+                               mend::openOn(OfficePresence::programsIn(m_folder, QDateTime::currentDateTime())));
             m_endProgram();
             return true;
         }
@@ -292,6 +303,7 @@ void TfrmUpgrade::RemoveOldfiles(const QString& kind)
         advance(ProgressBar4, 8000);
         Image4->show();
     }
+    m_presence.reset(); // the work is done: the folder holds nothing of this program any more
     m_prompter.information(mend::Complete);
     close();
 }

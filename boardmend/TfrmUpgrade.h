@@ -5,12 +5,15 @@
 
 #include <QWidget>
 #include <functional>
+#include <memory>
 
 class QLabel;
 class QProgressBar;
 class QPushButton;
 
 namespace tarnbeck {
+
+class OfficePresence;
 
 class Prompter;
 
@@ -23,6 +26,7 @@ class TfrmUpgrade final : public QWidget
 public:
     // `endProgram` ends the program at once (a lock file found, a row that cannot be copied).
     TfrmUpgrade(Prompter& prompter, const QString& folder, std::function<void()> endProgram);
+    ~TfrmUpgrade() override;
 
     void SpeedButton1Click();
 
@@ -60,6 +64,7 @@ private:
     Prompter& m_prompter;
     QString m_folder;
     std::function<void()> m_endProgram;
+    std::unique_ptr<OfficePresence> m_presence; // declared before the tables: it outlives them
     Database DB1;
     Table tblOrig1;
     Table tblDest1;

@@ -2,6 +2,7 @@
 
 #include "boardnudge/NudgeTexts.h"
 #include "engine/FileNames.h"
+#include "engine/OfficePresence.h"
 #include "shared/BoardTables.h"
 #include "shared/Clock.h"
 #include "shared/LoginNames.h"
@@ -9,6 +10,8 @@
 #include "shared/Prompter.h"
 #include "shared/ReadOnlyOffice.h"
 #include "widgets/BusyCursor.h"
+
+#include <QCoreApplication>
 
 namespace tarnbeck {
 
@@ -183,6 +186,8 @@ int runReminder(const ReminderServices& services)
             return 0;
         }
         BusyCursor::restoreNormal();
+        const std::unique_ptr<OfficePresence> presence =
+            ReadOnlyOffice::keepPresence(prompter, services.folder, QCoreApplication::applicationName());
         const TfrmBoardnudge window(services);
         return window.failed() ? 1 : 0;
     } catch (const std::exception&) {

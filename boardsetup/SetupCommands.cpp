@@ -91,6 +91,13 @@ int makeOffice(const QString& folder, const QString& group, bool sample, const S
             streams.err << "boardsetup: cannot make the folder " << folder << ": " << why << "\n";
             return 1;
         }
+        const FolderFileSystem system = FolderFileSystem::ofFolder(folder);
+        if (system.reach == LockReach::StaysHere) {
+            streams.err << "boardsetup: " << system.locksStayHereReason(QFileInfo(folder).absoluteFilePath())
+                        << " Nothing was made: make the office on the computer that holds the folder, or mount "
+                           "the folder with locking on.\n";
+            return 1;
+        }
         OfficeSetup::createOffice(folder, group);
         streams.out << "Created the tables of a new office in " << folder << "\n";
         if (sample) {

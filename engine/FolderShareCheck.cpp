@@ -1,6 +1,7 @@
 #include "engine/FolderShareCheck.h"
 
 #include "engine/FolderFileSystem.h"
+#include "engine/OfficePresence.h"
 
 namespace tarnbeck::FolderShareCheck {
 
@@ -28,6 +29,19 @@ QList<Finding> findings(const QString& folder)
         found.append({Finding::Kind::Note,
                       QStringLiteral("file system: this computer cannot see how the other computers mount the "
                                      "folder; each must mount it with locking on (no nolock, local_lock or nobrl)")});
+    }
+    for (const PresentProgram& present : OfficePresence::programsIn(folder, QDateTime::currentDateTime())) {
+        const QString who = QStringLiteral("%1 of %2 on %3 (process %4)")
+                                .arg(present.program, present.user, present.host)
+                                .arg(present.pid);
+        if (present.lockSeen) {
+            found.append({Finding::Kind::Note, QStringLiteral("open: ") + who});
+        } else {
+            found.append({Finding::Kind::Problem,
+                          QStringLiteral("open: ") + who +
+                              QStringLiteral(", but its lock cannot be seen from here: the locks of the two "
+                                             "computers do not reach each other")});
+        }
     }
     return found;
 }

@@ -5,8 +5,9 @@
 
 namespace tarnbeck {
 
-// What the checks of an office folder say of how the folder is shared: its file system and
-// whether its locks reach the other computers that use it. Changes nothing.
+// What the checks of an office folder say of how the folder is shared: its file system, whether
+// its locks reach the other computers that use it, and which programs have it open (their
+// presence files). Changes nothing.
 namespace FolderShareCheck {
 
 struct Finding

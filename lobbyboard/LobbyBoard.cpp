@@ -1,11 +1,15 @@
 #include "lobbyboard/LobbyBoard.h"
 
+#include "engine/OfficePresence.h"
 #include "lobbyboard/LobbyTexts.h"
 #include "lobbyboard/StartupChecks.h"
 #include "lobbyboard/Tdm1.h"
 #include "lobbyboard/TfrmSummary.h"
 #include "shared/Prompter.h"
+#include "shared/ReadOnlyOffice.h"
 #include "widgets/BusyCursor.h"
+
+#include <QCoreApplication>
 
 namespace tarnbeck {
 
@@ -38,6 +42,8 @@ LobbyBoard LobbyBoard::start(const LobbyServices& services)
     }
     try {
         BusyCursorScope busy;
+        board.presence =
+            ReadOnlyOffice::keepPresence(services.prompter, services.folder, QCoreApplication::applicationName());
         board.dm = std::make_unique<Tdm1>(services.folder, services.prompter, services.clock);
         board.window = std::make_unique<TfrmSummary>(*board.dm, services.prompter, services.settingsPath);
     } catch (const ProgramMustEnd&) {

@@ -6,6 +6,7 @@
 namespace tarnbeck {
 
 class Clock;
+class OfficePresence;
 class Prompter;
 class TfrmSummary;
 class Tdm1;
@@ -24,6 +25,7 @@ struct LobbyServices
 // A started board: its data module and main window, made after the start-up tests passed.
 struct LobbyBoard
 {
+    std::unique_ptr<OfficePresence> presence; // first made, last gone: it outlives the tables
     std::unique_ptr<Tdm1> dm;
     std::unique_ptr<TfrmSummary> window;
     // No board: it could not be made, its boxes shown (not merely a start-up test that failed).

@@ -1,13 +1,17 @@
 #include "myboard/MyBoard.h"
 
+#include "engine/OfficePresence.h"
 #include "myboard/MyTexts.h"
 #include "myboard/StatusSession.h"
 #include "myboard/Tdm1.h"
 #include "myboard/TfrmMainMenu.h"
 #include "shared/ProgramMustEnd.h"
 #include "shared/Prompter.h"
+#include "shared/ReadOnlyOffice.h"
 #include "widgets/BusyCursor.h"
 #include "widgets/StartupGate.h"
+
+#include <QCoreApplication>
 
 namespace tarnbeck::my {
 
@@ -38,6 +42,8 @@ MyBoard MyBoard::start(const MyServices& services)
     MyBoard board;
     try {
         BusyCursorScope busy;
+        board.presence =
+            ReadOnlyOffice::keepPresence(services.prompter, services.folder, QCoreApplication::applicationName());
         board.dm = std::make_unique<Tdm1>(services.folder, services.prompter, services.clock);
         UserIdentity::Services identity{services.prompter, services.WinUserName, services.loginArgument};
         identity.restoreNormalCursor = [] { BusyCursor::restoreNormal(); };

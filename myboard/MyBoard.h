@@ -8,6 +8,7 @@
 namespace tarnbeck {
 
 class Clock;
+class OfficePresence;
 class Prompter;
 class WindowFinder;
 
@@ -32,6 +33,7 @@ struct MyServices
 // identified; made only when every start-up test passed.
 struct MyBoard
 {
+    std::unique_ptr<OfficePresence> presence; // first made, last gone: it outlives the tables
     std::unique_ptr<Tdm1> dm;
     std::unique_ptr<StatusSession> session;
 

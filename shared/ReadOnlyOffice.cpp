@@ -1,6 +1,7 @@
 #include "shared/ReadOnlyOffice.h"
 
 #include "engine/EngineError.h"
+#include "engine/OfficePresence.h"
 #include "engine/TableFile.h"
 #include "shared/Prompter.h"
 
@@ -33,12 +34,16 @@ QString advice(TableFile::ReadOnlyCause cause, const QString& folder)
         .arg(folder);
 }
 
-QString message(When when, const QString& reason, const TableFile& table)
+QString message(When when, const QString& reason, TableFile::ReadOnlyCause cause, const QString& folder)
 {
     const QString opening = when == When::ChangeRefused ? QStringLiteral("Nothing was changed. ") : QString();
-    const QString folder = QFileInfo(table.path()).absolutePath();
     return opening + QStringLiteral("You can see the board, but you cannot change it:\r\r%1\r\r%2")
-                         .arg(reason, advice(table.readOnlyCause(), folder));
+                         .arg(reason, advice(cause, folder));
+}
+
+QString message(When when, const QString& reason, const TableFile& table)
+{
+    return message(when, reason, table.readOnlyCause(), QFileInfo(table.path()).absolutePath());
 }
 
 } // namespace
@@ -80,6 +85,14 @@ std::optional<QString> refusal(const std::exception& failure, const TableFile& t
         return std::nullopt;
     }
     return message(When::ChangeRefused, error->message(), table);
+}
+
+std::unique_ptr<OfficePresence> keepPresence(Prompter& prompter, const QString& folder, const QString& program)
+{
+    const QString absolute = QFileInfo(folder).absoluteFilePath();
+    return std::make_unique<OfficePresence>(absolute, program, true, [&prompter, absolute](const QString& reason) {
+        prompter.warning(message(When::AtStart, reason, TableFile::ReadOnlyCause::LocksStayHere, absolute));
+    });
 }
 
 } // namespace tarnbeck::ReadOnlyOffice

@@ -2,10 +2,12 @@
 
 #include <QString>
 #include <exception>
+#include <memory>
 #include <optional>
 
 namespace tarnbeck {
 
+class OfficePresence;
 class Prompter;
 class TableFile;
 
@@ -31,6 +33,12 @@ bool tellIfReadOnly(Prompter& prompter, const TableFile& table);
 // The message for a change to `table` that failed because this person may not write it; nothing for
 // any other failure.
 std::optional<QString> refusal(const std::exception& failure, const TableFile& table);
+
+// This program's presence in the folder, kept while it runs; when another computer's program turns
+// out to hold the folder without this computer seeing its locks, the tables become read-only and
+// the box says why. Made before the program opens its tables, so that what it finds at once is
+// told by the start-up notice of the tables instead.
+std::unique_ptr<OfficePresence> keepPresence(Prompter& prompter, const QString& folder, const QString& program);
 
 } // namespace ReadOnlyOffice
 } // namespace tarnbeck

@@ -1,0 +1,191 @@
+// An office folder reached over the network: one folder served by sshd on 127.0.0.1 and mounted
+// twice with sshfs, each mount standing for one computer of the office.
+
+#include "boardmend/MendTexts.h"
+#include "boardmend/TfrmUpgrade.h"
+#include "engine/FolderFileSystem.h"
+#include "engine/TableLock.h"
+#include "shared/BoardTables.h"
+#include "support/ProgramOutcome.h"
+#include "support/ScriptedPrompter.h"
+#include "support/SshfsMounts.h"
+#include "support/TempOffice.h"
+#include "support/Worker.h"
+
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QProcess>
+#include <QRegularExpression>
+#include <QThread>
+#include <gtest/gtest.h>
+
+using namespace tarnbeck;
+using namespace tarnbeck::test;
+using namespace tarnbeck::board;
+
+namespace {
+
+constexpr int LunchItem = 1;  // of the receptionist's status menu
+constexpr int BoxesShown = 3; // the receptionist's exit status when it showed a box
+
+class NetworkShare : public ::testing::Test
+{
+protected:
+    // The office served twice; `subtype` names the mounts' file system.
+    void mountTwice(const QString& subtype = {})
+    {
+        office.addPerson(QStringLiteral("Bea Baker"), QStringLiteral("BEA"));
+        office.addPerson(QStringLiteral("Cy Cole"), QStringLiteral("CY"));
+        QString why;
+        mounts = SshfsMounts::make(office.folder(), 2, why, subtype);
+        if (!mounts) {
+            GTEST_SKIP() << "no sshfs mounts here: " << why.toStdString();
+        }
+    }
+
+    static ProgramOutcome run(const char* program, const QStringList& arguments)
+    {
+        QProcess process;
+        process.start(QString::fromLocal8Bit(program), arguments);
+        return finishProgram(process);
+    }
+
+    // The receptionist's board, run as another program on `folder`.
+    static std::unique_ptr<Worker> receptionist(const QString& folder)
+    {
+        return std::make_unique<Worker>(
+            QStringList{folder}, [](QProcess& process) { process.setProgram(QStringLiteral(TARNBECK_RECEPTIONIST)); });
+    }
+
+    // The office's files that programs make beside the tables while they have them open.
+    QStringList madeBesideTheTables() const
+    {
+        return QDir(office.folder()).entryList({QStringLiteral("*.net"), QStringLiteral("*.presence")}, QDir::Files);
+    }
+
+    QString bea() const { return office.person(QStringLiteral("Bea Baker")).text(field::Situation); }
+
+    TempOffice office;
+    std::unique_ptr<SshfsMounts> mounts;
+};
+
+TEST_F(NetworkShare, OnAMountThatKeepsLocksHereEveryProgramReadsAndChangesNothing)
+{
+    mountTwice();
+    const QString share = mounts->at(0);
+    ASSERT_EQ(FolderFileSystem::ofFolder(share).reach, LockReach::StaysHere);
+
+    const ProgramOutcome set = run(TARNBECK_BOARDCTL, {"--folder", share, "set", "Bea Baker", "Lunch"});
+    EXPECT_EQ(set.exitCode, 1) << set.out.toStdString();
+    EXPECT_TRUE(set.err.contains("fuse.sshfs")) << set.err.toStdString();
+    EXPECT_TRUE(set.err.contains("mount the folder with locking on")) << set.err.toStdString();
+
+    const ProgramOutcome setupCheck = run(TARNBECK_BOARDSETUP, {"--check", share});
+    EXPECT_EQ(setupCheck.exitCode, 1);
+    EXPECT_TRUE(setupCheck.out.startsWith("file system fuse.sshfs (root@127.0.0.1:")) << setupCheck.out.toStdString();
+    EXPECT_TRUE(setupCheck.out.contains("keep locks on this computer")) << setupCheck.out.toStdString();
+
+    const ProgramOutcome ctlCheck = run(TARNBECK_BOARDCTL, {"--folder", share, "check"});
+    EXPECT_EQ(ctlCheck.exitCode, 1);
+    EXPECT_TRUE(ctlCheck.out.contains("PROBLEM  file system fuse.sshfs")) << ctlCheck.out.toStdString();
+
+    const ProgramOutcome made = run(TARNBECK_BOARDSETUP, {QDir(share).filePath("another")});
+    EXPECT_EQ(made.exitCode, 1) << made.out.toStdString();
+    EXPECT_FALSE(QFile::exists(QDir(office.folder()).filePath("another/InOut.dat")));
+
+    // The board says so once at its start, and once for a change refused.
+    const auto board = receptionist(share);
+    ASSERT_TRUE(board->waitReady()) << board->errors().toStdString();
+    const QString atStart = board->errors();
+    EXPECT_EQ(atStart.count("box: "), 1) << atStart.toStdString();
+    EXPECT_TRUE(
+        atStart.contains(QStringLiteral("The office folder \"%1\" is on the file system fuse.sshfs").arg(share)))
+        << atStart.toStdString();
+    ASSERT_TRUE(board->ask({"status", "Bea Baker", QString::number(LunchItem)}));
+    ASSERT_TRUE(board->ask({"post"}));
+    const QString afterChange = board->errors();
+    EXPECT_EQ(afterChange.count("box: "), 1) << afterChange.toStdString();
+    EXPECT_TRUE(afterChange.contains("Nothing was changed.")) << afterChange.toStdString();
+    EXPECT_EQ(board->end(), BoxesShown);
+
+    // The repair refuses before it looks at anything.
+    ScriptedPrompter prompter;
+    prompter.expect(ScriptedPrompter::Kind::Warning, mend::locksCannotBeSeen(share, FolderFileSystem::ofFolder(share)));
+    QFile::copy(office.path(InOutTable), office.path(RosterRepairMarker));
+    int ended = 0;
+    TfrmUpgrade upgrade(prompter, share, [&] { ++ended; });
+    upgrade.SpeedButton1Click();
+    EXPECT_EQ(ended, 1);
+    EXPECT_TRUE(QFile::exists(office.path(RosterRepairMarker))) << "the upgrade went ahead";
+
+    EXPECT_EQ(bea(), "In");
+    EXPECT_TRUE(office.logRows().empty());
+    EXPECT_EQ(madeBesideTheTables(), QStringList()) << "no lock or presence file made through the mount";
+}
+
+TEST_F(NetworkShare, AProgramThroughAMountLeavesTheLockFilesOfTheComputerHoldingTheFolder)
+{
+    mountTwice();
+    const auto local = receptionist(office.folder()); // on the computer that holds the folder
+    ASSERT_TRUE(local->waitReady()) << local->errors().toStdString();
+    const QString lockFile = office.path(QStringLiteral("InOut.net"));
+    ASSERT_TRUE(TableLock::isHeld(lockFile));
+
+    const auto remote = receptionist(mounts->at(1));
+    ASSERT_TRUE(remote->waitReady()) << remote->errors().toStdString();
+    EXPECT_EQ(remote->end(), BoxesShown) << "it tells that it only reads";
+    EXPECT_EQ(run(TARNBECK_BOARDCTL, {"--folder", mounts->at(1), "check"}).exitCode, 1);
+
+    EXPECT_TRUE(QFile::exists(lockFile));
+    EXPECT_TRUE(TableLock::isHeld(lockFile));
+    EXPECT_EQ(local->end(), 0);
+}
+
+// Mounts that claim a file system which passes locks on, yet keep them here, as a computer that
+// mounts the folder without locking does: only the presence files can tell.
+TEST_F(NetworkShare, TwoProgramsWhoseLocksDoNotReachEachOtherNoticeItAndStopChanging)
+{
+    mountTwice(QStringLiteral("glusterfs"));
+    ASSERT_EQ(FolderFileSystem::ofFolder(mounts->at(0)).reach, LockReach::Shared);
+
+    const auto first = receptionist(mounts->at(0));
+    ASSERT_TRUE(first->waitReady()) << first->errors().toStdString();
+    EXPECT_FALSE(first->errors().contains("box: ")) << "alone, it finds nothing wrong";
+
+    // The second finds the first's presence at its start, and says so once.
+    const auto second = receptionist(mounts->at(1));
+    ASSERT_TRUE(second->waitReady()) << second->errors().toStdString();
+    const QString secondSaid = second->errors();
+    EXPECT_EQ(secondSaid.count("box: "), 1) << secondSaid.toStdString();
+    EXPECT_TRUE(secondSaid.contains("cannot see its locks")) << secondSaid.toStdString();
+
+    // The first finds the second's at its next beat.
+    QString firstSaid;
+    QElapsedTimer waited;
+    waited.start();
+    while (!firstSaid.contains("cannot see its locks") && waited.elapsed() < 20000) {
+        QThread::msleep(1000);
+        ASSERT_TRUE(first->ask({"rows"})); // the board's events run between its commands
+        firstSaid += first->errors();
+    }
+    EXPECT_EQ(firstSaid.count("box: "), 1) << firstSaid.toStdString();
+
+    const ProgramOutcome check = run(TARNBECK_BOARDCTL, {"--folder", mounts->at(0), "check"});
+    EXPECT_TRUE(check.out.contains("but its lock cannot be seen from here")) << check.out.toStdString();
+    const ProgramOutcome set = run(TARNBECK_BOARDCTL, {"--folder", mounts->at(0), "set", "Bea Baker", "Lunch"});
+    EXPECT_EQ(set.exitCode, 1) << set.err.toStdString();
+
+    for (const auto& board : {first.get(), second.get()}) {
+        ASSERT_TRUE(board->ask({"status", "Cy Cole", QString::number(LunchItem)}));
+        ASSERT_TRUE(board->ask({"post"}));
+    }
+    EXPECT_EQ(first->end(), BoxesShown);
+    EXPECT_EQ(second->end(), BoxesShown);
+    EXPECT_EQ(bea(), "In");
+    EXPECT_EQ(office.person(QStringLiteral("Cy Cole")).text(field::Situation), "In");
+    EXPECT_TRUE(office.logRows().empty());
+    EXPECT_FALSE(madeBesideTheTables().contains(QRegularExpression(".*\\.presence"))) << "each removes its own";
+}
+
+} // namespace
