@@ -6,6 +6,7 @@
 #include "engine/FolderFileSystem.h"
 #include "engine/TableLock.h"
 #include "shared/BoardTables.h"
+#include "shared/LoginNames.h"
 #include "support/ProgramOutcome.h"
 #include "support/ScriptedPrompter.h"
 #include "support/SshfsMounts.h"
@@ -108,6 +109,18 @@ TEST_F(NetworkShare, OnAMountThatKeepsLocksHereEveryProgramReadsAndChangesNothin
     EXPECT_EQ(afterChange.count("box: "), 1) << afterChange.toStdString();
     EXPECT_TRUE(afterChange.contains("Nothing was changed.")) << afterChange.toStdString();
     EXPECT_EQ(board->end(), BoxesShown);
+
+    // The log-on reminder tells it before it asks, and checks nobody in.
+    office.addPerson(QStringLiteral("Ro Root"), LoginNames::upperCased(LoginNames::loggedOnUserName()),
+                     QStringLiteral("Lunch"));
+    QProcess nudge;
+    startUnattended(nudge, QStringLiteral(TARNBECK_BOARDNUDGE), share);
+    const ProgramOutcome reminded = finishProgram(nudge);
+    EXPECT_EQ(reminded.exitCode, 0) << reminded.err.toStdString();
+    EXPECT_EQ(reminded.out.count(QLatin1Char('\n')), 1) << reminded.out.toStdString();
+    EXPECT_TRUE(reminded.out.startsWith("information: You can see the board, but you cannot change it"))
+        << reminded.out.toStdString();
+    EXPECT_EQ(office.person(QStringLiteral("Ro Root")).text(field::Situation), "Lunch");
 
     // The repair refuses before it looks at anything.
     ScriptedPrompter prompter;
