@@ -313,7 +313,9 @@ void TableFile::commitWrite()
         throw EngineError(
             QStringLiteral("The change to the table \"%1\" was undone because part of it failed.").arg(fileName()));
     }
-    if (!m_readOnly) {
+    // Whether a transaction was begun, not whether the file is writable now: a file may become
+    // read-only while a change is under way (TableFile::stopChangesIn), and the change still ends.
+    if (sqlite3_get_autocommit(m_db->getHandle()) == 0) {
         try {
             m_db->exec("COMMIT");
         } catch (const SQLite::Exception& error) {

@@ -1,11 +1,15 @@
 #include "engine/Database.h"
+#include "engine/EngineError.h"
 #include "engine/Table.h"
+#include "engine/TableFile.h"
 #include "engine/TableLock.h"
+#include "engine/WriteTransaction.h"
 #include "shared/BoardTables.h"
 #include "support/TempOffice.h"
 #include "support/Worker.h"
 
 #include <QFile>
+#include <SQLiteCpp/SQLiteCpp.h>
 #include <gtest/gtest.h>
 
 using namespace tarnbeck;
@@ -70,3 +74,38 @@ TEST(Sharing, AnotherProcessPostIsSeenAtTheNextRefresh)
 }
 
 } // namespace
+
+// Changes stop when this computer's locks turn out not to reach another computer that uses the
+// folder: the change under way still ends whole, and every later one, on a table open now or
+// opened later, is refused with the reason.
+TEST(Sharing, WhenChangesStopTheChangeUnderWayEndsAndNoLaterOneIsWritten)
+{
+    TempOffice office;
+    office.addPerson(QStringLiteral("Anna"));
+    const QString reason = QStringLiteral("Another computer cannot see this one's locks.");
+    Database database(office.folder());
+    {
+        Table roster(database, InOutTable);
+        roster.open();
+        WriteTransaction change(roster.file());
+        roster.edit();
+        roster.setValue(field::Situation, QStringLiteral("Lunch"));
+        roster.post();
+        TableFile::stopChangesIn(office.folder(), reason);
+        change.commit();
+
+        SQLite::Database other(office.path(InOutTable).toStdString(), SQLite::OPEN_READWRITE);
+        EXPECT_NO_THROW(other.exec("BEGIN IMMEDIATE; COMMIT;")) << "the transaction was left open";
+        EXPECT_EQ(office.person(QStringLiteral("Anna")).text(field::Situation), "Lunch");
+
+        roster.edit();
+        roster.setValue(field::Situation, QStringLiteral("Meeting"));
+        EXPECT_THROW(roster.post(), EngineError);
+        EXPECT_EQ(roster.file().readOnlyCause(), TableFile::ReadOnlyCause::LocksStayHere);
+    }
+    Table log(database, EventLogTable); // opened after the stop
+    log.open();
+    EXPECT_TRUE(log.file().isReadOnly());
+    EXPECT_EQ(log.file().readOnlyReason(), reason);
+    EXPECT_EQ(office.person(QStringLiteral("Anna")).text(field::Situation), "Lunch");
+}
