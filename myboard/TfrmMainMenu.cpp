@@ -181,6 +181,10 @@ void TfrmMainMenu::ChangeStatus_New(const QString& title)
         ClearAll();
         m_dm.mainTblEventLog1.close();
     }
+    if (const Table& roster = m_dm.mainTblInOut1;
+        roster.isOpen() && roster.hasCurrent() && roster.text(field::Situation) != title) {
+        SyncRadioButtons(); // the change was refused: the window shows the status the board holds
+    }
     m_lblReturnTime->hide();
     BusyCursor::restoreNormal();
     m_session.TimerMain().start();

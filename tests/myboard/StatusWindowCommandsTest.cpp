@@ -1,4 +1,5 @@
 #include "engine/Table.h"
+#include "engine/TableFile.h"
 #include "myboard/GuidePanel.h"
 #include "myboard/MouseUpRadioButton.h"
 #include "myboard/MyFixture.h"
@@ -6,6 +7,7 @@
 #include "myboard/ReadOnlyBoard.h"
 #include "myboard/SummaryWindow.h"
 #include "myboard/TfrmMainMenu.h"
+#include "shared/ReadOnlyOffice.h"
 #include "widgets/DateCellEditor.h"
 #include "widgets/ProgramApplication.h"
 
@@ -301,6 +303,58 @@ TEST_F(StatusWindowCommandsTest, TheGuideIsOnCream)
     window->QuickStartGuide1().trigger();
     const QImage drawn = window->pnlInstructions().grab().toImage();
     EXPECT_EQ(drawn.pixelColor(2, 2), QColor(255, 251, 240));
+}
+
+} // namespace
+
+namespace {
+
+// Another computer turns out to hold the folder without this one seeing its locks (found when the
+// program starts, or while it runs): each status clicked afterwards is refused, and the window
+// goes on showing the status the board holds.
+class ChangesStoppedTest : public StatusWindowCommandsTest
+{
+protected:
+    void clickStatusesAfterChangesStop(bool atStart)
+    {
+        office.addPerson(QStringLiteral("Bob Smith"), QStringLiteral("BOB"), QStringLiteral("In"));
+        const auto stopChanges = [&] {
+            TableFile::stopChangesIn(office.folder(), QStringLiteral("Another computer cannot see this one's locks."));
+        };
+        if (atStart) {
+            stopChanges();
+            prompter.expect(ScriptedPrompter::Kind::Information); // the notice of a board that only reads
+        }
+        board = my::MyBoard::start(services());
+        ASSERT_TRUE(board);
+        window = std::make_unique<my::TfrmMainMenu>(*board.dm, *board.session, prompter, clock);
+        window->show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(window.get()));
+        if (!atStart) {
+            stopChanges();
+        }
+        const std::optional<QString> refusal = ReadOnlyOffice::refusedChange(board.dm->mainTblInOut1.file());
+        ASSERT_TRUE(refusal);
+        for (const int button : {LunchButton, MeetingButton}) {
+            prompter.expect(ScriptedPrompter::Kind::Information, *refusal);
+            my::MouseUpRadioButton& clicked = window->eventButton(button);
+            QTest::mouseClick(&clicked, Qt::LeftButton, {}, QPoint(8, clicked.height() / 2)); // on its circle
+            EXPECT_TRUE(window->eventButton(InButton).isChecked()) << button;
+            EXPECT_FALSE(window->eventButton(button).isChecked()) << button;
+            EXPECT_EQ(bob().text(field::Situation), "In");
+        }
+        EXPECT_TRUE(office.logRows().empty());
+    }
+};
+
+TEST_F(ChangesStoppedTest, FoundAtStartARefusedStatusLeavesTheWindowShowingTheStoredOne)
+{
+    clickStatusesAfterChangesStop(true);
+}
+
+TEST_F(ChangesStoppedTest, FoundWhileRunningARefusedStatusLeavesTheWindowShowingTheStoredOne)
+{
+    clickStatusesAfterChangesStop(false);
 }
 
 } // namespace
