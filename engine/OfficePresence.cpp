@@ -11,6 +11,7 @@
 #include <cerrno>
 #include <csignal>
 #include <fcntl.h>
+#include <optional>
 #include <pwd.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -185,8 +186,7 @@ void OfficePresence::lookAtOthers()
     // The file server's clock, read off the file just written, judges the others' time stamps.
     struct stat own
     {};
-    const QDateTime now =
-        m_fd >= 0 && ::fstat(m_fd, &own) == 0 ? modified(own) : QDateTime::currentDateTimeUtc().toLocalTime();
+    const QDateTime now = m_fd >= 0 && ::fstat(m_fd, &own) == 0 ? modified(own) : QDateTime::currentDateTime();
     const QString ownName = QFileInfo(m_path).fileName();
     for (const QString& name : presenceFiles(m_folder)) {
         if (name == ownName) {
