@@ -60,21 +60,32 @@
     return td;
   }
 
+  function setFont(font) {
+    document.documentElement.style.setProperty("--row-font", font + "px");
+  }
+
+  // The largest type at which every row fits the screen; where even the smallest does not, the
+  // rows are shown a page at a time.
   function fitAndPage() {
     if (!board) {
       return;
     }
     const rows = Array.from(body.rows);
+    const table = document.getElementById("board");
     const header = document.getElementById("bar").offsetHeight + (problem.hidden ? 0 : problem.offsetHeight);
-    const available = window.innerHeight - header - 8;
-    const count = Math.max(rows.length, 1);
-    let font = Math.min(largestFont, (available / (count + 1)) / 1.45);
-    let perPage = rows.length;
-    if (font < smallestFont) {
-      font = smallestFont;
-      perPage = Math.max(1, Math.floor(available / (font * 1.45)) - 1);
+    const available = window.innerHeight - header - 4;
+    rows.forEach((row) => { row.hidden = false; });
+    let font = Math.max(smallestFont, Math.min(largestFont, available / (Math.max(rows.length, 1) + 1) / 1.3));
+    setFont(font);
+    while (table.offsetHeight > available && font > smallestFont) {
+      font = Math.max(smallestFont, font * 0.94);
+      setFont(font);
     }
-    document.documentElement.style.setProperty("--row-font", font + "px");
+    let perPage = rows.length;
+    if (table.offsetHeight > available && rows.length > 0) {
+      const rowHeight = rows[0].offsetHeight;
+      perPage = Math.max(1, Math.floor((available - table.tHead.offsetHeight) / rowHeight));
+    }
     const pages = Math.max(1, Math.ceil(rows.length / perPage));
     page = page % pages;
     rows.forEach((row, index) => {
