@@ -77,7 +77,10 @@
     rows.forEach((row) => { row.hidden = false; });
     let font = Math.max(smallestFont, Math.min(largestFont, available / (Math.max(rows.length, 1) + 1) / 1.3));
     setFont(font);
-    while (table.offsetHeight > available && font > smallestFont) {
+    // Every cell but the notes shows its whole text: long notes end in an ellipsis instead.
+    const cut = () => rows.some((row) => Array.from(row.cells).some(
+      (cell) => !cell.classList.contains("notes") && cell.scrollWidth > cell.clientWidth));
+    while ((table.offsetHeight > available || cut()) && font > smallestFont) {
       font = Math.max(smallestFont, font * 0.94);
       setFont(font);
     }
