@@ -160,6 +160,9 @@
     source.addEventListener("board", (event) => {
       draw(JSON.parse(event.data));
       markLive();
+      if (performance.getEntriesByName("board-drawn").length === 0) {
+        performance.mark("board-drawn"); // for the first-paint benchmark
+      }
     });
     source.addEventListener("alive", (event) => {
       const alive = JSON.parse(event.data);
