@@ -37,19 +37,6 @@ void postRoster(Table& roster, const QString& field, const QVariant& value)
     roster.post();
 }
 
-// Notes changed while the person is away go into their latest absence as well, as the status
-// window writes them.
-void notesIntoAbsence(OfficeDesk& desk, const QString& name, const QString& notes)
-{
-    openOnLastRowOf(desk.log, name);
-    if (desk.log.hasCurrent()) {
-        desk.log.edit();
-        desk.log.setValue(field::Job_Site, notes);
-        desk.log.post();
-    }
-    desk.log.close();
-}
-
 // A mistake found before anything is written; nothing when the change can be tried.
 std::optional<Outcome> mistakeIn(const Change& change, const QString& title, const QString& finalStatus,
                                  const QString& inTitle)
@@ -97,7 +84,7 @@ Outcome changeRow(OfficeDesk& desk, CollectingPrompter& prompter, const QString&
             return {Kind::Failed, prompter.texts().join(QLatin1Char(' '))};
         }
     } else if (notesChanged && status != inTitle) {
-        notesIntoAbsence(desk, name, *change.notes);
+        postNotesToLastAbsence(desk.log, name, *change.notes);
     }
     if (change.backAt && *change.backAt != desk.roster.text(field::Back_At)) {
         postRoster(desk.roster, field::Back_At, change.backAt->isEmpty() ? QVariant() : QVariant(*change.backAt));
