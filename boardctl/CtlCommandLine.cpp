@@ -2,15 +2,18 @@
 
 #include "boardctl/CtlCommands.h"
 #include "boardctl/FolderHealth.h"
+#include "boardctl/LinkCommands.h"
 #include "shared/BoardTables.h"
 
 #include <QCommandLineParser>
 #include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
+#include <QUrl>
 #include <algorithm>
 #include <functional>
 #include <map>
+#include <unistd.h>
 
 namespace tarnbeck::ctl {
 
@@ -64,6 +67,30 @@ const QCommandLineOption fromOption(QStringLiteral("from"),
 const QCommandLineOption toOption(QStringLiteral("to"),
                                   QStringLiteral("Only absences that began on or before this day (with --from)."),
                                   QStringLiteral("YYYY-MM-DD"));
+
+const QCommandLineOption revokeOption(QStringLiteral("revoke"), QStringLiteral("Ends the link instead."));
+const QCommandLineOption urlOption(QStringLiteral("url"),
+                                   QStringLiteral("Where boardweb is reached (default: http://localhost:8080)."),
+                                   QStringLiteral("URL"), QStringLiteral("http://localhost:8080"));
+const QCommandLineOption noQrOption(QStringLiteral("no-qr"),
+                                    QStringLiteral("No QR code (none is drawn unless the output is a terminal)."));
+
+int linkFromLine(const CtlContext& context, const QCommandLineParser& parser, const QString& person)
+{
+    const QUrl base(parser.value(urlOption), QUrl::StrictMode);
+    if (!base.isValid() || (base.scheme() != QLatin1String("http") && base.scheme() != QLatin1String("https")) ||
+        base.host().isEmpty() || base.hasFragment() || base.hasQuery()) {
+        context.err << "boardctl: --url takes the address of boardweb as http://HOST:PORT or https://HOST:PORT, not \""
+                    << parser.value(urlOption) << '"' << Qt::endl;
+        return UsageError;
+    }
+    LinkRequest request;
+    request.person = person;
+    request.baseUrl = base.toString();
+    request.revoke = parser.isSet(revokeOption);
+    request.qrCode = !parser.isSet(noQrOption) && ::isatty(STDOUT_FILENO) == 1;
+    return webLink(context, request);
+}
 
 // The history filter of the command line; none after a mistake, which is then reported.
 std::optional<LogFilter> logFilterFromLine(const CtlContext& context, const QCommandLineParser& parser)
@@ -130,15 +157,15 @@ const std::map<QString, Command>& commands()
           {},
           {inOption, outOption, deptOption, formatOption},
           [](const CtlContext& context, const QCommandLineParser& parser) {
-              ListFilter filter;
+              BoardView view;
               if (parser.isSet(deptOption)) {
-                  filter = {ListFilter::Kind::Department, parser.value(deptOption)};
+                  view = {BoardView::Kind::Department, parser.value(deptOption)};
               } else if (parser.isSet(inOption)) {
-                  filter.kind = ListFilter::Kind::In;
+                  view.kind = BoardView::Kind::In;
               } else if (parser.isSet(outOption)) {
-                  filter.kind = ListFilter::Kind::Out;
+                  view.kind = BoardView::Kind::Out;
               }
-              return listBoard(context, filter, *formatNamed(parser.value(formatOption)));
+              return listBoard(context, view, *formatNamed(parser.value(formatOption)));
           }}},
         {QStringLiteral("set"),
          {QStringLiteral("Changes one person's status to one of the nine event titles (the In title checks them in)."),
@@ -191,6 +218,24 @@ const std::map<QString, Command>& commands()
                   return int(UsageError);
               }
               return exportLog(context, *filter, parser.positionalArguments().value(0));
+          }}},
+        {QStringLiteral("web-link"),
+         {QStringLiteral("A new sign-in link to the web board for one person (replacing theirs), with its QR code; "
+                         "--revoke ends it."),
+          QStringLiteral("NAME"),
+          {QStringLiteral("NAME")},
+          {revokeOption, urlOption, noQrOption},
+          [](const CtlContext& context, const QCommandLineParser& parser) {
+              return linkFromLine(context, parser, parser.positionalArguments().value(0));
+          }}},
+        {QStringLiteral("board-link"),
+         {QStringLiteral("A new link that opens the lobby board where boardweb protects it (--board-link); "
+                         "--revoke ends it."),
+          QString(),
+          {},
+          {revokeOption, urlOption, noQrOption},
+          [](const CtlContext& context, const QCommandLineParser& parser) {
+              return linkFromLine(context, parser, QString());
           }}},
         {QStringLiteral("check"),
          {QStringLiteral("The health of the office folder; exit status 0 when healthy, 1 when not."),

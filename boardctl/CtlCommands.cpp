@@ -6,9 +6,10 @@
 #include "engine/OfficePresence.h"
 #include "reports/ExportTarget.h"
 #include "reports/LogsWorkbook.h"
+#include "shared/BoardListing.h"
 #include "shared/BoardTables.h"
 #include "shared/BoardTexts.h"
-#include "shared/BoardViewConditions.h"
+#include "shared/EventTitles.h"
 #include "shared/LogFilters.h"
 #include "shared/OfficeDesk.h"
 #include "shared/RepairMarkers.h"
@@ -21,32 +22,6 @@ using namespace board;
 
 namespace {
 
-const QStringList boardKeys{QStringLiteral("name"),        QStringLiteral("status"), QStringLiteral("return_time"),
-                            QStringLiteral("return_date"), QStringLiteral("notes"),  QStringLiteral("department"),
-                            QStringLiteral("phone")};
-
-QString isoDate(const QVariant& value)
-{
-    const QDate date = value.toDate();
-    return date.isValid() ? date.toString(Qt::ISODate) : QString();
-}
-
-// The title as the board's menus offer it: exactly, else the one title equal without regard to
-// case. Empty when there is none.
-QString matchTitle(const QStringList& titles, const QString& wanted)
-{
-    if (titles.contains(wanted)) {
-        return wanted;
-    }
-    QStringList matches;
-    for (const QString& title : titles) {
-        if (title.compare(wanted, Qt::CaseInsensitive) == 0 && !matches.contains(title)) {
-            matches << title;
-        }
-    }
-    return matches.size() == 1 ? matches.constFirst() : QString();
-}
-
 int unknownTitle(const CtlContext& context, const QString& wanted, const QStringList& titles)
 {
     QStringList unique;
@@ -58,26 +33,6 @@ int unknownTitle(const CtlContext& context, const QString& wanted, const QString
     context.err << "boardctl: no event titled \"" << wanted << "\"; the titles are "
                 << unique.join(QStringLiteral(", ")) << Qt::endl;
     return UsageError;
-}
-
-// Puts the roster on the person named exactly `name`; reports the closest names when there is none.
-bool findPerson(const CtlContext& context, OfficeDesk& desk, const QString& name)
-{
-    desk.roster.open();
-    if (desk.roster.locate(field::EmpName, name)) {
-        return true;
-    }
-    QStringList names;
-    for (const Record& row : desk.roster.readAll()) {
-        names << row.text(field::EmpName);
-    }
-    const QStringList closest = closestNames(name, names);
-    context.err << "boardctl: nobody named \"" << name << "\" is on the board";
-    if (!closest.isEmpty()) {
-        context.err << "; closest: \"" << closest.join(QStringLiteral("\", \"")) << '"';
-    }
-    context.err << Qt::endl;
-    return false;
 }
 
 // Whether a status may be changed now: not while a repair or upgrade is under way, which would
@@ -113,33 +68,32 @@ int outcome(const CtlPrompter& prompter)
 
 } // namespace
 
-int listBoard(const CtlContext& context, const ListFilter& filter, Format format)
+bool findPerson(const CtlContext& context, OfficeDesk& desk, const QString& name)
+{
+    desk.roster.open();
+    if (desk.roster.locate(field::EmpName, name)) {
+        return true;
+    }
+    QStringList names;
+    for (const Record& row : desk.roster.readAll()) {
+        names << row.text(field::EmpName);
+    }
+    const QStringList closest = closestNames(name, names);
+    context.err << "boardctl: nobody named \"" << name << "\" is on the board";
+    if (!closest.isEmpty()) {
+        context.err << "; closest: \"" << closest.join(QStringLiteral("\", \"")) << '"';
+    }
+    context.err << Qt::endl;
+    return false;
+}
+
+int listBoard(const CtlContext& context, const BoardView& view, Format format)
 {
     CtlPrompter prompter(context.err, false);
     OfficeDesk desk(context.folder, prompter, context.clock);
     desk.roster.open();
-    switch (filter.kind) {
-    case ListFilter::Kind::In:
-        desk.roster.setFilter(BoardViewConditions::InOnly);
-        break;
-    case ListFilter::Kind::Out:
-        desk.roster.setFilter(BoardViewConditions::OutOnly);
-        break;
-    case ListFilter::Kind::Department:
-        desk.roster.setFilter(BoardViewConditions::department(filter.department));
-        break;
-    case ListFilter::Kind::Everyone:
-        break;
-    }
-    desk.roster.setFiltered(filter.kind != ListFilter::Kind::Everyone);
-    Rows rows{boardKeys, {}};
-    for (const Record& row : desk.roster.readAll()) {
-        rows.values << QStringList{row.text(field::EmpName),   row.text(field::Situation),
-                                   row.text(field::Back_At),   isoDate(row.value(field::Return_Date)),
-                                   row.text(field::Job_Site),  row.text(field::AM_PM),
-                                   row.text(field::Cell_Phone)};
-    }
-    writeRows(context.out, format, rows);
+    BoardListing::applyView(desk.roster, view);
+    writeRows(context.out, format, BoardListing::read(desk.roster));
     return Done;
 }
 
@@ -210,7 +164,7 @@ int setStatus(const CtlContext& context, const SetRequest& request)
     CtlPrompter prompter(context.err, request.clearNotes);
     OfficeDesk desk(context.folder, prompter, context.clock);
     const QStringList titles = desk.titles();
-    const QString title = request.title.isEmpty() ? titles.constFirst() : matchTitle(titles, request.title);
+    const QString title = request.title.isEmpty() ? titles.constFirst() : EventTitles::match(titles, request.title);
     if (title.isEmpty()) {
         return unknownTitle(context, request.title, titles);
     }
@@ -262,7 +216,7 @@ int everyoneOut(const CtlContext& context, const QString& wanted)
     CtlPrompter prompter(context.err, false);
     OfficeDesk desk(context.folder, prompter, context.clock);
     const QStringList titles = desk.titles();
-    const QString title = matchTitle(titles, wanted);
+    const QString title = EventTitles::match(titles, wanted);
     if (title.isEmpty() || title == titles.constFirst()) {
         return unknownTitle(context, wanted, titles.mid(1));
     }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "boardctl/RowsWriter.h"
+#include "shared/BoardListing.h"
 
 #include <QDate>
 #include <QString>
@@ -9,7 +10,8 @@
 
 namespace tarnbeck {
 class Clock;
-}
+class OfficeDesk;
+} // namespace tarnbeck
 
 namespace tarnbeck::ctl {
 
@@ -30,19 +32,6 @@ struct CtlContext
     const Clock& clock;
 };
 
-// Which people `list` shows.
-struct ListFilter
-{
-    enum class Kind
-    {
-        Everyone,
-        In,
-        Out,
-        Department
-    } kind = Kind::Everyone;
-    QString department;
-};
-
 struct SetRequest
 {
     QString name;
@@ -61,7 +50,11 @@ struct LogFilter
     QDate to;
 };
 
-int listBoard(const CtlContext& context, const ListFilter& filter, Format format);
+// Puts the desk's roster on the person named exactly `name`; reports the closest names when there
+// is none.
+bool findPerson(const CtlContext& context, OfficeDesk& desk, const QString& name);
+
+int listBoard(const CtlContext& context, const BoardView& view, Format format);
 // The history as the logs window shows it, by person, through the same filters.
 int listLog(const CtlContext& context, const LogFilter& filter, Format format);
 // The same rows into a workbook, as the logs window exports them.

@@ -1,8 +1,6 @@
 #include "boardctl/RowsWriter.h"
 
-#include <QJsonArray>
 #include <QJsonDocument>
-#include <QJsonObject>
 #include <algorithm>
 
 namespace tarnbeck::ctl {
@@ -38,15 +36,7 @@ void writeCsv(QTextStream& out, const Rows& rows)
 
 void writeJson(QTextStream& out, const Rows& rows)
 {
-    QJsonArray array;
-    for (const QStringList& row : rows.values) {
-        QJsonObject object;
-        for (int i = 0; i < rows.keys.size(); ++i) {
-            object.insert(rows.keys.at(i), row.value(i));
-        }
-        array.append(object);
-    }
-    out << QString::fromUtf8(QJsonDocument(array).toJson(QJsonDocument::Indented));
+    out << QString::fromUtf8(QJsonDocument(BoardListing::toJson(rows)).toJson(QJsonDocument::Indented));
 }
 
 // A field as the table shows it on a terminal: every control character written as an escape

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "shared/BoardListing.h"
+
 #include <QList>
 #include <QStringList>
 #include <QTextStream>
@@ -17,14 +19,10 @@ enum class Format
 // "table", "csv" or "json"; none for any other name.
 std::optional<Format> formatNamed(const QString& name);
 
-// Rows of text under their column keys: a table with a title line and aligned columns, CSV with a
-// header line (fields quoted where they must be), or a JSON array of objects keyed by `keys`.
-struct Rows
-{
-    QStringList keys;
-    QList<QStringList> values;
-};
+using tarnbeck::Rows;
 
+// Rows as a table with a title line and aligned columns, CSV with a header line (fields quoted
+// where they must be), or a JSON array of objects keyed by the rows' keys.
 void writeRows(QTextStream& out, Format format, const Rows& rows);
 
 } // namespace tarnbeck::ctl

@@ -6,6 +6,7 @@
 #include "myboard/Tdm1.h"
 #include "myboard/TfrmMainMenu.h"
 #include "shared/BoardTables.h"
+#include "shared/PersonLog.h"
 #include "shared/Prompter.h"
 #include "widgets/BusyCursor.h"
 
@@ -34,11 +35,7 @@ void TfrmMainMenu::btnPostClick()
             roster.post();
             showComments(roster.text(field::Job_Site));
             if (roster.text(field::Situation) != inTitle()) {
-                m_session.FilterAndGoToEnd();
-                log.edit();
-                log.setValue(field::Job_Site, m_boxComments->text());
-                log.post();
-                log.close();
+                postNotesToLastAbsence(log, roster.text(field::EmpName), m_boxComments->text());
             }
         }
     } catch (const std::exception&) {

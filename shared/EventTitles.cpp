@@ -20,4 +20,18 @@ QStringList read(Table& choices)
     return titles;
 }
 
+QString match(const QStringList& titles, const QString& wanted)
+{
+    if (titles.contains(wanted)) {
+        return wanted;
+    }
+    QStringList matches;
+    for (const QString& title : titles) {
+        if (title.compare(wanted, Qt::CaseInsensitive) == 0 && !matches.contains(title)) {
+            matches << title;
+        }
+    }
+    return matches.size() == 1 ? matches.constFirst() : QString();
+}
+
 } // namespace tarnbeck::EventTitles

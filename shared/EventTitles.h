@@ -12,5 +12,9 @@ namespace EventTitles {
 // row's title repeats; none at all gives nine empty titles. The handle must be open.
 QStringList read(Table& choices);
 
+// The title as the board's menus offer it: exactly, else the one title equal without regard to
+// case. Empty when there is none.
+QString match(const QStringList& titles, const QString& wanted);
+
 } // namespace EventTitles
 } // namespace tarnbeck

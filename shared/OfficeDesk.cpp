@@ -35,9 +35,13 @@ StatusChangeProfile commandLineProfile()
 } // namespace
 
 OfficeDesk::OfficeDesk(const QString& folder, Prompter& prompter, const Clock& clock)
+    : OfficeDesk(folder, prompter, clock, commandLineProfile())
+{}
+
+OfficeDesk::OfficeDesk(const QString& folder, Prompter& prompter, const Clock& clock, StatusChangeProfile profile)
     : database(folder), roster(database, InOutTable), log(database, EventLogTable), lookup(database, EventLogTable),
       choices(database, ChoicesTable),
-      changes(roster, log, lookup, prompter, clock, commandLineProfile(), hooksFor(*this))
+      changes(roster, log, lookup, prompter, clock, std::move(profile), hooksFor(*this))
 {
     roster.setIndexName(NamesIndex);
     log.setIndexName(LogonIndex);

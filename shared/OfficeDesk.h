@@ -15,12 +15,14 @@ class Prompter;
 
 // The receptionist's handles on an office folder without a window: the roster in name order,
 // the history log with its lookup, the event titles, and the status changes of the receptionist's
-// board on them, their failures told as a command line tells them. Programs that change statuses
-// from a command line or a script work through it.
+// board on them, their failures told as a command line tells them (unless another profile is
+// given). Programs that change statuses from a command line, a script or a web page work through it.
 class OfficeDesk
 {
 public:
     OfficeDesk(const QString& folder, Prompter& prompter, const Clock& clock);
+    // The same handles with the status changes of another program (the individual user's, say).
+    OfficeDesk(const QString& folder, Prompter& prompter, const Clock& clock, StatusChangeProfile profile);
     OfficeDesk(const OfficeDesk&) = delete;
     OfficeDesk& operator=(const OfficeDesk&) = delete;
 

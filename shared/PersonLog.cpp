@@ -15,4 +15,20 @@ void openOnLastRowOf(Table& log, const QString& empName)
     log.last();
 }
 
+void postNotesToLastAbsence(Table& log, const QString& empName, const QString& notes)
+{
+    try {
+        openOnLastRowOf(log, empName);
+        log.edit();
+        log.setValue(board::field::Job_Site, notes);
+        log.post();
+    } catch (...) {
+        if (log.isOpen()) {
+            log.close();
+        }
+        throw;
+    }
+    log.close();
+}
+
 } // namespace tarnbeck

@@ -11,4 +11,9 @@ class Table;
 // person's rows. Throws when the log cannot be opened.
 void openOnLastRowOf(Table& log, const QString& empName);
 
+// Notes changed while a person is away go into their latest absence too: opens the log on the
+// person's last row, writes the notes there and closes the log. Throws when that fails (the log
+// is then closed too).
+void postNotesToLastAbsence(Table& log, const QString& empName, const QString& notes);
+
 } // namespace tarnbeck

@@ -22,7 +22,7 @@ struct Program
 
 const Program Programs[] = {
     {"lobbyboard", TARNBECK_LOBBYBOARD}, {"myboard", TARNBECK_MYBOARD},       {"boardnudge", TARNBECK_BOARDNUDGE},
-    {"boardmend", TARNBECK_BOARDMEND},   {"boardsetup", TARNBECK_BOARDSETUP},
+    {"boardmend", TARNBECK_BOARDMEND},   {"boardsetup", TARNBECK_BOARDSETUP}, {"boardweb", TARNBECK_BOARDWEB},
 };
 
 // Runs a program in an empty working folder with no display to open a window on (a program that
@@ -101,6 +101,9 @@ TEST(CommandLine, AMistakeIsOneLineThatPointsAtHelp)
         {"boardsetup", {"--bogus", "office"}},
         {"boardsetup", {"--group"}},
         {"boardsetup", {}},
+        {"boardweb", {"--listen", "nowhere"}},
+        {"boardweb", {"--cert", "server.pem"}},
+        {"boardweb", {"--folder", "/no/such/folder"}},
     };
     for (const Case& mistake : cases) {
         SCOPED_TRACE(QStringLiteral("%1 %2").arg(mistake.program, mistake.arguments.join(' ')).toStdString());

@@ -1,0 +1,11 @@
+// The main of the web tests: a core application (for the sockets and processes) around GoogleTest.
+
+#include <QCoreApplication>
+#include <gtest/gtest.h>
+
+int main(int argc, char* argv[])
+{
+    QCoreApplication app(argc, argv);
+    ::testing::InitGoogleTest(&argc, argv);
+    return RUN_ALL_TESTS();
+}
