@@ -8,6 +8,8 @@
 #include "boardweb/WebAccess.h"
 #include "boardweb/WebOptions.h"
 #include "boardweb/WebServer.h"
+#include "engine/FolderFileSystem.h"
+#include "engine/OfficePresence.h"
 #include "shared/Clock.h"
 #include "shared/ProgramCommandLine.h"
 #include "widgets/BoardColors.h"
@@ -88,6 +90,16 @@ int main(int argc, char* argv[])
         }
     }
     const QString office = QDir::currentPath();
+    // Kept while the server runs: where another computer's program holds the office without this
+    // computer seeing its locks, every change is refused from then on, and the log says why.
+    const OfficePresence presence(office, QStringLiteral("boardweb"), true, [&err](const QString& reason) {
+        err << "boardweb: changes are refused from now on: " << reason << Qt::endl;
+    });
+    if (const FolderFileSystem system = FolderFileSystem::ofFolder(office); system.reach == LockReach::StaysHere) {
+        err << "boardweb: changes are refused: " << system.locksStayHereReason(office) << Qt::endl;
+    } else if (!presence.locksUnseenReason().isEmpty()) {
+        err << "boardweb: changes are refused: " << presence.locksUnseenReason() << Qt::endl;
+    }
     SystemClock clock;
     web::BoardWatch watch(office, parser.isSet(colors) ? parser.value(colors) : BoardColors::defaultSettingsPath());
     web::EventStreams streams(watch);
