@@ -114,7 +114,7 @@ int main(int argc, char* argv[])
     }
     server.bind(gate);
     watch.start(CheckMilliseconds);
-    TerminationSignals termination;
+    TerminationSignals termination(TerminationSignals::Interrupt::EndsProgram);
     QObject::connect(&termination, &TerminationSignals::terminationRequested, &app, &QCoreApplication::quit);
     QTextStream out(stdout);
     const QString host = where->address.protocol() == QAbstractSocket::IPv6Protocol

@@ -19,7 +19,7 @@ void onSignal(int)
 
 } // namespace
 
-TerminationSignals::TerminationSignals(QObject* parent) : QObject(parent)
+TerminationSignals::TerminationSignals(Interrupt interrupt, QObject* parent) : QObject(parent), m_interrupt(interrupt)
 {
     if (signalPipe[0] < 0 && ::socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, signalPipe) != 0) {
         return;
@@ -37,12 +37,18 @@ TerminationSignals::TerminationSignals(QObject* parent) : QObject(parent)
     action.sa_flags = SA_RESTART;
     ::sigaction(SIGTERM, &action, nullptr);
     ::sigaction(SIGHUP, &action, nullptr);
+    if (m_interrupt == Interrupt::EndsProgram) {
+        ::sigaction(SIGINT, &action, nullptr);
+    }
 }
 
 TerminationSignals::~TerminationSignals()
 {
     ::signal(SIGTERM, SIG_DFL);
     ::signal(SIGHUP, SIG_DFL);
+    if (m_interrupt == Interrupt::EndsProgram) {
+        ::signal(SIGINT, SIG_DFL);
+    }
 }
 
 } // namespace tarnbeck

@@ -38,9 +38,9 @@ WebServerProcess::~WebServerProcess()
     }
 }
 
-int WebServerProcess::stop()
+int WebServerProcess::stop(int signal)
 {
-    m_process.terminate();
+    ::kill(static_cast<pid_t>(m_process.processId()), signal);
     if (!m_process.waitForFinished(20000)) {
         m_process.kill();
         m_process.waitForFinished();

@@ -10,6 +10,7 @@
 #include <QProcess>
 #include <QString>
 #include <QStringList>
+#include <csignal>
 #include <memory>
 
 namespace tarnbeck::test {
@@ -47,7 +48,9 @@ public:
     // The server's output so far, for failure messages.
     QString output();
     // Ends it as a service manager does; its exit code.
-    int stop();
+    // Sends the signal (the service manager's SIGTERM by default) and waits for the end: the exit
+    // status, or -1 when it did not end normally.
+    int stop(int signal = SIGTERM);
 
     HttpAnswer send(const HttpRequest& request) const;
     HttpAnswer get(const QByteArray& path, const QList<QPair<QByteArray, QByteArray>>& headers = {}) const;

@@ -454,11 +454,13 @@ TEST_F(WebServerTest, HttpsCarriesSecureSessions)
     EXPECT_EQ(exchange(server.port(), "GET /api/board HTTP/1.1\r\nHost: x\r\n\r\n", false, 5000).status, 0);
 }
 
-TEST_F(WebServerTest, EndsCleanlyWhenTheServiceManagerStopsIt)
+TEST_F(WebServerTest, EndsCleanlyWhenTheServiceManagerStopsItOrCtrlCIsPressed)
 {
-    WebServerProcess server(office.folder());
-    ASSERT_TRUE(server.started());
-    EXPECT_EQ(server.stop(), 0);
+    for (const int signal : {SIGTERM, SIGINT, SIGHUP}) {
+        WebServerProcess server(office.folder());
+        ASSERT_TRUE(server.started());
+        EXPECT_EQ(server.stop(signal), 0) << "signal " << signal;
+    }
 }
 
 } // namespace
