@@ -3,6 +3,7 @@
 signs in with a person's link and sets its status, nothing changes another person's row, and the
 office's texts always show as typed."""
 
+import json
 import sys
 import time
 import unittest
@@ -134,6 +135,38 @@ class BrowserTest(unittest.TestCase):
         self.wait_for(driver, lambda d: d.find_element(By.ID, "message").text == "Saved.")
         row = self.office.rows()["Brennan, Tomas"]
         self.assertEqual((row["return_time"], row["notes"]), ("2:45 pm", AWKWARD_NOTES))
+
+    def test_a_phone_and_the_receptionists_board_change_one_office_and_nothing_is_lost(self):
+        board = webboard.Receptionist(PROGRAMS, self.office)
+        try:
+            driver = self.open_browser(390, 844)
+            driver.get(self.office.link("Brennan, Tomas", self.server.base))
+            self.wait_for(driver, lambda d: d.find_element(By.ID, "name").text == "Brennan, Tomas")
+            driver.find_element(By.CSS_SELECTOR, "#events button[data-title='In']").click()
+            self.wait_for(driver, lambda d: d.find_element(By.ID, "current").text == "In")
+            driver.find_element(By.CSS_SELECTOR, "#events button[data-title='Lunch']").click()
+            self.wait_for(driver, lambda d: d.find_element(By.ID, "current").text.startswith("Lunch"))
+            driver.find_element(By.CSS_SELECTOR, "#times button[data-time='1:30 pm']").click()
+            self.wait_for(driver, lambda d: "back 1:30 pm" in d.find_element(By.ID, "current").text)
+
+            # The receptionist's board shows it at its next refresh, and changes someone else meanwhile.
+            self.assertEqual(board.rows()["Brennan, Tomas"][:2], ("Lunch", "1:30 pm"))
+            lunch = "1"  # the position of Lunch in the board's status menu
+            board.ask("status", "Abbott, Rosalind", lunch)
+            board.ask("post")
+            self.assertEqual(board.rows()["Abbott, Rosalind"][0], "Lunch")
+
+            # The phone's person goes back in; both changes stand, each with its one absence.
+            driver.find_element(By.CSS_SELECTOR, "#events button[data-title='In']").click()
+            self.wait_for(driver, lambda d: d.find_element(By.ID, "current").text == "In")
+            self.assertEqual(board.rows()["Brennan, Tomas"][0], "In")
+            rows = self.office.rows()
+            self.assertEqual((rows["Brennan, Tomas"]["status"], rows["Abbott, Rosalind"]["status"]), ("In", "Lunch"))
+            log = self.office.boardctl("log", "--person", "Abbott, Rosalind", "--format", "json")
+            self.assertEqual(log.returncode, 0, log.stderr)
+            self.assertEqual(sum(1 for row in json.loads(log.stdout) if not row["time_in"]), 1)
+        finally:
+            board.end()
 
     def test_no_page_can_change_another_row_or_a_row_without_its_token(self):
         driver = self.open_browser(390, 844)

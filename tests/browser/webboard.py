@@ -45,6 +45,7 @@ class Programs:
         self.boardctl = os.environ["TARNBECK_BOARDCTL"]
         self.boardsetup = os.environ["TARNBECK_BOARDSETUP"]
         self.worker = os.environ["TARNBECK_TEST_WORKER"]
+        self.receptionist = os.environ["TARNBECK_RECEPTIONIST"]
 
 
 class Office:
@@ -103,6 +104,39 @@ class Server:
         self.process.wait(timeout=30)
         self.process.stdout.close()
         self.process.stderr.close()
+
+
+class Receptionist:
+    """The receptionist's board in a process of its own, driven the way the receptionist works it
+    (the test program that answers "rows", "status NAME POSITION" and "post" on its input)."""
+
+    def __init__(self, programs, office):
+        self.process = subprocess.Popen(
+            [programs.receptionist, office.folder], stdin=subprocess.PIPE, stdout=subprocess.PIPE,
+            stderr=subprocess.DEVNULL, text=True,
+            env=dict(os.environ, QT_QPA_PLATFORM="offscreen", XDG_CONFIG_HOME=os.path.join(office.dir.name, "config")))
+        line = self.process.stdout.readline().strip()
+        assert line == "ready", "the receptionist's board did not start: " + line
+
+    def ask(self, *command):
+        self.process.stdin.write("\t".join(command) + "\n")
+        self.process.stdin.flush()
+        lines = []
+        for line in self.process.stdout:
+            if line.rstrip("\n") == "end":
+                return lines
+            lines.append(line.rstrip("\n"))
+        raise AssertionError("the receptionist's board ended")
+
+    def rows(self):
+        """Its refresh, then each shown row: name -> (status, return time, notes)."""
+        return {fields[0]: tuple(fields[1:4]) for fields in (line.split("\t") for line in self.ask("rows"))}
+
+    def end(self):
+        self.process.stdin.close()
+        status = self.process.wait(timeout=60)
+        self.process.stdout.close()
+        return status
 
 
 def browser(width, height):
