@@ -10,7 +10,6 @@
 #include "support/TempOffice.h"
 #include "support/Worker.h"
 
-#include <QCryptographicHash>
 #include <QDir>
 #include <QFile>
 #include <QJsonArray>
@@ -63,18 +62,6 @@ protected:
     }
 
     ProgramOutcome run(const QStringList& arguments) { return boardctl(office.folder(), arguments); }
-
-    // A digest of the four tables: whether anything was written.
-    QByteArray tablesDigest() const
-    {
-        QCryptographicHash hash(QCryptographicHash::Sha256);
-        for (const QString& name : {InOutTable, EventLogTable, ChoicesTable, BackAtTable}) {
-            QFile file(office.path(name));
-            file.open(QIODevice::ReadOnly);
-            hash.addData(file.readAll());
-        }
-        return hash.result();
-    }
 
     TempOffice office;
 };
@@ -179,18 +166,18 @@ TEST_F(BoardCtlTest, ErrorsEndWithTheirStatusAndWriteNothing)
         {{"set", "anna", "Lunch"}, 1, "nobody named \"anna\" is on the board; closest: \"Anna\""},
         {{"in", "Bob Smyth"}, 1, "closest: \"Bob Smith\""},
     };
-    const QByteArray before = tablesDigest();
+    const QByteArray before = office.tablesDigest();
     for (const Case& c : cases) {
         const ProgramOutcome outcome = run(c.arguments);
         EXPECT_EQ(outcome.exitCode, c.exitCode) << c.arguments.join(' ').toStdString();
         EXPECT_TRUE(outcome.err.contains(c.message)) << outcome.err.toStdString();
-        EXPECT_EQ(tablesDigest(), before) << c.arguments.join(' ').toStdString();
+        EXPECT_EQ(office.tablesDigest(), before) << c.arguments.join(' ').toStdString();
     }
 }
 
 TEST_F(BoardCtlTest, TheProgramAndEachCommandAnswerHelpWithoutTouchingTheFolder)
 {
-    const QByteArray before = tablesDigest();
+    const QByteArray before = office.tablesDigest();
     ProgramOutcome program = run({"--help"});
     EXPECT_EQ(program.exitCode, 0);
     for (const char* command : {"list", "set", "in", "everyone-in", "everyone-out", "log", "export", "check"}) {
@@ -200,7 +187,7 @@ TEST_F(BoardCtlTest, TheProgramAndEachCommandAnswerHelpWithoutTouchingTheFolder)
         EXPECT_TRUE(help.out.startsWith(QStringLiteral("Usage: boardctl %1 [options]").arg(command)))
             << help.out.toStdString();
     }
-    EXPECT_EQ(tablesDigest(), before);
+    EXPECT_EQ(office.tablesDigest(), before);
 }
 
 TEST_F(BoardCtlTest, ChecksTheHealthOfTheFolder)
@@ -333,7 +320,7 @@ TEST_F(BoardCtlTest, AnExportNeverReplacesOneOfTheOfficesOwnFiles)
 {
     QTemporaryDir elsewhere;
     ASSERT_TRUE(QFile::copy(office.path(InOutTable), elsewhere.filePath("inout.dat")));
-    const QByteArray before = tablesDigest();
+    const QByteArray before = office.tablesDigest();
     for (const QString& target : {office.path(EventLogTable), office.folder() + "/INOUT.DAT",
                                   office.folder() + "/Outidx.ind", office.folder() + "/EventLog.net",
                                   office.folder() + "/InOut.dat-journal", elsewhere.filePath("BackAt.dat")}) {
@@ -344,7 +331,7 @@ TEST_F(BoardCtlTest, AnExportNeverReplacesOneOfTheOfficesOwnFiles)
             << refused.err.toStdString();
         EXPECT_EQ(QDir(office.folder()).entryList(QDir::Files | QDir::Hidden), files) << "nothing made";
     }
-    EXPECT_EQ(tablesDigest(), before);
+    EXPECT_EQ(office.tablesDigest(), before);
     EXPECT_FALSE(QFile::exists(elsewhere.filePath("BackAt.dat")));
 
     ProgramOutcome xls = boardctl(elsewhere.path(), {"export", "--folder", office.folder(), "book.xls"});
@@ -359,7 +346,7 @@ TEST_F(BoardCtlTest, NoStatusChangesWhileARepairIsUnderWay)
     for (const QString& marker : {QStringLiteral("InOut1.dat"), QStringLiteral("eventlog1.DAT")}) {
         const QString source = marker.startsWith('I') ? InOutTable : EventLogTable;
         ASSERT_TRUE(QFile::copy(office.path(source), office.folder() + '/' + marker));
-        const QByteArray before = tablesDigest();
+        const QByteArray before = office.tablesDigest();
         for (const QStringList& arguments : {QStringList{"set", "Anna", "Lunch"}, QStringList{"in", "Bob Smith"},
                                              QStringList{"everyone-in"}, QStringList{"everyone-out", "Lunch"}}) {
             ProgramOutcome refused = run(arguments);
@@ -368,7 +355,7 @@ TEST_F(BoardCtlTest, NoStatusChangesWhileARepairIsUnderWay)
                 QStringLiteral("a repair or upgrade of the office folder is under way (%1 is present)").arg(marker)))
                 << refused.err.toStdString();
         }
-        EXPECT_EQ(tablesDigest(), before) << marker.toStdString();
+        EXPECT_EQ(office.tablesDigest(), before) << marker.toStdString();
         EXPECT_EQ(run({"list"}).exitCode, 0) << "reading the board goes on";
         ASSERT_TRUE(QFile::remove(office.folder() + '/' + marker));
     }
@@ -390,11 +377,11 @@ TEST_F(BoardCtlTest, TheCommandLineSaysOnlyWhatItMeans)
     EXPECT_TRUE(help.out.contains("--help")) << help.out.toStdString();
     EXPECT_FALSE(help.out.contains("--help-all")) << help.out.toStdString();
 
-    const QByteArray before = tablesDigest();
+    const QByteArray before = office.tablesDigest();
     ProgramOutcome tooLong = run({"set", "Anna", "Lunch", "--back", "12:30 p.m."});
     EXPECT_EQ(tooLong.exitCode, 2);
     EXPECT_TRUE(tooLong.err.contains("--back takes at most 8 characters")) << tooLong.err.toStdString();
-    EXPECT_EQ(tablesDigest(), before);
+    EXPECT_EQ(office.tablesDigest(), before);
     ProgramOutcome eight = run({"set", "Anna", "Lunch", "--back", "1:30 ñm."});
     EXPECT_EQ(eight.exitCode, 0) << eight.err.toStdString();
     EXPECT_EQ(office.person("Anna").text(field::Back_At), "1:30 ñm.");
@@ -489,10 +476,10 @@ TEST_F(BoardCtlTest, AFolderThatIsAFileIsNoFolder)
 TEST_F(BoardCtlTest, AFailedChangeIsToldAsACommandLineTellsIt)
 {
     ASSERT_TRUE(QFile::setPermissions(office.path(EventLogTable), QFileDevice::ReadOwner | QFileDevice::ReadGroup));
-    const QByteArray before = tablesDigest();
+    const QByteArray before = office.tablesDigest();
     ProgramOutcome failed = run({"set", "Anna", "Lunch"});
     EXPECT_EQ(failed.exitCode, 1);
-    EXPECT_EQ(tablesDigest(), before);
+    EXPECT_EQ(office.tablesDigest(), before);
     EXPECT_TRUE(failed.err.contains("read-only")) << failed.err.toStdString();
     for (const QString& line : failed.err.split('\n', Qt::SkipEmptyParts)) {
         EXPECT_TRUE(line.startsWith("boardctl: ")) << line.toStdString();

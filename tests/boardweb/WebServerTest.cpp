@@ -36,18 +36,6 @@ protected:
         office.addPerson(Bob, QStringLiteral("bob"), QStringLiteral("Lunch"), QStringLiteral("At the bank"));
     }
 
-    // A digest of the four tables: whether anything was written.
-    QByteArray tablesDigest() const
-    {
-        QCryptographicHash hash(QCryptographicHash::Sha256);
-        for (const QString& name : {InOutTable, EventLogTable, ChoicesTable, BackAtTable}) {
-            QFile file(office.path(name));
-            file.open(QIODevice::ReadOnly);
-            hash.addData(file.readAll());
-        }
-        return hash.result();
-    }
-
     QJsonArray listed() const
     {
         const ProgramOutcome list = boardctl(office.folder(), {"list", "--format", "json"});
@@ -196,7 +184,7 @@ TEST_F(WebServerTest, ForgedAndUnsignedChangesAreRefusedAndChangeNothing)
     ASSERT_EQ(boardctl(office.folder(), {"web-link", "--revoke", Bob}).exitCode, 0);
     const QByteArray guessed = "tarnbeck_me=" + QByteArray(43, 'A');
     const QByteArray body = json({{"status", "Vacation"}});
-    const QByteArray before = tablesDigest();
+    const QByteArray before = office.tablesDigest();
 
     struct Case
     {
@@ -263,7 +251,7 @@ TEST_F(WebServerTest, ForgedAndUnsignedChangesAreRefusedAndChangeNothing)
         SCOPED_TRACE(forged.what);
         EXPECT_EQ(server.send(forged.request).status, forged.status);
     }
-    EXPECT_EQ(tablesDigest(), before);
+    EXPECT_EQ(office.tablesDigest(), before);
     EXPECT_EQ(server.get("/api/me", {{"Cookie", revoked.cookie}}).status, 403);
 }
 
@@ -290,14 +278,14 @@ TEST_F(WebServerTest, TheApiAnswersEachOutcomeWithItsStatus)
         {"a return time with In", json({{"status", "In"}, {"back", "2:00 pm"}}), 400},
         {"a number for a text", QByteArray(R"({"status": 9})"), 400},
     };
-    const QByteArray before = tablesDigest();
+    const QByteArray before = office.tablesDigest();
     for (const Case& mistake : mistakes) {
         SCOPED_TRACE(mistake.what);
         const HttpAnswer answer = post(mistake.body);
         EXPECT_EQ(answer.status, mistake.status) << answer.body.toStdString();
         EXPECT_FALSE(QJsonDocument::fromJson(answer.body).object().value("error").toString().isEmpty());
     }
-    EXPECT_EQ(tablesDigest(), before);
+    EXPECT_EQ(office.tablesDigest(), before);
     EXPECT_EQ(server.postJson("/api/status", json({{"status", "Lunch"}})).status, 401);
 
     const HttpAnswer done = post(json({{"status", "lunch"}, {"back", "2:00 pm"}, {"date", "2026-12-24"}}));

@@ -56,6 +56,15 @@ class BrowserTest(unittest.TestCase):
             }
             return null;""", name, column)
 
+    def go_to_lunch_until_half_past_one(self, driver):
+        """On a signed-in /me page: In, then Lunch, then the preset return time 1:30 pm."""
+        driver.find_element(By.CSS_SELECTOR, "#events button[data-title='In']").click()
+        self.wait_for(driver, lambda d: d.find_element(By.ID, "current").text == "In")
+        driver.find_element(By.CSS_SELECTOR, "#events button[data-title='Lunch']").click()
+        self.wait_for(driver, lambda d: d.find_element(By.ID, "current").text.startswith("Lunch"))
+        driver.find_element(By.CSS_SELECTOR, "#times button[data-time='1:30 pm']").click()
+        self.wait_for(driver, lambda d: "back 1:30 pm" in d.find_element(By.ID, "current").text)
+
     def test_the_lobby_shows_a_change_made_by_boardctl_within_two_seconds(self):
         driver = self.open_browser(1920, 1080)
         driver.get(self.server.base + "/?kiosk=1")
@@ -111,12 +120,7 @@ class BrowserTest(unittest.TestCase):
         self.assertIn("Lunch", buttons)
         self.assertNotIn(link.split("#")[1], driver.current_url, "the secret leaves the address bar")
 
-        driver.find_element(By.CSS_SELECTOR, "#events button[data-title='In']").click()
-        self.wait_for(driver, lambda d: d.find_element(By.ID, "current").text == "In")
-        driver.find_element(By.CSS_SELECTOR, "#events button[data-title='Lunch']").click()
-        self.wait_for(driver, lambda d: d.find_element(By.ID, "current").text.startswith("Lunch"))
-        driver.find_element(By.CSS_SELECTOR, "#times button[data-time='1:30 pm']").click()
-        self.wait_for(driver, lambda d: "back 1:30 pm" in d.find_element(By.ID, "current").text)
+        self.go_to_lunch_until_half_past_one(driver)
 
         row = self.office.rows()["Brennan, Tomas"]
         self.assertEqual((row["status"], row["return_time"]), ("Lunch", "1:30 pm"))
@@ -142,12 +146,7 @@ class BrowserTest(unittest.TestCase):
             driver = self.open_browser(390, 844)
             driver.get(self.office.link("Brennan, Tomas", self.server.base))
             self.wait_for(driver, lambda d: d.find_element(By.ID, "name").text == "Brennan, Tomas")
-            driver.find_element(By.CSS_SELECTOR, "#events button[data-title='In']").click()
-            self.wait_for(driver, lambda d: d.find_element(By.ID, "current").text == "In")
-            driver.find_element(By.CSS_SELECTOR, "#events button[data-title='Lunch']").click()
-            self.wait_for(driver, lambda d: d.find_element(By.ID, "current").text.startswith("Lunch"))
-            driver.find_element(By.CSS_SELECTOR, "#times button[data-time='1:30 pm']").click()
-            self.wait_for(driver, lambda d: "back 1:30 pm" in d.find_element(By.ID, "current").text)
+            self.go_to_lunch_until_half_past_one(driver)
 
             # The receptionist's board shows it at its next refresh, and changes someone else meanwhile.
             self.assertEqual(board.rows()["Brennan, Tomas"][:2], ("Lunch", "1:30 pm"))

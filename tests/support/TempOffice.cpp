@@ -5,6 +5,7 @@
 #include "shared/BoardTables.h"
 #include "shared/OfficeSetup.h"
 
+#include <QCryptographicHash>
 #include <QFile>
 #include <gtest/gtest.h>
 
@@ -46,6 +47,18 @@ void TempOffice::addAbsence(const QString& name, const QString& title, const QDa
     log.setValue(field::Time_Out, out);
     log.setValue(field::Time_In, in.isValid() ? QVariant(in) : QVariant());
     log.post();
+}
+
+QByteArray TempOffice::tablesDigest() const
+{
+    QCryptographicHash hash(QCryptographicHash::Sha256);
+    for (const QString& name : {InOutTable, EventLogTable, ChoicesTable, BackAtTable}) {
+        QFile file(path(name));
+        if (file.open(QIODevice::ReadOnly)) {
+            hash.addData(file.readAll());
+        }
+    }
+    return hash.result();
 }
 
 Record TempOffice::person(const QString& name) const

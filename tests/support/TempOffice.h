@@ -27,6 +27,9 @@ public:
     // Overwrites a file of the folder with bytes that are no table.
     void corrupt(const QString& name) const;
 
+    // A digest of the four tables: whether anything was written.
+    QByteArray tablesDigest() const;
+
     Record person(const QString& name) const;
     std::vector<Record> people() const;
     std::vector<Record> logRows() const; // by TheRecNo
