@@ -70,8 +70,17 @@ std::optional<PresentProgram> readPresence(const QString& path)
     const ssize_t size = ::fstat(fd, &info) == 0 && S_ISREG(info.st_mode) ? ::pread(fd, buffer, sizeof buffer, 0) : -1;
     struct flock probe = wholeFile(F_WRLCK);
     const bool locked = ::fcntl(fd, F_OFD_GETLK, &probe) == 0 && probe.l_type != F_UNLCK;
+    // A program that ends removes its file and then lets its lock go: a file found unlocked that
+    // is no longer in the folder was not left by a program that still runs.
+    struct stat after
+    {};
+    struct stat named
+    {};
+    const bool removed = ::fstat(fd, &after) != 0 || after.st_nlink == 0 ||
+                         ::lstat(QFile::encodeName(path).constData(), &named) != 0 || named.st_ino != after.st_ino ||
+                         named.st_dev != after.st_dev;
     ::close(fd);
-    if (size < 0) {
+    if (size < 0 || (!locked && removed)) {
         return std::nullopt;
     }
     PresentProgram present;
