@@ -5,9 +5,8 @@
 
 namespace tarnbeck::FolderShareCheck {
 
-QList<Finding> findings(const QString& folder)
+QList<Finding> ofFileSystem(const FolderFileSystem& system)
 {
-    const FolderFileSystem system = FolderFileSystem::ofFolder(folder);
     const QString line = QStringLiteral("file system %1: %2").arg(system.typeAndSource(), system.why);
     QList<Finding> found;
     switch (system.reach) {
@@ -30,6 +29,12 @@ QList<Finding> findings(const QString& folder)
                       QStringLiteral("file system: this computer cannot see how the other computers mount the "
                                      "folder; each must mount it with locking on (no nolock, local_lock or nobrl)")});
     }
+    return found;
+}
+
+QList<Finding> findings(const QString& folder)
+{
+    QList<Finding> found = ofFileSystem(FolderFileSystem::ofFolder(folder));
     for (const PresentProgram& present : OfficePresence::programsIn(folder, QDateTime::currentDateTime())) {
         const QString who = QStringLiteral("%1 of %2 on %3 (process %4)")
                                 .arg(present.program, present.user, present.host)

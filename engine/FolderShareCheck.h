@@ -5,6 +5,8 @@
 
 namespace tarnbeck {
 
+struct FolderFileSystem;
+
 // What the checks of an office folder say of how the folder is shared: its file system, whether
 // its locks reach the other computers that use it, and which programs have it open (their
 // presence files). Changes nothing.
@@ -23,6 +25,8 @@ struct Finding
 };
 
 QList<Finding> findings(const QString& folder);
+// What is said of the file system alone.
+QList<Finding> ofFileSystem(const FolderFileSystem& system);
 
 } // namespace FolderShareCheck
 } // namespace tarnbeck

@@ -2,6 +2,8 @@
 
 #include "engine/FolderFileSystem.h"
 
+#include "engine/FolderShareCheck.h"
+
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
@@ -90,6 +92,50 @@ TEST(FolderFileSystem, AFolderOnThisComputerIsFoundInTheMountTable)
     EXPECT_FALSE(system.type.isEmpty());
     EXPECT_TRUE(folder.path().startsWith(system.mountPoint)) << system.mountPoint.toStdString();
     EXPECT_NE(system.reach, LockReach::StaysHere) << system.type.toStdString() << ": " << system.why.toStdString();
+}
+
+// What the checks print of a folder's file system: a problem where its locks stay here, and for a
+// network share what this computer cannot see of the others.
+TEST(FolderFileSystem, TheChecksSayWhatTheyCanAndCannotSeeOfAShare)
+{
+    using Kind = FolderShareCheck::Finding::Kind;
+    struct Case
+    {
+        const char* what;
+        const char* line;
+        QList<Kind> kinds;
+    };
+    const Case cases[] = {
+        {"local disk", "29 1 254:1 / / rw,relatime shared:1 - ext4 /dev/vda1 rw", {Kind::Ok}},
+        {"sshfs",
+         "120 29 0:52 / /mnt/office rw shared:66 - fuse.sshfs me@127.0.0.1:/srv/office rw,user_id=0",
+         {Kind::Problem}},
+        {"NFSv4",
+         "140 29 0:61 / /srv/office rw shared:71 - nfs4 filer:/office rw,vers=4.2,local_lock=none",
+         {Kind::Ok, Kind::Note}},
+        {"NFSv3 nolock",
+         "141 29 0:62 / /srv/office rw shared:72 - nfs filer:/office rw,vers=3,nolock",
+         {Kind::Problem, Kind::Note}},
+        {"SMB with cache=loose",
+         "150 29 0:63 / /srv/office rw shared:73 - cifs //filer/office rw,cache=loose",
+         {Kind::Ok, Kind::Note, Kind::Note}},
+        {"unknown", "160 29 0:64 / /srv/office rw shared:74 - 9p office rw,trans=virtio", {Kind::Note}},
+    };
+    for (const Case& c : cases) {
+        const std::optional<MountEntry> mount = FolderFileSystem::parse(QString::fromLatin1(c.line));
+        ASSERT_TRUE(mount) << c.what;
+        const QList<FolderShareCheck::Finding> found = FolderShareCheck::ofFileSystem(FolderFileSystem::of(*mount));
+        QList<Kind> kinds;
+        for (const FolderShareCheck::Finding& finding : found) {
+            kinds << finding.kind;
+        }
+        EXPECT_EQ(kinds, c.kinds) << c.what;
+        ASSERT_FALSE(found.isEmpty()) << c.what;
+        EXPECT_TRUE(found.first().text.startsWith(QStringLiteral("file system ") + mount->type)) << c.what;
+        if (c.kinds.size() > 1) {
+            EXPECT_TRUE(found.last().text.contains("cannot see how the other computers mount")) << c.what;
+        }
+    }
 }
 
 } // namespace
