@@ -127,4 +127,39 @@ void replace(const QString& path, const QByteArray& contents)
     }
 }
 
+namespace {
+
+struct flock wholeFile(short type)
+{
+    struct flock lock
+    {};
+    lock.l_type = type;
+    lock.l_whence = SEEK_SET;
+    return lock;
+}
+
+} // namespace
+
+bool lockWholeFile(int fd, int command, short type)
+{
+    struct flock lock = wholeFile(type);
+    return ::fcntl(fd, command, &lock) == 0;
+}
+
+bool lockedElsewhere(int fd)
+{
+    struct flock probe = wholeFile(F_WRLCK);
+    return ::fcntl(fd, F_OFD_GETLK, &probe) == 0 && probe.l_type != F_UNLCK;
+}
+
+bool isNamedBy(int fd, const QString& path)
+{
+    struct stat opened
+    {};
+    struct stat named
+    {};
+    return ::fstat(fd, &opened) == 0 && ::lstat(QFile::encodeName(path).constData(), &named) == 0 &&
+           opened.st_dev == named.st_dev && opened.st_ino == named.st_ino;
+}
+
 } // namespace tarnbeck::FolderFiles

@@ -30,6 +30,16 @@ int createNew(const QString& path);
 // or the new one. Throws when it cannot be written or `path` is a symbolic link.
 void replace(const QString& path, const QByteArray& contents);
 
+// Locks the whole file that `fd` is open on for that open file description: `command` is
+// F_OFD_SETLK or F_OFD_SETLKW, `type` F_RDLCK or F_WRLCK. False with errno set when not taken.
+bool lockWholeFile(int fd, int command, short type);
+
+// Whether any other open file description, in this process or another, holds a lock on the file.
+bool lockedElsewhere(int fd);
+
+// Whether `fd` is still open on the file that `path` names (the same device and inode).
+bool isNamedBy(int fd, const QString& path);
+
 } // namespace FolderFiles
 
 } // namespace tarnbeck

@@ -25,15 +25,6 @@ const QString Suffix = QStringLiteral(".presence");
 // A file nobody has rewritten for this long is a left-over of a program that was killed.
 constexpr qint64 LeftOverAfterSeconds = 3600;
 
-struct flock wholeFile(short type)
-{
-    struct flock lock
-    {};
-    lock.l_type = type;
-    lock.l_whence = SEEK_SET;
-    return lock;
-}
-
 QString userName()
 {
     const passwd* entry = ::getpwuid(::geteuid());
@@ -68,17 +59,12 @@ std::optional<PresentProgram> readPresence(const QString& path)
     {};
     char buffer[1024];
     const ssize_t size = ::fstat(fd, &info) == 0 && S_ISREG(info.st_mode) ? ::pread(fd, buffer, sizeof buffer, 0) : -1;
-    struct flock probe = wholeFile(F_WRLCK);
-    const bool locked = ::fcntl(fd, F_OFD_GETLK, &probe) == 0 && probe.l_type != F_UNLCK;
+    const bool locked = FolderFiles::lockedElsewhere(fd);
     // A program that ends removes its file and then lets its lock go: a file found unlocked that
     // is no longer in the folder was not left by a program that still runs.
     struct stat after
     {};
-    struct stat named
-    {};
-    const bool removed = ::fstat(fd, &after) != 0 || after.st_nlink == 0 ||
-                         ::lstat(QFile::encodeName(path).constData(), &named) != 0 || named.st_ino != after.st_ino ||
-                         named.st_dev != after.st_dev;
+    const bool removed = ::fstat(fd, &after) != 0 || after.st_nlink == 0 || !FolderFiles::isNamedBy(fd, path);
     ::close(fd);
     if (size < 0 || (!locked && removed)) {
         return std::nullopt;
@@ -131,14 +117,8 @@ OfficePresence::~OfficePresence()
     if (m_fd < 0) {
         return;
     }
-    struct stat opened
-    {};
-    struct stat named
-    {};
-    const QByteArray path = QFile::encodeName(m_path);
-    if (::fstat(m_fd, &opened) == 0 && ::lstat(path.constData(), &named) == 0 && opened.st_ino == named.st_ino &&
-        opened.st_dev == named.st_dev) {
-        ::unlink(path.constData()); // while the lock still holds, so nobody sees it unlocked
+    if (FolderFiles::isNamedBy(m_fd, m_path)) {
+        ::unlink(QFile::encodeName(m_path).constData()); // while the lock still holds, so nobody sees it unlocked
     }
     ::close(m_fd);
 }
@@ -155,8 +135,8 @@ void OfficePresence::makeFile()
     if (fd < 0) {
         return; // a person who may not make files here changes nothing, so there is nothing to watch for
     }
-    struct flock lock = wholeFile(F_WRLCK);
-    if (::fcntl(fd, F_OFD_SETLK, &lock) != 0 || ::rename(workName.constData(), QFile::encodeName(m_path)) != 0) {
+    if (!FolderFiles::lockWholeFile(fd, F_OFD_SETLK, F_WRLCK) ||
+        ::rename(workName.constData(), QFile::encodeName(m_path)) != 0) {
         ::unlink(workName.constData());
         ::close(fd);
         return;

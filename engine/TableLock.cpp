@@ -16,27 +16,6 @@ namespace tarnbeck {
 
 namespace {
 
-struct flock wholeFile(short type)
-{
-    struct flock lock
-    {};
-    lock.l_type = type;
-    lock.l_whence = SEEK_SET;
-    lock.l_start = 0;
-    lock.l_len = 0;
-    return lock;
-}
-
-bool sameFile(int fd, const QByteArray& path)
-{
-    struct stat opened
-    {};
-    struct stat named
-    {};
-    return ::fstat(fd, &opened) == 0 && ::lstat(path.constData(), &named) == 0 && opened.st_dev == named.st_dev &&
-           opened.st_ino == named.st_ino;
-}
-
 QString errorText(int error)
 {
     return QString::fromLocal8Bit(std::strerror(error));
@@ -65,7 +44,6 @@ int openOrCreate(const QString& path)
 
 TableLock::TableLock(QString lockPath) : m_path(std::move(lockPath))
 {
-    const QByteArray path = QFile::encodeName(m_path);
     const QString fileName = QFileInfo(m_path).fileName();
     // A closing holder may unlink the file between our open and our lock; then the lock is on a
     // file nobody else can find, so open the path again until the locked file is the named one.
@@ -88,8 +66,7 @@ TableLock::TableLock(QString lockPath) : m_path(std::move(lockPath))
                                              "cannot use).")
                                   .arg(fileName, errorText(error)));
         }
-        struct flock lock = wholeFile(F_RDLCK);
-        if (::fcntl(fd, F_OFD_SETLKW, &lock) != 0) {
+        if (!FolderFiles::lockWholeFile(fd, F_OFD_SETLKW, F_RDLCK)) {
             const int error = errno;
             ::close(fd);
             if (error == EINTR) {
@@ -97,7 +74,7 @@ TableLock::TableLock(QString lockPath) : m_path(std::move(lockPath))
             }
             throw EngineError(QStringLiteral("Cannot lock the file \"%1\": %2").arg(m_path, errorText(error)));
         }
-        if (sameFile(fd, path)) {
+        if (FolderFiles::isNamedBy(fd, m_path)) {
             m_fd = fd;
             return;
         }
@@ -120,13 +97,13 @@ TableLock::~TableLock()
     }
     const QByteArray path = QFile::encodeName(m_path);
     const int writable = ::open(path.constData(), O_RDWR | O_NOFOLLOW | O_CLOEXEC);
-    const bool same = writable >= 0 && sameFile(m_fd, path);
+    const bool same = writable >= 0 && FolderFiles::isNamedBy(m_fd, m_path);
     ::close(m_fd);
     if (writable < 0) {
         return;
     }
-    struct flock exclusive = wholeFile(F_WRLCK);
-    if (same && ::fcntl(writable, F_OFD_SETLK, &exclusive) == 0 && sameFile(writable, path)) {
+    if (same && FolderFiles::lockWholeFile(writable, F_OFD_SETLK, F_WRLCK) &&
+        FolderFiles::isNamedBy(writable, m_path)) {
         ::unlink(path.constData());
     }
     ::close(writable);
@@ -138,8 +115,7 @@ bool TableLock::isHeld(const QString& lockPath)
     if (fd < 0) {
         return errno != ENOENT;
     }
-    struct flock probe = wholeFile(F_WRLCK);
-    const bool held = ::fcntl(fd, F_OFD_GETLK, &probe) == 0 && probe.l_type != F_UNLCK;
+    const bool held = FolderFiles::lockedElsewhere(fd);
     ::close(fd);
     return held;
 }
