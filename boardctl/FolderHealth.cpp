@@ -11,7 +11,6 @@
 #include "shared/StatusChangeProfile.h"
 
 #include <QFileInfo>
-#include <SQLiteCpp/SQLiteCpp.h>
 
 namespace tarnbeck::ctl {
 
@@ -62,8 +61,7 @@ std::optional<int> checkTable(Database& database, const QString& name, Findings&
     try {
         Table table(database, name);
         table.open();
-        const QString verdict =
-            QString::fromStdString(table.file().connection().execAndGet("PRAGMA quick_check").getString());
+        const QString verdict = table.file().integrityCheck();
         if (verdict != QLatin1String("ok")) {
             findings.problem(name + QStringLiteral(": damaged (") + verdict + QLatin1Char(')'));
             return std::nullopt;

@@ -1,4 +1,6 @@
+#include "boardsetup/ServerSetup.h"
 #include "boardsetup/SetupCommands.h"
+#include "engine/ServerOffice.h"
 #include "shared/ProgramCommandLine.h"
 
 #include <QCommandLineParser>
@@ -57,6 +59,14 @@ int main(int argc, char* argv[])
     const QCommandLineOption check(QStringLiteral("check"),
                                    QStringLiteral("Create nothing: list what in FOLDER you could not read or write."));
     parser.addOption(check);
+    const QCommandLineOption server(QStringLiteral("server"),
+                                    QStringLiteral("Keep the new office's tables in the empty PostgreSQL database that "
+                                                   "the libpq connection string CONNINFO names (without a password: "
+                                                   "that belongs in each person's ~/.pgpass); the folder keeps a file "
+                                                   "naming it. --group names the database role whose members may use "
+                                                   "the board (default: tarnbeck_board)."),
+                                    QStringLiteral("CONNINFO"));
+    parser.addOption(server);
     if (const std::optional<int> ended = commandLine.read(argc, argv, 1)) {
         return *ended;
     }
@@ -76,7 +86,12 @@ int main(int argc, char* argv[])
     QTextStream err(stderr);
     const setup::Streams streams{out, err};
     if (parser.isSet(check)) {
-        return setup::checkOffice(folder, streams);
+        return ServerOffice::isNamedIn(folder) ? setup::checkServerOffice(folder, streams)
+                                               : setup::checkOffice(folder, streams);
+    }
+    if (parser.isSet(server)) {
+        const QString role = parser.value(group).isEmpty() ? QStringLiteral("tarnbeck_board") : parser.value(group);
+        return setup::makeServerOffice(parser.value(server), folder, role, parser.isSet(sample), streams);
     }
     if (parser.isSet(launchers)) {
         return parser.isSet(remove) ? setup::removeLaunchers(folder, streams)

@@ -265,7 +265,7 @@ private:
                     {value.isNull() ? QVariant(QString()) : value}};
         }
         if (value.isNull()) {
-            return {QStringLiteral("0"), {}}; // an ordering against nothing lets no row through
+            return {QStringLiteral("1 = 0"), {}}; // an ordering against nothing lets no row through
         }
         return {QStringLiteral("%1 %2 ?").arg(name, op), {value}};
     }

@@ -38,7 +38,7 @@ QString CursorSql::countUpTo(const QString& where) const
     if (!where.isEmpty()) {
         sql += QLatin1String(" WHERE ") + where;
     }
-    return sql + QLatin1String(" LIMIT ?)");
+    return sql + QLatin1String(" LIMIT ?) AS seen");
 }
 
 SqlText::Fragment CursorSql::where(const SqlText::Fragment& extra) const
@@ -75,7 +75,8 @@ SqlText::Fragment CursorSql::after(const Position& position) const
     }
     // The plain range on the key lets the index seek; the row value breaks ties by row number.
     const QVariant key = position.key.toParameter();
-    return {QStringLiteral("(%1 >= ? AND (%1, rowid) > (?, ?))").arg(SqlText::orderExpression(field)),
+    return {QStringLiteral("(%1 >= %2 AND (%1, rowid) > (%2, ?))")
+                .arg(SqlText::orderExpression(field), SqlText::orderValue(field)),
             {key, key, position.id}};
 }
 
@@ -90,9 +91,9 @@ SqlText::Fragment CursorSql::before(const Position& position) const
         return {QStringLiteral("(%1 IS NULL AND rowid < ?)").arg(name), {position.id}};
     }
     const QVariant key = position.key.toParameter();
-    return {
-        QStringLiteral("((%1 <= ? AND (%1, rowid) < (?, ?)) OR %2 IS NULL)").arg(SqlText::orderExpression(field), name),
-        {key, key, position.id}};
+    return {QStringLiteral("((%1 <= %3 AND (%1, rowid) < (%3, ?)) OR %2 IS NULL)")
+                .arg(SqlText::orderExpression(field), name, SqlText::orderValue(field)),
+            {key, key, position.id}};
 }
 
 } // namespace tarnbeck

@@ -4,6 +4,8 @@
 #include "engine/FileNames.h"
 #include "engine/FolderFiles.h"
 #include "engine/IndexFile.h"
+#include "engine/ServerOffice.h"
+#include "engine/ServerTableFile.h"
 #include "engine/SqlText.h"
 #include "engine/TableFile.h"
 #include "engine/TableLock.h"
@@ -105,6 +107,10 @@ void Database::createTable(const TableDefinition& definition)
     if (!m_connected) {
         connect();
     }
+    if (const std::optional<ServerOffice> server = ServerOffice::of(m_folder)) {
+        server->createTable(definition);
+        return;
+    }
     if (fileExists(definition.fileName)) {
         throw EngineError(QStringLiteral("The table \"%1\" already exists in the folder \"%2\"; it was left as it is.")
                               .arg(definition.fileName, m_folder),
@@ -158,6 +164,9 @@ void Database::addIndex(const QString& tableFileName, const QString& indexFileNa
 
 bool Database::isTableOpenAnywhere(const QString& tableFileName) const
 {
+    if (const std::optional<ServerOffice> server = ServerOffice::of(m_folder)) {
+        return ServerTableFile::isOpenAnywhere(*server, tableFileName);
+    }
     return TableLock::isHeld(pathOf(FileNames::withExtension(tableFileName, QStringLiteral("net"))));
 }
 

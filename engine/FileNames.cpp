@@ -1,5 +1,8 @@
 #include "engine/FileNames.h"
 
+#include "engine/EngineError.h"
+#include "engine/ServerOffice.h"
+
 #include <QDir>
 #include <QFileInfo>
 
@@ -23,7 +26,19 @@ QString resolve(const QString& folder, const QString& name)
 
 bool exists(const QString& folder, const QString& name)
 {
-    return QFileInfo::exists(resolve(folder, name));
+    if (QFileInfo::exists(resolve(folder, name))) {
+        return true;
+    }
+    // The tables and named indexes of an office kept by a database server count as its files.
+    if (!ServerOffice::isNamedIn(folder)) {
+        return false;
+    }
+    try {
+        const std::optional<ServerOffice> server = ServerOffice::of(folder);
+        return server && server->holds(name);
+    } catch (const EngineError&) {
+        return false; // the programs learn why when they open a table
+    }
 }
 
 QString withExtension(const QString& name, const QString& extension)

@@ -3,13 +3,13 @@
 #include "engine/EngineError.h"
 #include "engine/FileNames.h"
 #include "engine/FolderFiles.h"
+#include "engine/ServerOffice.h"
 #include "engine/SqlText.h"
 #include "engine/TableFile.h"
 #include "engine/WriteTransaction.h"
 
 #include <QFile>
 #include <QFileInfo>
-#include <SQLiteCpp/SQLiteCpp.h>
 
 namespace tarnbeck::IndexFile {
 
@@ -31,30 +31,27 @@ QString folderOf(const TableFile& table)
 
 void writeFile(const TableFile& table, const QString& indexFileName, const FieldDef& field)
 {
+    if (const std::optional<ServerOffice> server = ServerOffice::of(folderOf(table))) {
+        server->recordIndex({indexFileName, table.fileName(), field.name});
+        return;
+    }
     const QByteArray text = header + "\ntable=" + table.fileName().toUtf8() + "\nfield=" + field.name.toUtf8() + "\n";
     FolderFiles::replace(FileNames::resolve(folderOf(table), indexFileName), text);
-}
-
-bool existsInside(TableFile& table, const QString& indexFileName)
-{
-    bool found = false;
-    table.withStatement(QStringLiteral("SELECT 1 FROM sqlite_master WHERE type = 'index' AND name = ?"),
-                        {insideName(indexFileName)},
-                        [&](SQLite::Statement& statement) { found = statement.executeStep(); });
-    return found;
-}
-
-void createInside(TableFile& table, const QString& indexFileName, const FieldDef& field)
-{
-    table.execute(QStringLiteral("CREATE INDEX IF NOT EXISTS %1 ON %2 (%3)")
-                      .arg(SqlText::identifier(insideName(indexFileName)),
-                           SqlText::identifier(table.schema()->tableName()), SqlText::orderExpression(field)));
 }
 
 } // namespace
 
 Descriptor read(const QString& folder, const QString& indexFileName)
 {
+    if (const std::optional<ServerOffice> server = ServerOffice::of(folder)) {
+        const std::optional<ServerOffice::CatalogIndex> index = server->index(indexFileName);
+        if (!index) {
+            throw EngineError(QStringLiteral("The index \"%1\" does not exist in the database of the office \"%2\".")
+                                  .arg(indexFileName, folder),
+                              EngineError::Kind::MissingFile);
+        }
+        return {index->table, index->field};
+    }
     QFile file(FileNames::resolve(folder, indexFileName));
     if (!file.exists()) {
         throw EngineError(
@@ -83,11 +80,11 @@ Descriptor read(const QString& folder, const QString& indexFileName)
 
 void ensureInside(TableFile& table, const QString& indexFileName, const FieldDef& field)
 {
-    if (table.isReadOnly() || existsInside(table, indexFileName)) {
+    if (table.isReadOnly() || table.hasIndex(insideName(indexFileName))) {
         return;
     }
     WriteTransaction transaction(table);
-    createInside(table, indexFileName, field);
+    table.createIndex(insideName(indexFileName), field);
     transaction.commit();
 }
 
@@ -95,7 +92,7 @@ void add(TableFile& table, const QString& indexFileName, const FieldDef& field)
 {
     table.requireWritable();
     WriteTransaction transaction(table);
-    createInside(table, indexFileName, field);
+    table.createIndex(insideName(indexFileName), field);
     transaction.commit();
     writeFile(table, indexFileName, field);
 }
@@ -104,8 +101,8 @@ void rebuild(TableFile& table, const QString& indexFileName, const FieldDef& fie
 {
     table.requireWritable();
     WriteTransaction transaction(table);
-    table.execute(QStringLiteral("DROP INDEX IF EXISTS %1").arg(SqlText::identifier(insideName(indexFileName))));
-    createInside(table, indexFileName, field);
+    table.dropIndex(insideName(indexFileName));
+    table.createIndex(insideName(indexFileName), field);
     transaction.commit();
     writeFile(table, indexFileName, field);
 }

@@ -5,7 +5,6 @@
 #include "engine/TableFile.h"
 #include "engine/WriteTransaction.h"
 
-#include <SQLiteCpp/SQLiteCpp.h>
 #include <utility>
 
 namespace tarnbeck {
@@ -54,12 +53,12 @@ std::optional<qint64> Query::maxWhereEquals(const QString& resultField, const QS
                             ? QStringLiteral("SELECT %1 AS Column1 FROM %2 WHERE %3 ORDER BY %1 DESC LIMIT 1")
                             : QStringLiteral("SELECT max(%1) AS Column1 FROM %2 WHERE %3");
     std::optional<qint64> column1;
-    table.withStatement(sql.arg(SqlText::identifier(result.name), SqlText::identifier(schema.tableName()), where.sql),
-                        where.params, [&](SQLite::Statement& statement) {
-                            if (statement.executeStep() && !statement.getColumn(0).isNull()) {
-                                column1 = statement.getColumn(0).getInt64();
-                            }
-                        });
+    table.withRows(sql.arg(SqlText::identifier(result.name), SqlText::identifier(schema.tableName()), where.sql),
+                   where.params, [&](TableRows& rows) {
+                       if (rows.next() && !rows.value(0).isNull()) {
+                           column1 = rows.value(0).toLongLong();
+                       }
+                   });
     return column1;
 }
 
@@ -70,13 +69,13 @@ std::optional<Record> Query::rowWhereEquals(const QString& field, const QVariant
     const FieldDef& key = schema->field(schema->require(field));
     const SqlText::Fragment where = SqlText::equals(key, toStorage(key, value));
     std::optional<Record> row;
-    table.withStatement(SqlText::selectAll(*schema) + QLatin1String(" WHERE ") + where.sql +
-                            QLatin1String(" ORDER BY rowid LIMIT 1"),
-                        where.params, [&](SQLite::Statement& statement) {
-                            if (statement.executeStep()) {
-                                row = readRecord(statement, schema);
-                            }
-                        });
+    table.withRows(SqlText::selectAll(*schema) + QLatin1String(" WHERE ") + where.sql +
+                       QLatin1String(" ORDER BY rowid LIMIT 1"),
+                   where.params, [&](TableRows& rows) {
+                       if (rows.next()) {
+                           row = readRecord(rows, schema);
+                       }
+                   });
     return row;
 }
 

@@ -14,6 +14,11 @@ QString orderExpression(const FieldDef& field)
     return isTextual(field.type) ? identifier(field.name) + QLatin1String(" COLLATE NOCASE") : identifier(field.name);
 }
 
+QString orderValue(const FieldDef& field)
+{
+    return isTextual(field.type) ? QStringLiteral("? COLLATE NOCASE") : QStringLiteral("?");
+}
+
 QString selectAll(const TableSchema& schema)
 {
     QString sql = QStringLiteral("SELECT rowid");
@@ -40,8 +45,9 @@ Fragment equals(const FieldDef& field, const QVariant& storedValue)
     if (!isTextual(field.type)) {
         return {identifier(field.name) + QLatin1String(" = ?"), {storedValue}};
     }
-    return {QStringLiteral("(%1 = ? AND %2 = ?)").arg(orderExpression(field), identifier(field.name)),
-            {storedValue, storedValue}};
+    return {
+        QStringLiteral("(%1 = %2 AND %3 = ?)").arg(orderExpression(field), orderValue(field), identifier(field.name)),
+        {storedValue, storedValue}};
 }
 
 } // namespace tarnbeck::SqlText

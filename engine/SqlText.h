@@ -21,6 +21,9 @@ QString identifier(const QString& name);
 // The expression that orders a field in its index: text ignoring case, everything else as stored.
 QString orderExpression(const FieldDef& field);
 
+// A bound value compared with orderExpression(field): text ignoring case too.
+QString orderValue(const FieldDef& field);
+
 // The rows whose field equals a stored value exactly (text with case); an empty value matches
 // the empty field. Text goes through a case-ignoring index when the table has one.
 Fragment equals(const FieldDef& field, const QVariant& storedValue);

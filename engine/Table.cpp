@@ -7,7 +7,6 @@
 #include "engine/TableFile.h"
 #include "engine/WriteTransaction.h"
 
-#include <SQLiteCpp/SQLiteCpp.h>
 #include <algorithm>
 #include <utility>
 
@@ -125,9 +124,9 @@ void Table::close()
     m_filtered = false;
 }
 
-void Table::run(const QString& sql, const QVariantList& params, const std::function<void(SQLite::Statement&)>& work)
+void Table::run(const QString& sql, const QVariantList& params, const std::function<void(TableRows&)>& work)
 {
-    m_file->withStatement(sql, params, work);
+    m_file->withRows(sql, params, work);
 }
 
 template <typename Work> void Table::withOpenFile(Work work)
@@ -169,9 +168,9 @@ qint64 Table::highestRecordId()
     requireOpen();
     qint64 highest = 0;
     run(QStringLiteral("SELECT max(rowid) FROM ") + SqlText::identifier(m_schema->tableName()), {},
-        [&](SQLite::Statement& statement) {
-            if (statement.executeStep() && !statement.getColumn(0).isNull()) {
-                highest = statement.getColumn(0).getInt64();
+        [&](TableRows& rows) {
+            if (rows.next() && !rows.value(0).isNull()) {
+                highest = rows.value(0).toLongLong();
             }
         });
     return highest;
@@ -218,12 +217,11 @@ std::optional<Record> Table::fetchOne(const SqlText::Fragment& extra, bool desce
 {
     const SqlText::Fragment where = applyFilter ? m_sql.where(extra) : extra;
     std::optional<Record> found;
-    run(m_sql.select(where.sql, descending) + QLatin1String(" LIMIT 1"), where.params,
-        [&](SQLite::Statement& statement) {
-            if (statement.executeStep()) {
-                found = readRecord(statement, m_schema, m_sql.orderField());
-            }
-        });
+    run(m_sql.select(where.sql, descending) + QLatin1String(" LIMIT 1"), where.params, [&](TableRows& rows) {
+        if (rows.next()) {
+            found = readRecord(rows, m_schema, m_sql.orderField());
+        }
+    });
     return found;
 }
 
@@ -486,9 +484,9 @@ int Table::recordCount()
     requireOpen();
     const SqlText::Fragment where = m_sql.where({});
     int count = 0;
-    run(m_sql.count(where.sql), where.params, [&](SQLite::Statement& statement) {
-        if (statement.executeStep()) {
-            count = statement.getColumn(0).getInt();
+    run(m_sql.count(where.sql), where.params, [&](TableRows& rows) {
+        if (rows.next()) {
+            count = int(rows.value(0).toLongLong());
         }
     });
     return count;
@@ -499,9 +497,9 @@ bool Table::hasMoreRowsThan(int count)
     requireOpen();
     const SqlText::Fragment where = m_sql.where({});
     int seen = 0;
-    run(m_sql.countUpTo(where.sql), where.params + QVariantList{count + 1}, [&](SQLite::Statement& statement) {
-        if (statement.executeStep()) {
-            seen = statement.getColumn(0).getInt();
+    run(m_sql.countUpTo(where.sql), where.params + QVariantList{count + 1}, [&](TableRows& rows) {
+        if (rows.next()) {
+            seen = int(rows.value(0).toLongLong());
         }
     });
     return seen > count;
@@ -517,9 +515,9 @@ std::vector<Record> Table::readAll()
     requireOpen();
     const SqlText::Fragment where = m_sql.where({});
     std::vector<Record> rows;
-    run(m_sql.select(where.sql, false), where.params, [&](SQLite::Statement& statement) {
-        while (statement.executeStep()) {
-            rows.push_back(readRecord(statement, m_schema)); // rows for showing: the cursor never stands on them
+    run(m_sql.select(where.sql, false), where.params, [&](TableRows& found) {
+        while (found.next()) {
+            rows.push_back(readRecord(found, m_schema)); // rows for showing: the cursor never stands on them
         }
     });
     return rows;
@@ -535,10 +533,9 @@ std::vector<Record> Table::readPage(const SqlText::Fragment& extra, bool descend
     rows.reserve(std::size_t(count));
     const SqlText::Fragment where = m_sql.where(extra);
     run(m_sql.select(where.sql, descending) + QLatin1String(" LIMIT ? OFFSET ?"),
-        where.params + QVariantList{count, std::max(offset, 0)}, [&](SQLite::Statement& statement) {
-            while (statement.executeStep()) {
-                rows.push_back(
-                    readRecord(statement, m_schema, m_sql.orderField())); // keeps its place for the next page
+        where.params + QVariantList{count, std::max(offset, 0)}, [&](TableRows& found) {
+            while (found.next()) {
+                rows.push_back(readRecord(found, m_schema, m_sql.orderField())); // keeps its place for the next page
             }
         });
     return rows;

@@ -5,6 +5,7 @@
 #include "engine/EditBuffer.h"
 #include "engine/Record.h"
 #include "engine/SqlText.h"
+#include "engine/TableRows.h"
 
 #include <QString>
 #include <QVariant>
@@ -12,10 +13,6 @@
 #include <memory>
 #include <optional>
 #include <vector>
-
-namespace SQLite {
-class Statement;
-}
 
 namespace tarnbeck {
 
@@ -150,7 +147,7 @@ private:
     bool moveTo(const SqlText::Fragment& extra, bool descending);
     void becomeCurrent(std::optional<Record> record);
     std::vector<Record> readPage(const SqlText::Fragment& extra, bool descending, int count, int offset);
-    void run(const QString& sql, const QVariantList& params, const std::function<void(SQLite::Statement&)>& work);
+    void run(const QString& sql, const QVariantList& params, const std::function<void(TableRows&)>& work);
     template <typename Work> void withOpenFile(Work work);
 
     Database& m_database;

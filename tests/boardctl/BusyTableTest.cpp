@@ -32,7 +32,7 @@ silent
 set $rsi = 0
 continue
 end
-break tarnbeck::TableFile::loadSchema
+break tarnbeck::FolderTableFile::loadSchema
 run
 echo ready\n
 shell read line

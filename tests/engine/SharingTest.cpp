@@ -19,9 +19,11 @@ using tarnbeck::test::Worker;
 
 namespace {
 
-TEST(Sharing, WhetherATableIsOpenIsAnsweredByTheLockAlone)
+class SharingTest : public tarnbeck::test::OfficeTest
+{};
+
+TEST_P(SharingTest, WhetherATableIsOpenIsAnsweredByTheLockAlone)
 {
-    TempOffice office;
     Database database(office.folder());
     EXPECT_FALSE(database.isTableOpenAnywhere(InOutTable));
 
@@ -40,7 +42,9 @@ TEST(Sharing, WhetherATableIsOpenIsAnsweredByTheLockAlone)
     EXPECT_TRUE(database.isTableOpenAnywhere(InOutTable)) << "the second holder still has it";
 
     second.kill();
-    EXPECT_TRUE(QFile::exists(office.path(QStringLiteral("InOut.net")))) << "a killed holder leaves its file";
+    if (!onServer()) {
+        EXPECT_TRUE(QFile::exists(office.path(QStringLiteral("InOut.net")))) << "a killed holder leaves its file";
+    }
     EXPECT_FALSE(database.isTableOpenAnywhere(InOutTable)) << "a stale file blocks nobody";
     EXPECT_FALSE(database.isTableOpenAnywhere(EventLogTable));
 
@@ -54,9 +58,8 @@ TEST(Sharing, WhetherATableIsOpenIsAnsweredByTheLockAlone)
         << "the last holder to close removes the file";
 }
 
-TEST(Sharing, AnotherProcessPostIsSeenAtTheNextRefresh)
+TEST_P(SharingTest, AnotherProcessPostIsSeenAtTheNextRefresh)
 {
-    TempOffice office;
     office.addPerson(QStringLiteral("Anna"));
     Database database(office.folder());
     Table roster(database, InOutTable);
@@ -72,6 +75,8 @@ TEST(Sharing, AnotherProcessPostIsSeenAtTheNextRefresh)
     EXPECT_EQ(roster.text(field::Situation), "Vacation");
     EXPECT_FALSE(roster.refresh());
 }
+
+INSTANTIATE_TEST_SUITE_P(Homes, SharingTest, tarnbeck::test::bothHomes, tarnbeck::test::homeName);
 
 } // namespace
 

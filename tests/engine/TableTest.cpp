@@ -25,14 +25,13 @@ QStringList namesInOrder(Table& table)
     return names;
 }
 
-class TableTest : public ::testing::Test
+class TableTest : public tarnbeck::test::OfficeTest
 {
 protected:
-    TempOffice office;
     Database database{office.folder()};
 };
 
-TEST_F(TableTest, RosterFollowsTheNameIndexBothWaysAndLocatesWholeValuesWithCase)
+TEST_P(TableTest, RosterFollowsTheNameIndexBothWaysAndLocatesWholeValuesWithCase)
 {
     for (const char* name : {"charlie", "Alice", "bob", "Bob", "Dora"}) {
         office.addPerson(QString::fromUtf8(name));
@@ -60,7 +59,7 @@ TEST_F(TableTest, RosterFollowsTheNameIndexBothWaysAndLocatesWholeValuesWithCase
     EXPECT_EQ(namesInOrder(stored), (QStringList{"charlie", "Alice", "bob", "Bob", "Dora"}));
 }
 
-TEST_F(TableTest, PostWritesOnlyTheFieldsThatTheHandleChanged)
+TEST_P(TableTest, PostWritesOnlyTheFieldsThatTheHandleChanged)
 {
     office.addPerson(QStringLiteral("Alice"));
     Database otherProgram(office.folder());
@@ -82,7 +81,7 @@ TEST_F(TableTest, PostWritesOnlyTheFieldsThatTheHandleChanged)
     EXPECT_EQ(second.text(field::Situation), "Lunch") << "a post reads the whole row back";
 }
 
-TEST_F(TableTest, TextIsCutToItsWidthInCharactersNeverSplittingOne)
+TEST_P(TableTest, TextIsCutToItsWidthInCharactersNeverSplittingOne)
 {
     struct Case
     {
@@ -103,8 +102,12 @@ TEST_F(TableTest, TextIsCutToItsWidthInCharactersNeverSplittingOne)
         {EventLogTable, field::Job_Site, hundred, hundred.left(35)},
         {ChoicesTable, field::EventName, QStringLiteral("Working From Home"), QStringLiteral("Working From Hom")},
     };
-    QFile::remove(office.path(ChoicesTable));
-    database.createTable(choicesDefinition());
+    if (onServer()) {
+        Query(database, ChoicesTable).deleteAll();
+    } else {
+        QFile::remove(office.path(ChoicesTable));
+        database.createTable(choicesDefinition());
+    }
     for (const Case& c : cases) {
         SCOPED_TRACE((c.table + " " + c.field).toStdString());
         Table table(database, c.table);
@@ -120,7 +123,7 @@ TEST_F(TableTest, TextIsCutToItsWidthInCharactersNeverSplittingOne)
     }
 }
 
-TEST_F(TableTest, RecordNumbersGrowAndAreNeverReused)
+TEST_P(TableTest, RecordNumbersGrowAndAreNeverReused)
 {
     Table log(database, EventLogTable);
     log.open();
@@ -146,7 +149,7 @@ TEST_F(TableTest, RecordNumbersGrowAndAreNeverReused)
     EXPECT_GT(log.value(field::TheRecNo).toLongLong(), highest);
 }
 
-TEST_F(TableTest, AppendEditCancelAndDeleteMoveTheCursorSensibly)
+TEST_P(TableTest, AppendEditCancelAndDeleteMoveTheCursorSensibly)
 {
     for (const char* name : {"Anna", "Ben", "Cleo"}) {
         office.addPerson(QString::fromUtf8(name));
@@ -171,7 +174,7 @@ TEST_F(TableTest, AppendEditCancelAndDeleteMoveTheCursorSensibly)
     EXPECT_THROW(roster.setValue(field::Situation, QStringLiteral("x")), EngineError);
 }
 
-TEST_F(TableTest, GuardCancelsAnAppendBeforeItStarts)
+TEST_P(TableTest, GuardCancelsAnAppendBeforeItStarts)
 {
     Table choices(database, ChoicesTable);
     int asked = 0;
@@ -186,8 +189,11 @@ TEST_F(TableTest, GuardCancelsAnAppendBeforeItStarts)
     EXPECT_EQ(choices.recordCount(), 9);
 }
 
-TEST_F(TableTest, IndexFilesCanBeAddedAndRebuiltAndTheirOrderIsReal)
+TEST_P(TableTest, IndexFilesCanBeAddedAndRebuiltAndTheirOrderIsReal)
 {
+    if (onServer()) {
+        GTEST_SKIP() << "about the table files themselves";
+    }
     const QDateTime morning(QDate(2026, 12, 9), QTime(9, 0));
     office.addAbsence(QStringLiteral("Cleo"), QStringLiteral("Lunch"), morning, morning.addSecs(3600));
     office.addAbsence(QStringLiteral("Anna"), QStringLiteral("Lunch"), morning.addSecs(60), morning.addSecs(600));
@@ -218,8 +224,11 @@ TEST_F(TableTest, IndexFilesCanBeAddedAndRebuiltAndTheirOrderIsReal)
     EXPECT_NE(plan.find("ix_inidx_ind"), std::string::npos) << plan;
 }
 
-TEST_F(TableTest, FileNamesAreMatchedWithoutRegardToCase)
+TEST_P(TableTest, FileNamesAreMatchedWithoutRegardToCase)
 {
+    if (onServer()) {
+        GTEST_SKIP() << "about the table files themselves";
+    }
     office.addPerson(QStringLiteral("Anna"));
     ASSERT_TRUE(QFile::rename(office.path(InOutTable), office.path(QStringLiteral("INOUT.DAT"))));
     ASSERT_TRUE(QFile::rename(office.path(NamesIndex), office.path(QStringLiteral("NAMESIDX.IND"))));
@@ -232,7 +241,7 @@ TEST_F(TableTest, FileNamesAreMatchedWithoutRegardToCase)
     EXPECT_TRUE(QFile::exists(office.path(QStringLiteral("INOUT.net"))));
 }
 
-TEST_F(TableTest, DisconnectLetsGoOfEveryTable)
+TEST_P(TableTest, DisconnectLetsGoOfEveryTable)
 {
     Table roster(database, InOutTable);
     roster.open();
@@ -247,7 +256,7 @@ TEST_F(TableTest, DisconnectLetsGoOfEveryTable)
     EXPECT_FALSE(database.isTableOpenAnywhere(EventLogTable));
 }
 
-TEST_F(TableTest, ClosingATableForgetsItsFilter)
+TEST_P(TableTest, ClosingATableForgetsItsFilter)
 {
     office.addPerson(QStringLiteral("Anna"));
     office.addPerson(QStringLiteral("Bob"));
@@ -273,7 +282,7 @@ TEST_F(TableTest, ClosingATableForgetsItsFilter)
     EXPECT_EQ(namesInOrder(roster), (QStringList{"Anna", "Bob"})) << "a disconnect closes, and so forgets, too";
 }
 
-TEST_F(TableTest, RefreshSeesOtherProgramsChangesAndCostsNothingWithoutThem)
+TEST_P(TableTest, RefreshSeesOtherProgramsChangesAndCostsNothingWithoutThem)
 {
     office.addPerson(QStringLiteral("Anna"));
     office.addPerson(QStringLiteral("Ben"));
@@ -298,8 +307,11 @@ TEST_F(TableTest, RefreshSeesOtherProgramsChangesAndCostsNothingWithoutThem)
     EXPECT_EQ(roster.text(field::EmpName), "Ben") << "the current row stays current";
 }
 
-TEST_F(TableTest, EveryOpenPutsTheFileBackInRollbackJournalMode)
+TEST_P(TableTest, EveryOpenPutsTheFileBackInRollbackJournalMode)
 {
+    if (onServer()) {
+        GTEST_SKIP() << "about the table files themselves";
+    }
     {
         SQLite::Database direct(office.path(InOutTable).toStdString(), SQLite::OPEN_READWRITE);
         direct.exec("PRAGMA journal_mode=WAL");
@@ -339,8 +351,11 @@ int walkLength(Table& table, int limit)
 
 } // namespace
 
-TEST_F(TableTest, WalksInIndexOrderEndWhateverTheStoredKeysHold)
+TEST_P(TableTest, WalksInIndexOrderEndWhateverTheStoredKeysHold)
 {
+    if (onServer()) {
+        GTEST_SKIP() << "about the table files themselves";
+    }
     const int count = int(std::size(oddKeys));
     {
         SQLite::Database direct(office.path(InOutTable).toStdString(), SQLite::OPEN_READWRITE);
@@ -379,3 +394,5 @@ TEST_F(TableTest, WalksInIndexOrderEndWhateverTheStoredKeysHold)
     log.setFiltered(true);
     EXPECT_EQ(walkLength(log, count), count);
 }
+
+INSTANTIATE_TEST_SUITE_P(Homes, TableTest, tarnbeck::test::bothHomes, tarnbeck::test::homeName);

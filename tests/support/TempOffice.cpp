@@ -1,6 +1,7 @@
 #include "support/TempOffice.h"
 
 #include "engine/Database.h"
+#include "engine/ServerOffice.h"
 #include "engine/Table.h"
 #include "shared/BoardTables.h"
 #include "shared/OfficeSetup.h"
@@ -13,9 +14,28 @@ namespace tarnbeck::test {
 
 using namespace board;
 
-TempOffice::TempOffice() : m_folder(m_dir.path())
+TempOffice::TempOffice(OfficeHome home) : m_folder(m_dir.path())
 {
+    if (home == OfficeHome::Server) {
+        m_conninfo = PgTestCluster::createDatabase();
+        ServerOffice::writeServerFile(m_folder, m_conninfo);
+        ServerOffice::of(m_folder)->createCatalog();
+    }
     OfficeSetup::createOffice(m_folder);
+}
+
+TempOffice::~TempOffice()
+{
+    if (!m_conninfo.isEmpty()) {
+        PgTestCluster::dropDatabase(m_conninfo);
+    }
+}
+
+void OfficeTest::SetUp()
+{
+    if (GetParam() == OfficeHome::Server && !PgTestCluster::available()) {
+        GTEST_SKIP() << "No PostgreSQL cluster for this run (scripts/pg-cluster; PostgreSQL not installed?)";
+    }
 }
 
 QString TempOffice::path(const QString& name) const
@@ -52,10 +72,24 @@ void TempOffice::addAbsence(const QString& name, const QString& title, const QDa
 QByteArray TempOffice::tablesDigest() const
 {
     QCryptographicHash hash(QCryptographicHash::Sha256);
+    if (home() == OfficeHome::Folder) {
+        for (const QString& name : {InOutTable, EventLogTable, ChoicesTable, BackAtTable}) {
+            QFile file(path(name));
+            if (file.open(QIODevice::ReadOnly)) {
+                hash.addData(file.readAll());
+            }
+        }
+        return hash.result();
+    }
+    Database database(m_folder);
     for (const QString& name : {InOutTable, EventLogTable, ChoicesTable, BackAtTable}) {
-        QFile file(path(name));
-        if (file.open(QIODevice::ReadOnly)) {
-            hash.addData(file.readAll());
+        Table table(database, name);
+        table.open();
+        for (const Record& row : table.readAll()) {
+            hash.addData(QByteArray::number(row.id()));
+            for (int i = 0; i < table.fieldCount(); ++i) {
+                hash.addData(row.value(i).toString().toUtf8() + '\x1f');
+            }
         }
     }
     return hash.result();

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "engine/Record.h"
+#include "support/OfficeHome.h"
 
 #include <QString>
 #include <QTemporaryDir>
@@ -13,7 +14,15 @@ namespace tarnbeck::test {
 class TempOffice
 {
 public:
-    TempOffice();
+    // A server office needs the run's cluster (PgTestCluster::available()); its database goes with it.
+    explicit TempOffice(OfficeHome home = OfficeHome::Folder);
+    ~TempOffice();
+    TempOffice(const TempOffice&) = delete;
+    TempOffice& operator=(const TempOffice&) = delete;
+
+    OfficeHome home() const { return m_conninfo.isEmpty() ? OfficeHome::Folder : OfficeHome::Server; }
+    // The server office's connection string; empty for a folder office.
+    const QString& conninfo() const { return m_conninfo; }
 
     const QString& folder() const { return m_folder; }
     QString path(const QString& name) const;
@@ -27,7 +36,7 @@ public:
     // Overwrites a file of the folder with bytes that are no table.
     void corrupt(const QString& name) const;
 
-    // A digest of the four tables: whether anything was written.
+    // A digest of the four tables' rows: whether anything was written.
     QByteArray tablesDigest() const;
 
     Record person(const QString& name) const;
@@ -37,6 +46,19 @@ public:
 private:
     QTemporaryDir m_dir;
     QString m_folder;
+    QString m_conninfo;
+};
+
+// A test that runs once on a folder office and once on a server office: INSTANTIATE_TEST_SUITE_P
+// with bothHomes and homeName. The server case skips when the run has no cluster.
+class OfficeTest : public ::testing::TestWithParam<OfficeHome>
+{
+protected:
+    void SetUp() override;
+    bool onServer() const { return GetParam() == OfficeHome::Server; }
+
+    TempOffice office{GetParam() == OfficeHome::Server && !PgTestCluster::available() ? OfficeHome::Folder
+                                                                                      : GetParam()};
 };
 
 } // namespace tarnbeck::test

@@ -1,0 +1,95 @@
+#pragma once
+
+#include <QByteArray>
+#include <QString>
+#include <QVariantList>
+#include <map>
+#include <memory>
+#include <set>
+
+struct pg_conn;
+struct pg_result;
+
+namespace tarnbeck {
+
+// One result of a statement sent to the server, freed when it goes.
+class PgResult
+{
+public:
+    explicit PgResult(pg_result* result = nullptr) : m_result(result) {}
+    pg_result* get() const { return m_result.get(); }
+    int rows() const;
+    bool isNull(int row, int column) const;
+    QByteArray bytes(int row, int column) const;
+    // null, a whole number (qlonglong), a real (double) or text, after the column's type.
+    QVariant value(int row, int column) const;
+    bool isWholeNumber(int column) const;
+    int changed() const; // rows an INSERT, UPDATE or DELETE changed
+
+private:
+    struct Free
+    {
+        void operator()(pg_result* result) const;
+    };
+    std::unique_ptr<pg_result, Free> m_result;
+};
+
+// This program's connection to one PostgreSQL database, shared by every table of the office it
+// holds. Statements are prepared once and kept. Write transactions of several tables nest into
+// one. A connection that the server or the network dropped is made again at the next statement
+// outside a transaction, with the tables' session locks taken again.
+class PgConnection
+{
+public:
+    // The connection for `conninfo`, made on first use; throws when the server cannot be reached.
+    static std::shared_ptr<PgConnection> to(const QString& conninfo);
+
+    explicit PgConnection(QString conninfo);
+    ~PgConnection();
+    PgConnection(const PgConnection&) = delete;
+    PgConnection& operator=(const PgConnection&) = delete;
+
+    const QString& conninfo() const { return m_conninfo; }
+
+    // Runs one statement (its marks numbered $1, $2, ...) with `params` bound, prepared once;
+    // throws an EngineError naming `what` on failure.
+    PgResult run(const QByteArray& sql, const QVariantList& params, const QString& what);
+    // Runs statements without parameters, unprepared (several may be joined by ";").
+    PgResult runScript(const QByteArray& sql, const QString& what);
+
+    // Nesting transactions: the outermost begin sends BEGIN and the outermost commit COMMIT. A
+    // rollback inside makes the outermost commit roll back and throw.
+    void begin(const QString& what);
+    void commit(const QString& what);
+    void rollback() noexcept;
+    bool inTransaction() const { return m_depth > 0; }
+
+    // A shared session lock on (Keys::Table, key) for as long as the table is open here.
+    void holdShared(int key, const QString& what);
+    void releaseShared(int key) noexcept;
+
+    // The PostgreSQL user this connection acts as.
+    QString user() const;
+
+private:
+    void connect();
+    void ensureConnected(const QString& what);
+    [[noreturn]] void fail(pg_result* result, const QString& what);
+
+    QString m_conninfo;
+    pg_conn* m_conn = nullptr;
+    std::map<QByteArray, QByteArray> m_prepared; // statement text to its name on the server
+    std::multiset<int> m_sharedKeys;
+    int m_depth = 0;
+    bool m_failedInside = false;
+};
+
+namespace PgKeys {
+// The first key of every session or transaction lock that the programs take.
+constexpr int Table = 0x54424B00;
+// The first key of the transaction lock that a change takes on its table, so that changes to one
+// table follow each other as they do on a table file.
+constexpr int Writes = 0x54424B01;
+} // namespace PgKeys
+
+} // namespace tarnbeck

@@ -1,0 +1,338 @@
+#include "engine/ServerOffice.h"
+
+#include "engine/EngineError.h"
+#include "engine/FolderFiles.h"
+#include "engine/PgConnection.h"
+#include "engine/PgSql.h"
+#include "engine/SqlText.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <libpq-fe.h>
+
+namespace tarnbeck {
+
+namespace {
+
+const QString catalogWhat = QStringLiteral("the office's catalog");
+
+QString serverFilePath(const QString& folder)
+{
+    return QDir(folder).filePath(QString::fromLatin1(ServerOffice::FileName));
+}
+
+// The column a field becomes: text of every kind compared by its bytes, as in a table file.
+QString columnOf(const FieldDef& field)
+{
+    switch (field.type) {
+    case FieldType::Integer:
+        return QStringLiteral("bigint");
+    case FieldType::AutoInc:
+        return QStringLiteral("bigint GENERATED ALWAYS AS (rowid) STORED");
+    case FieldType::Text:
+    case FieldType::Memo:
+    case FieldType::Date:
+    case FieldType::DateTime:
+        break;
+    }
+    return QStringLiteral("text COLLATE \"C\"");
+}
+
+QString fieldLines(const TableDefinition& definition)
+{
+    QStringList lines;
+    for (const FieldDef& field : definition.fields) {
+        lines << field.name + QLatin1Char('\t') + declarationOf(field) + QLatin1Char('\t') +
+                     (field.type == FieldType::AutoInc ? QLatin1Char('1') : QLatin1Char('0'));
+    }
+    return lines.join(QLatin1Char('\n'));
+}
+
+QString literal(const QString& text)
+{
+    QString quoted = text;
+    quoted.replace(QLatin1Char('\''), QLatin1String("''"));
+    return QLatin1Char('\'') + quoted + QLatin1Char('\'');
+}
+
+const char* catalogSql = R"(
+CREATE TABLE tarnbeck_tables (
+    id integer GENERATED ALWAYS AS IDENTITY PRIMARY KEY,
+    file_name text NOT NULL,
+    table_name text NOT NULL,
+    fields text NOT NULL,
+    stamp bigint NOT NULL DEFAULT 0
+);
+CREATE UNIQUE INDEX tarnbeck_tables_file_name ON tarnbeck_tables (lower(file_name));
+CREATE TABLE tarnbeck_indexes (
+    file_name text NOT NULL,
+    table_file text NOT NULL,
+    field text NOT NULL
+);
+CREATE UNIQUE INDEX tarnbeck_indexes_file_name ON tarnbeck_indexes (lower(file_name));
+CREATE FUNCTION tarnbeck_changed() RETURNS trigger LANGUAGE plpgsql SECURITY DEFINER
+SET search_path = pg_catalog, pg_temp AS $$
+BEGIN
+    EXECUTE format('UPDATE %I.tarnbeck_tables SET stamp = stamp + 1 WHERE table_name = $1', TG_TABLE_SCHEMA)
+        USING TG_TABLE_NAME;
+    RETURN NULL;
+END
+$$;
+CREATE FUNCTION tarnbeck_row_limit() RETURNS trigger LANGUAGE plpgsql AS $$
+DECLARE
+    present bigint;
+BEGIN
+    EXECUTE format('SELECT count(*) FROM %I.%I', TG_TABLE_SCHEMA, TG_TABLE_NAME) INTO present;
+    IF present >= TG_ARGV[0]::bigint THEN
+        RAISE EXCEPTION USING ERRCODE = 'check_violation', MESSAGE = TG_ARGV[1];
+    END IF;
+    RETURN NEW;
+END
+$$;
+)";
+
+} // namespace
+
+ServerOffice::ServerOffice(QString folder, QString conninfo)
+    : m_folder(std::move(folder)), m_conninfo(std::move(conninfo))
+{}
+
+bool ServerOffice::isNamedIn(const QString& folder)
+{
+    return QFileInfo(serverFilePath(folder)).isFile();
+}
+
+void ServerOffice::refusePassword(const QString& conninfo)
+{
+    char* error = nullptr;
+    PQconninfoOption* options = PQconninfoParse(conninfo.toUtf8().constData(), &error);
+    if (options == nullptr) {
+        const QString detail = error != nullptr ? QString::fromUtf8(error).trimmed() : QString();
+        PQfreemem(error);
+        throw EngineError(QStringLiteral("The connection string \"%1\" cannot be read: %2").arg(conninfo, detail));
+    }
+    bool password = false;
+    for (PQconninfoOption* option = options; option->keyword != nullptr; ++option) {
+        if (qstrcmp(option->keyword, "password") == 0 && option->val != nullptr && option->val[0] != '\0') {
+            password = true;
+        }
+    }
+    PQconninfoFree(options);
+    if (password) {
+        throw EngineError(QStringLiteral("The connection string names a password, which would be kept in the clear "
+                                         "in the office folder. Leave it out: each person's password belongs in their "
+                                         "own ~/.pgpass file."));
+    }
+}
+
+std::optional<ServerOffice> ServerOffice::of(const QString& folder)
+{
+    const QString path = serverFilePath(folder);
+    if (!QFileInfo(path).isFile()) {
+        return std::nullopt;
+    }
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly)) {
+        throw EngineError(QStringLiteral("The file \"%1\" cannot be read: %2").arg(path, file.errorString()));
+    }
+    const QString conninfo = QString::fromUtf8(file.readAll()).trimmed();
+    if (conninfo.isEmpty()) {
+        throw EngineError(QStringLiteral("The file \"%1\" names no database server.").arg(path));
+    }
+    refusePassword(conninfo);
+    const QStringList tables = QDir(folder).entryList({QStringLiteral("*.dat")}, QDir::Files);
+    if (!tables.isEmpty()) {
+        throw EngineError(QStringLiteral("The folder \"%1\" holds both the table files of an office (%2) and the file "
+                                         "\"%3\" that names a database server, so it is not clear which office is "
+                                         "meant. Move one of them away.")
+                              .arg(folder, tables.join(QLatin1String(", ")), QString::fromLatin1(FileName)));
+    }
+    return ServerOffice(folder, conninfo);
+}
+
+void ServerOffice::writeServerFile(const QString& folder, const QString& conninfo)
+{
+    refusePassword(conninfo);
+    FolderFiles::replace(serverFilePath(folder), conninfo.toUtf8() + '\n');
+}
+
+PgConnection& ServerOffice::connection() const
+{
+    if (!m_connection) {
+        m_connection = PgConnection::to(m_conninfo);
+    }
+    return *m_connection;
+}
+
+std::optional<ServerOffice::CatalogTable> ServerOffice::table(const QString& fileName) const
+{
+    const PgResult found = connection().run(
+        "SELECT id, file_name, table_name, fields FROM tarnbeck_tables WHERE lower(file_name) = lower($1)", {fileName},
+        catalogWhat);
+    if (found.rows() == 0) {
+        return std::nullopt;
+    }
+    CatalogTable table;
+    table.id = int(found.value(0, 0).toLongLong());
+    table.fileName = found.value(0, 1).toString();
+    table.tableName = found.value(0, 2).toString();
+    const QStringList lines = found.value(0, 3).toString().split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+    for (const QString& line : lines) {
+        const QStringList parts = line.split(QLatin1Char('\t'));
+        const bool primaryKey = parts.value(2) == QLatin1String("1");
+        table.fields << fieldFromDeclaration(parts.value(0), parts.value(1), primaryKey);
+        table.primaryKey << primaryKey;
+    }
+    return table;
+}
+
+std::optional<ServerOffice::CatalogIndex> ServerOffice::index(const QString& fileName) const
+{
+    const PgResult found =
+        connection().run("SELECT file_name, table_file, field FROM tarnbeck_indexes WHERE lower(file_name) = lower($1)",
+                         {fileName}, catalogWhat);
+    if (found.rows() == 0) {
+        return std::nullopt;
+    }
+    return CatalogIndex{found.value(0, 0).toString(), found.value(0, 1).toString(), found.value(0, 2).toString()};
+}
+
+bool ServerOffice::holds(const QString& name) const
+{
+    const PgResult found =
+        connection().run("SELECT 1 FROM tarnbeck_tables WHERE lower(file_name) = lower($1) "
+                         "UNION ALL SELECT 1 FROM tarnbeck_indexes WHERE lower(file_name) = lower($1)",
+                         {name}, catalogWhat);
+    return found.rows() > 0;
+}
+
+void ServerOffice::recordIndex(const CatalogIndex& index) const
+{
+    connection().run("INSERT INTO tarnbeck_indexes (file_name, table_file, field) VALUES ($1, $2, $3) "
+                     "ON CONFLICT (lower(file_name)) DO UPDATE SET table_file = EXCLUDED.table_file, "
+                     "field = EXCLUDED.field",
+                     {index.fileName, index.table, index.field}, catalogWhat);
+}
+
+bool ServerOffice::hasCatalog() const
+{
+    const PgResult found = connection().run("SELECT to_regclass('tarnbeck_tables') IS NOT NULL", {}, catalogWhat);
+    return found.bytes(0, 0) == "t";
+}
+
+void ServerOffice::createCatalog() const
+{
+    PgConnection& server = connection();
+    server.begin(catalogWhat);
+    try {
+        server.runScript(catalogSql, catalogWhat);
+        server.commit(catalogWhat);
+    } catch (...) {
+        server.rollback();
+        throw;
+    }
+}
+
+bool ServerOffice::shareWithRole(const QString& role) const
+{
+    PgConnection& server = connection();
+    const bool made = server.run("SELECT 1 FROM pg_roles WHERE rolname = $1", {role}, catalogWhat).rows() == 0;
+    const QString quoted = SqlText::identifier(role);
+    QStringList statements;
+    if (made) {
+        statements << QStringLiteral("CREATE ROLE %1 NOLOGIN").arg(quoted);
+    }
+    const QString database = server.run("SELECT current_database()", {}, catalogWhat).value(0, 0).toString();
+    statements
+        << QStringLiteral("GRANT CONNECT ON DATABASE %1 TO %2").arg(SqlText::identifier(database), quoted)
+        << QStringLiteral("GRANT USAGE ON SCHEMA public TO %1").arg(quoted)
+        << QStringLiteral("ALTER DEFAULT PRIVILEGES IN SCHEMA public GRANT SELECT, INSERT, UPDATE, DELETE ON "
+                          "TABLES TO %1")
+               .arg(quoted)
+        << QStringLiteral("ALTER DEFAULT PRIVILEGES IN SCHEMA public GRANT USAGE, SELECT ON SEQUENCES TO %1")
+               .arg(quoted)
+        << QStringLiteral("GRANT SELECT, INSERT, UPDATE, DELETE ON ALL TABLES IN SCHEMA public TO %1").arg(quoted)
+        << QStringLiteral("GRANT USAGE, SELECT ON ALL SEQUENCES IN SCHEMA public TO %1").arg(quoted);
+    server.begin(catalogWhat);
+    try {
+        server.runScript(statements.join(QLatin1String(";\n")).toUtf8(), catalogWhat);
+        server.commit(catalogWhat);
+    } catch (...) {
+        server.rollback();
+        throw;
+    }
+    return made;
+}
+
+QStringList ServerOffice::problemsForCurrentUser() const
+{
+    QStringList problems;
+    const PgResult tables = connection().run(
+        "SELECT file_name, has_table_privilege(format('%I', table_name), 'SELECT'), "
+        "has_table_privilege(format('%I', table_name), 'INSERT') AND has_table_privilege(format('%I', table_name), "
+        "'UPDATE') AND has_table_privilege(format('%I', table_name), 'DELETE') FROM tarnbeck_tables ORDER BY id",
+        {}, catalogWhat);
+    for (int row = 0; row < tables.rows(); ++row) {
+        const QString name = tables.value(row, 0).toString();
+        if (tables.bytes(row, 1) != "t") {
+            problems << QStringLiteral("You may not read the table %1.").arg(name);
+        } else if (tables.bytes(row, 2) != "t") {
+            problems << QStringLiteral("You may read but not change the table %1.").arg(name);
+        }
+    }
+    return problems;
+}
+
+void ServerOffice::createTable(const TableDefinition& definition) const
+{
+    if (table(definition.fileName)) {
+        throw EngineError(QStringLiteral("The table \"%1\" already exists in the database of the office \"%2\"; it was "
+                                         "left as it is.")
+                              .arg(definition.fileName, m_folder));
+    }
+    const QString tableName = QFileInfo(definition.fileName).completeBaseName();
+    const QString quotedTable = SqlText::identifier(tableName);
+    QStringList columns{QStringLiteral("rowid bigint GENERATED BY DEFAULT AS IDENTITY PRIMARY KEY")};
+    QStringList statements;
+    for (const FieldDef& field : definition.fields) {
+        columns << SqlText::identifier(field.name) + QLatin1Char(' ') + columnOf(field);
+        if (field.type == FieldType::AutoInc) {
+            statements << QStringLiteral("CREATE UNIQUE INDEX %1 ON %2 (%3)")
+                              .arg(SqlText::identifier(tableName.toLower() + QStringLiteral("_recno")), quotedTable,
+                                   SqlText::identifier(field.name));
+        }
+    }
+    statements.prepend(QStringLiteral("CREATE TABLE %1 (%2)").arg(quotedTable, columns.join(QLatin1String(", "))));
+    if (!definition.uniqueWhenNotEmpty.isEmpty()) {
+        const QString field = SqlText::identifier(definition.uniqueWhenNotEmpty);
+        statements << QStringLiteral("CREATE UNIQUE INDEX %1 ON %2 (%3) WHERE %3 IS NOT NULL AND %3 <> ''")
+                          .arg(SqlText::identifier(tableName.toLower() + QStringLiteral("_unique_") +
+                                                   definition.uniqueWhenNotEmpty.toLower()),
+                               quotedTable, field);
+    }
+    if (definition.maxRows > 0) {
+        const QString message =
+            QStringLiteral("The table \"%1\" holds at most %2 rows.").arg(definition.fileName).arg(definition.maxRows);
+        statements << QStringLiteral("CREATE TRIGGER row_limit BEFORE INSERT ON %1 FOR EACH ROW EXECUTE FUNCTION "
+                                     "tarnbeck_row_limit(%2, %3)")
+                          .arg(quotedTable, literal(QString::number(definition.maxRows)), literal(message));
+    }
+    statements << QStringLiteral("CREATE TRIGGER tarnbeck_changed AFTER INSERT OR UPDATE OR DELETE OR TRUNCATE ON %1 "
+                                 "FOR EACH STATEMENT EXECUTE FUNCTION tarnbeck_changed()")
+                      .arg(quotedTable);
+    PgConnection& server = connection();
+    const QString what = definition.fileName;
+    server.begin(what);
+    try {
+        server.runScript(statements.join(QLatin1String(";\n")).toUtf8(), what);
+        server.run("INSERT INTO tarnbeck_tables (file_name, table_name, fields) VALUES ($1, $2, $3)",
+                   {definition.fileName, tableName, fieldLines(definition)}, what);
+        server.commit(what);
+    } catch (...) {
+        server.rollback();
+        throw;
+    }
+}
+
+} // namespace tarnbeck

@@ -1,0 +1,83 @@
+#pragma once
+
+#include "engine/FieldDef.h"
+
+#include <QString>
+#include <QStringList>
+#include <memory>
+#include <optional>
+
+namespace tarnbeck {
+
+class PgConnection;
+
+// An office whose tables live in a PostgreSQL database: its folder holds, in place of the
+// tables, the file "Office.server" with a libpq connection string (never a password: that comes
+// from ~/.pgpass, peer or Kerberos authentication). The folder keeps every other file of the
+// office (the repair markers, the programs' presence). The database holds a catalog of the
+// tables ("tarnbeck_tables", each table's declared fields and change stamp) and of the named
+// indexes ("tarnbeck_indexes") that a folder keeps as index files.
+class ServerOffice
+{
+public:
+    static constexpr const char* FileName = "Office.server";
+
+    // The server office of `folder`, or none when the folder holds no server file. Throws when
+    // the file cannot be read, names a password, or sits beside tables of a folder office.
+    static std::optional<ServerOffice> of(const QString& folder);
+    // Whether the folder names a server, without any check.
+    static bool isNamedIn(const QString& folder);
+    // Refuses a connection string that carries a password.
+    static void refusePassword(const QString& conninfo);
+    // Writes the folder's server file (made under another name and renamed into place).
+    static void writeServerFile(const QString& folder, const QString& conninfo);
+
+    const QString& folder() const { return m_folder; }
+    const QString& conninfo() const { return m_conninfo; }
+    // This program's connection to the office's database, made on first use.
+    PgConnection& connection() const;
+
+    struct CatalogTable
+    {
+        int id = 0;
+        QString fileName;  // "InOut.dat"
+        QString tableName; // "InOut"
+        QList<FieldDef> fields;
+        QList<bool> primaryKey;
+    };
+    // The table of that name (matched without regard to case), or none.
+    std::optional<CatalogTable> table(const QString& fileName) const;
+    struct CatalogIndex
+    {
+        QString fileName; // "Namesidx.ind"
+        QString table;    // "InOut.dat"
+        QString field;    // "EmpName"
+    };
+    std::optional<CatalogIndex> index(const QString& fileName) const;
+    // Whether a table or index of that name is in the catalog.
+    bool holds(const QString& name) const;
+    void recordIndex(const CatalogIndex& index) const;
+
+    // Whether the catalog is there: false for an empty database.
+    bool hasCatalog() const;
+    // Makes the catalog and the functions that keep the change stamps, in an empty database.
+    void createCatalog() const;
+    // Makes the group role `role` (one that cannot log on) when it is missing, and gives it what
+    // the programs need: to connect, and to read and change every table made from now on. Returns
+    // whether the role was made.
+    bool shareWithRole(const QString& role) const;
+    // One line each: whether this user may read and change the tables, and lacks nothing.
+    QStringList problemsForCurrentUser() const;
+
+    // Creates a table, its rules and its catalog row in one transaction.
+    void createTable(const TableDefinition& definition) const;
+
+private:
+    ServerOffice(QString folder, QString conninfo);
+
+    QString m_folder;
+    QString m_conninfo;
+    mutable std::shared_ptr<PgConnection> m_connection;
+};
+
+} // namespace tarnbeck

@@ -1,0 +1,194 @@
+#include "engine/ServerTableFile.h"
+
+#include "engine/EngineError.h"
+#include "engine/PgConnection.h"
+#include "engine/PgSql.h"
+#include "engine/SqlText.h"
+
+#include <QDir>
+#include <QFileInfo>
+
+namespace tarnbeck {
+
+namespace {
+
+// The rows of a server's answer, all of it already here.
+class ResultRows final : public TableRows
+{
+public:
+    explicit ResultRows(const PgResult& result) : m_result(result) {}
+
+    bool next() override { return ++m_row < m_result.rows(); }
+    QVariant value(int column) override { return m_result.value(m_row, column); }
+    StoredValue stored(int column) override
+    {
+        StoredValue stored;
+        if (m_result.isNull(m_row, column)) {
+            return stored;
+        }
+        if (m_result.isWholeNumber(column)) {
+            stored.kind = StoredValue::Kind::Integer;
+            stored.integer = m_result.bytes(m_row, column).toLongLong();
+        } else {
+            stored.kind = StoredValue::Kind::Text;
+            stored.bytes = m_result.bytes(m_row, column);
+        }
+        return stored;
+    }
+
+private:
+    const PgResult& m_result;
+    int m_row = -1;
+};
+
+QString keyOf(const ServerOffice& office, const QString& fileName)
+{
+    return QStringLiteral("server:%1:%2").arg(QFileInfo(office.folder()).absoluteFilePath(), fileName.toLower());
+}
+
+} // namespace
+
+std::shared_ptr<TableFile> ServerTableFile::open(const ServerOffice& office, const QString& fileName)
+{
+    const QString key = keyOf(office, fileName);
+    if (std::shared_ptr<TableFile> file = openAlready(key)) {
+        return file;
+    }
+    const std::optional<ServerOffice::CatalogTable> table = office.table(fileName);
+    if (!table) {
+        throw EngineError(QStringLiteral("The table \"%1\" does not exist in the database of the office \"%2\".")
+                              .arg(fileName, office.folder()),
+                          EngineError::Kind::MissingFile);
+    }
+    std::shared_ptr<TableFile> file(new ServerTableFile(office, *table));
+    remember(key, file);
+    return file;
+}
+
+bool ServerTableFile::isOpenAnywhere(const ServerOffice& office, const QString& fileName)
+{
+    const std::optional<ServerOffice::CatalogTable> table = office.table(fileName);
+    if (!table) {
+        return false;
+    }
+    const PgResult held =
+        office.connection().run("SELECT 1 FROM pg_locks WHERE locktype = 'advisory' AND granted AND objsubid = 2 "
+                                "AND database = (SELECT oid FROM pg_database WHERE datname = current_database()) "
+                                "AND classid = $1::bigint::oid AND objid = $2::bigint::oid LIMIT 1",
+                                {PgKeys::Table, table->id}, fileName);
+    return held.rows() > 0;
+}
+
+ServerTableFile::ServerTableFile(const ServerOffice& office, const ServerOffice::CatalogTable& table)
+    : TableFile(QDir(office.folder()).filePath(table.fileName), table.fileName),
+      m_connection(PgConnection::to(office.conninfo())), m_id(table.id)
+{
+    setSchema(std::make_shared<const TableSchema>(table.tableName, table.fileName, table.fields));
+    m_connection->holdShared(m_id, fileName());
+    m_holdsOpenLock = true;
+    noteWhatThisUserCannotWrite();
+}
+
+ServerTableFile::~ServerTableFile()
+{
+    if (storedBegun()) {
+        rollbackStored();
+    }
+    if (m_holdsOpenLock) {
+        m_connection->releaseShared(m_id);
+    }
+}
+
+void ServerTableFile::noteWhatThisUserCannotWrite()
+{
+    const PgResult rights = m_connection->run(
+        "SELECT has_table_privilege($1::text::regclass, 'INSERT') AND has_table_privilege($1::text::regclass, "
+        "'UPDATE') AND has_table_privilege($1::text::regclass, 'DELETE')",
+        {SqlText::identifier(schema()->tableName())}, fileName());
+    if (rights.bytes(0, 0) != "t") {
+        becomeReadOnly(ReadOnlyCause::ClosedToThisPerson,
+                       QStringLiteral("You may read but not change the table \"%1\" on the database server (user "
+                                      "\"%2\").")
+                           .arg(fileName(), m_connection->user()));
+    }
+}
+
+quint64 ServerTableFile::changeStamp()
+{
+    const PgResult stamp = m_connection->run("SELECT stamp FROM tarnbeck_tables WHERE id = $1", {m_id}, fileName());
+    const qint64 changes = stamp.rows() > 0 ? stamp.value(0, 0).toLongLong() : 0;
+    return (quint64(changes) << 32) ^ m_localCommits;
+}
+
+void ServerTableFile::withRows(const QString& sql, const QVariantList& params,
+                               const std::function<void(TableRows&)>& work)
+{
+    const PgResult result = m_connection->run(PgSql::translate(sql), params, fileName());
+    ResultRows rows(result);
+    work(rows);
+}
+
+int ServerTableFile::execute(const QString& sql, const QVariantList& params)
+{
+    if (sql.startsWith(QLatin1String("INSERT "))) {
+        const PgResult result =
+            m_connection->run(PgSql::translate(sql + QLatin1String(" RETURNING rowid")), params, fileName());
+        if (result.rows() > 0) {
+            m_lastInsertId = result.value(0, 0).toLongLong();
+        }
+        return result.rows();
+    }
+    return m_connection->run(PgSql::translate(sql), params, fileName()).changed();
+}
+
+QString ServerTableFile::integrityCheck()
+{
+    // The server keeps its own storage whole; reaching the table is the check.
+    m_connection->run(
+        PgSql::translate(QStringLiteral("SELECT 1 FROM %1 LIMIT 1").arg(SqlText::identifier(schema()->tableName()))),
+        {}, fileName());
+    return QStringLiteral("ok");
+}
+
+bool ServerTableFile::hasIndex(const QString& name)
+{
+    const PgResult found = m_connection->run(
+        "SELECT 1 FROM pg_class WHERE relname = $1 AND relkind = 'i' AND pg_table_is_visible(oid)", {name}, fileName());
+    return found.rows() > 0;
+}
+
+void ServerTableFile::createIndex(const QString& name, const FieldDef& field)
+{
+    execute(QStringLiteral("CREATE INDEX IF NOT EXISTS %1 ON %2 (%3, rowid)")
+                .arg(SqlText::identifier(name), SqlText::identifier(schema()->tableName()),
+                     SqlText::orderExpression(field)));
+}
+
+void ServerTableFile::dropIndex(const QString& name)
+{
+    execute(QStringLiteral("DROP INDEX IF EXISTS %1").arg(SqlText::identifier(name)));
+}
+
+void ServerTableFile::beginStored()
+{
+    m_connection->begin(fileName());
+    try {
+        m_connection->run("SELECT pg_advisory_xact_lock($1, $2)", {PgKeys::Writes, m_id}, fileName());
+    } catch (...) {
+        m_connection->rollback();
+        throw;
+    }
+}
+
+void ServerTableFile::commitStored()
+{
+    m_connection->commit(fileName());
+    ++m_localCommits;
+}
+
+void ServerTableFile::rollbackStored() noexcept
+{
+    m_connection->rollback();
+}
+
+} // namespace tarnbeck

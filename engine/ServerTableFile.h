@@ -1,0 +1,49 @@
+#pragma once
+
+#include "engine/ServerOffice.h"
+#include "engine/TableFile.h"
+
+#include <memory>
+
+namespace tarnbeck {
+
+class PgConnection;
+
+// A table of a server office (ServerOffice). Being open is a shared session lock on the table's
+// key, which the server lets go with the connection, so no program that ended blocks anyone; a
+// change takes the table's transaction lock first, so changes to one table follow each other as
+// on a table file, and nothing of a change that fails or loses its connection is kept.
+class ServerTableFile final : public TableFile
+{
+public:
+    static std::shared_ptr<TableFile> open(const ServerOffice& office, const QString& fileName);
+    // Whether any program, this one included, has the table open now.
+    static bool isOpenAnywhere(const ServerOffice& office, const QString& fileName);
+    ~ServerTableFile() override;
+
+    quint64 changeStamp() override;
+    void withRows(const QString& sql, const QVariantList& params, const std::function<void(TableRows&)>& work) override;
+    int execute(const QString& sql, const QVariantList& params = {}) override;
+    qint64 lastInsertId() const override { return m_lastInsertId; }
+    QString integrityCheck() override;
+    bool hasIndex(const QString& name) override;
+    void createIndex(const QString& name, const FieldDef& field) override;
+    void dropIndex(const QString& name) override;
+
+private:
+    ServerTableFile(const ServerOffice& office, const ServerOffice::CatalogTable& table);
+    void noteWhatThisUserCannotWrite();
+
+    bool keptByFolderLocks() const override { return false; }
+    void beginStored() override;
+    void commitStored() override;
+    void rollbackStored() noexcept override;
+
+    std::shared_ptr<PgConnection> m_connection;
+    int m_id = 0;
+    bool m_holdsOpenLock = false;
+    qint64 m_lastInsertId = 0;
+    quint64 m_localCommits = 0;
+};
+
+} // namespace tarnbeck

@@ -1,0 +1,34 @@
+#pragma once
+
+#include <QString>
+#include <gtest/gtest.h>
+#include <string>
+
+namespace tarnbeck::test {
+
+// Where a test office keeps its tables: files in its folder, or a database of the throwaway
+// PostgreSQL cluster that CTest starts for the run in the build folder (scripts/pg-cluster; the
+// variable TARNBECK_PG_CLUSTER names another).
+enum class OfficeHome
+{
+    Folder,
+    Server
+};
+
+namespace PgTestCluster {
+// Whether the run's cluster is up; without it the server cases skip.
+bool available();
+// A new empty database in the cluster, and the connection string that reaches it.
+QString createDatabase();
+void dropDatabase(const QString& conninfo);
+// The connection string of the cluster's administrative database.
+QString adminConninfo();
+} // namespace PgTestCluster
+
+inline const auto bothHomes = ::testing::Values(OfficeHome::Folder, OfficeHome::Server);
+inline std::string homeName(const ::testing::TestParamInfo<OfficeHome>& info)
+{
+    return info.param == OfficeHome::Folder ? "Folder" : "Server";
+}
+
+} // namespace tarnbeck::test

@@ -1,0 +1,65 @@
+#include "support/OfficeHome.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QUuid>
+#include <libpq-fe.h>
+#include <stdexcept>
+
+namespace tarnbeck::test::PgTestCluster {
+
+namespace {
+
+QString clusterDir()
+{
+    return qEnvironmentVariable("TARNBECK_PG_CLUSTER", QStringLiteral(TARNBECK_PG_CLUSTER_DIR));
+}
+
+QString conninfoFor(const QString& database)
+{
+    return QStringLiteral("host=%1/socket port=5439 user=tarnbeck dbname=%2").arg(clusterDir(), database);
+}
+
+void runAdmin(const QString& sql)
+{
+    PGconn* connection = PQconnectdb(adminConninfo().toUtf8().constData());
+    PGresult* result = PQexec(connection, sql.toUtf8().constData());
+    const bool ok = PQresultStatus(result) == PGRES_COMMAND_OK;
+    const QString error = QString::fromUtf8(PQerrorMessage(connection));
+    PQclear(result);
+    PQfinish(connection);
+    if (!ok) {
+        throw std::runtime_error(("the test cluster refused \"" + sql + "\": " + error).toStdString());
+    }
+}
+
+} // namespace
+
+bool available()
+{
+    return !clusterDir().isEmpty() && QFileInfo::exists(clusterDir() + QStringLiteral("/ready"));
+}
+
+QString adminConninfo()
+{
+    return conninfoFor(QStringLiteral("postgres"));
+}
+
+QString createDatabase()
+{
+    const QString name = QStringLiteral("office_") + QUuid::createUuid().toString(QUuid::Id128).left(16);
+    runAdmin(QStringLiteral("CREATE DATABASE %1").arg(name));
+    return conninfoFor(name);
+}
+
+void dropDatabase(const QString& conninfo)
+{
+    const QString name = conninfo.section(QStringLiteral("dbname="), 1).section(QLatin1Char(' '), 0, 0);
+    try {
+        runAdmin(QStringLiteral("DROP DATABASE IF EXISTS %1 WITH (FORCE)").arg(name));
+    } catch (const std::exception&) {
+        // a database left behind goes with the cluster at the end of the run
+    }
+}
+
+} // namespace tarnbeck::test::PgTestCluster
