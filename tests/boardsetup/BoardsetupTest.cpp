@@ -2,6 +2,7 @@
 #include "engine/Table.h"
 #include "shared/BoardTables.h"
 #include "shared/OfficeSetup.h"
+#include "support/OfficeHome.h"
 #include "support/ProgramOutcome.h"
 #include "support/TestAccounts.h"
 
@@ -492,3 +493,48 @@ TEST(Boardsetup, LaunchersForAwkwardFolderNamesAreValidAndStartTheirProgram)
 }
 
 } // namespace
+
+// An office kept by a database server: made by boardsetup --server into an empty database, used by
+// every program through the folder's server file, checked line by line; a connection string with a
+// password, a folder that already holds an office, and a database that already holds one are
+// refused without a trace.
+TEST(BoardsetupServer, MakesAnOfficeInAnEmptyDatabaseThatTheProgramsUseThroughTheFolder)
+{
+    using namespace tarnbeck::test;
+    if (!PgTestCluster::available()) {
+        GTEST_SKIP() << "No PostgreSQL cluster for this run";
+    }
+    const QString conninfo = PgTestCluster::createDatabase();
+    QTemporaryDir dir;
+    const QString folder = dir.filePath(QStringLiteral("office"));
+
+    const Outcome withPassword = boardsetup({"--server", conninfo + " password=secret", folder});
+    EXPECT_EQ(withPassword.exitCode, 1);
+    EXPECT_TRUE(withPassword.err.contains(QStringLiteral("password"))) << withPassword.err.toStdString();
+    EXPECT_FALSE(QFile::exists(folder + QStringLiteral("/Office.server")));
+
+    const Outcome made = boardsetup({"--server", conninfo, "--sample", folder});
+    ASSERT_EQ(made.exitCode, 0) << made.err.toStdString();
+    EXPECT_TRUE(made.out.contains(QStringLiteral("GRANT tarnbeck_board TO"))) << made.out.toStdString();
+    EXPECT_EQ(QDir(folder).entryList({QStringLiteral("*.dat")}, QDir::Files), QStringList());
+
+    const Outcome checked = boardsetup({"--check", folder});
+    EXPECT_EQ(checked.exitCode, 0) << checked.out.toStdString();
+    EXPECT_TRUE(checked.out.contains(QStringLiteral("connection: ok")));
+    EXPECT_TRUE(checked.out.contains(QStringLiteral("tables: ok")));
+    EXPECT_TRUE(checked.out.contains(QStringLiteral("rights: ok")));
+
+    Database database(folder);
+    Table roster(database, InOutTable);
+    roster.setIndexName(NamesIndex);
+    roster.open();
+    EXPECT_GT(roster.recordCount(), 5);
+    EXPECT_EQ(roster.text(field::EmpName), QStringLiteral("Abbott, Rosalind")) << "in the order of the name index";
+
+    QTemporaryDir other;
+    const Outcome again = boardsetup({"--server", conninfo, other.path()});
+    EXPECT_EQ(again.exitCode, 1) << "the database already holds an office";
+    EXPECT_FALSE(QFile::exists(other.filePath(QStringLiteral("Office.server"))));
+    roster.close();
+    PgTestCluster::dropDatabase(conninfo);
+}
