@@ -32,9 +32,7 @@ int makeServerOffice(const QString& conninfo, const QString& folder, const QStri
         }
         const QStringList tables = QDir(folder).entryList({QStringLiteral("*.dat")}, QDir::Files);
         if (!tables.isEmpty() || ServerOffice::isNamedIn(folder)) {
-            streams.err << "boardsetup: the folder " << folder
-                        << " already holds an office; nothing was made (boardsetup --move-to-server moves a folder's "
-                           "office into a server).\n";
+            streams.err << "boardsetup: the folder " << folder << " already holds an office; nothing was made.\n";
             return 1;
         }
         ServerOffice::writeServerFile(folder, conninfo);
