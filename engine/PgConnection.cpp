@@ -38,8 +38,12 @@ QByteArray parameterText(const QVariant& param)
     case StoredValue::Kind::Real:
         return QByteArray::number(value.real, 'g', 17);
     case StoredValue::Kind::Text:
-    case StoredValue::Kind::Blob:
-        return value.bytes;
+    case StoredValue::Kind::Blob: {
+        // The server's text cannot hold the NUL character: it alone is left out, never what follows it.
+        QByteArray text = value.bytes;
+        text.replace('\0', QByteArray());
+        return text.isNull() ? QByteArray("") : text;
+    }
     }
     return {};
 }

@@ -141,13 +141,6 @@ std::optional<ServerOffice> ServerOffice::of(const QString& folder)
         throw EngineError(QStringLiteral("The file \"%1\" names no database server.").arg(path));
     }
     refusePassword(conninfo);
-    const QStringList tables = QDir(folder).entryList({QStringLiteral("*.dat")}, QDir::Files);
-    if (!tables.isEmpty()) {
-        throw EngineError(QStringLiteral("The folder \"%1\" holds both the table files of an office (%2) and the file "
-                                         "\"%3\" that names a database server, so it is not clear which office is "
-                                         "meant. Move one of them away.")
-                              .arg(folder, tables.join(QLatin1String(", ")), QString::fromLatin1(FileName)));
-    }
     return ServerOffice(folder, conninfo);
 }
 

@@ -23,7 +23,7 @@ public:
     static constexpr const char* FileName = "Office.server";
 
     // The server office of `folder`, or none when the folder holds no server file. Throws when
-    // the file cannot be read, names a password, or sits beside tables of a folder office.
+    // the file cannot be read or names a password.
     static std::optional<ServerOffice> of(const QString& folder);
     // Whether the folder names a server, without any check.
     static bool isNamedIn(const QString& folder);

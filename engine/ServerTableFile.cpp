@@ -1,6 +1,7 @@
 #include "engine/ServerTableFile.h"
 
 #include "engine/EngineError.h"
+#include "engine/FileNames.h"
 #include "engine/PgConnection.h"
 #include "engine/PgSql.h"
 #include "engine/SqlText.h"
@@ -53,6 +54,14 @@ std::shared_ptr<TableFile> ServerTableFile::open(const ServerOffice& office, con
     const QString key = keyOf(office, fileName);
     if (std::shared_ptr<TableFile> file = openAlready(key)) {
         return file;
+    }
+    if (const QString file = FileNames::resolve(office.folder(), fileName); QFileInfo(file).isFile()) {
+        throw EngineError(
+            QStringLiteral("The folder \"%1\" holds both the table file \"%2\" and the file \"%3\" that "
+                           "names a database server, so it is not clear which office is meant. Move one "
+                           "of them away.")
+                .arg(office.folder(), QFileInfo(file).fileName(), QString::fromLatin1(ServerOffice::FileName)),
+            EngineError::Kind::NotATable);
     }
     const std::optional<ServerOffice::CatalogTable> table = office.table(fileName);
     if (!table) {

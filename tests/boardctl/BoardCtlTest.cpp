@@ -38,11 +38,15 @@ ProgramOutcome boardctl(const QString& folder, QStringList arguments)
     return finishProgram(process);
 }
 
-class BoardCtlTest : public ::testing::Test
+class BoardCtlTest : public OfficeTest
 {
 protected:
     void SetUp() override
     {
+        OfficeTest::SetUp();
+        if (IsSkipped()) {
+            return;
+        }
         office.addPerson("Anna", "ANNA");
         office.addPerson("Bob Smith", "BOB", "Lunch", "At the bank");
         office.addPerson(awkward, "ZOE");
@@ -62,11 +66,9 @@ protected:
     }
 
     ProgramOutcome run(const QStringList& arguments) { return boardctl(office.folder(), arguments); }
-
-    TempOffice office;
 };
 
-TEST_F(BoardCtlTest, ListsTheBoardInEachFormatAndView)
+TEST_P(BoardCtlTest, ListsTheBoardInEachFormatAndView)
 {
     ProgramOutcome json = run({"list", "--format", "json"});
     ASSERT_EQ(json.exitCode, 0) << json.err.toStdString();
@@ -101,7 +103,7 @@ TEST_F(BoardCtlTest, ListsTheBoardInEachFormatAndView)
     EXPECT_TRUE(table.out.contains("Bob Smith")) << table.out.toStdString();
 }
 
-TEST_F(BoardCtlTest, SetsAStatusTheWayTheReceptionistDoes)
+TEST_P(BoardCtlTest, SetsAStatusTheWayTheReceptionistDoes)
 {
     ProgramOutcome out = run(
         {"set", awkward, "in meeting", "--back", "3:30 pm", "--date", "2026-12-24", "--notes", "Room 4; 50% booked"});
@@ -128,7 +130,7 @@ TEST_F(BoardCtlTest, SetsAStatusTheWayTheReceptionistDoes)
     EXPECT_TRUE(office.logRows().at(0).value(field::Time_In).toDateTime().isValid()) << "the absence is closed";
 }
 
-TEST_F(BoardCtlTest, ChangesEveryoneAsTheReceptionistsCommandsDo)
+TEST_P(BoardCtlTest, ChangesEveryoneAsTheReceptionistsCommandsDo)
 {
     ASSERT_EQ(run({"everyone-out", "Gone For The Day"}).exitCode, 0);
     EXPECT_EQ(office.person("Anna").text(field::Situation), GoneForTheDay);
@@ -147,7 +149,7 @@ TEST_F(BoardCtlTest, ChangesEveryoneAsTheReceptionistsCommandsDo)
     }
 }
 
-TEST_F(BoardCtlTest, ErrorsEndWithTheirStatusAndWriteNothing)
+TEST_P(BoardCtlTest, ErrorsEndWithTheirStatusAndWriteNothing)
 {
     struct Case
     {
@@ -175,7 +177,7 @@ TEST_F(BoardCtlTest, ErrorsEndWithTheirStatusAndWriteNothing)
     }
 }
 
-TEST_F(BoardCtlTest, TheProgramAndEachCommandAnswerHelpWithoutTouchingTheFolder)
+TEST_P(BoardCtlTest, TheProgramAndEachCommandAnswerHelpWithoutTouchingTheFolder)
 {
     const QByteArray before = office.tablesDigest();
     ProgramOutcome program = run({"--help"});
@@ -190,8 +192,11 @@ TEST_F(BoardCtlTest, TheProgramAndEachCommandAnswerHelpWithoutTouchingTheFolder)
     EXPECT_EQ(office.tablesDigest(), before);
 }
 
-TEST_F(BoardCtlTest, ChecksTheHealthOfTheFolder)
+TEST_P(BoardCtlTest, ChecksTheHealthOfTheFolder)
 {
+    if (onServer()) {
+        GTEST_SKIP() << "about the table files themselves";
+    }
     ProgramOutcome healthy = run({"check"});
     EXPECT_EQ(healthy.exitCode, 0) << healthy.out.toStdString();
     EXPECT_TRUE(healthy.out.endsWith("healthy\n")) << healthy.out.toStdString();
@@ -208,7 +213,7 @@ TEST_F(BoardCtlTest, ChecksTheHealthOfTheFolder)
     EXPECT_TRUE(sick.out.endsWith("not healthy\n"));
 }
 
-TEST_F(BoardCtlTest, EightChangesAtOnceLoseNothing)
+TEST_P(BoardCtlTest, EightChangesAtOnceLoseNothing)
 {
     for (int i = 0; i < 8; ++i) {
         office.addPerson(QStringLiteral("Person %1").arg(i));
@@ -241,7 +246,7 @@ TEST_F(BoardCtlTest, EightChangesAtOnceLoseNothing)
     }
 }
 
-TEST_F(BoardCtlTest, AChangeIsSeenAtTheReceptionistsNextRefresh)
+TEST_P(BoardCtlTest, AChangeIsSeenAtTheReceptionistsNextRefresh)
 {
     Worker receptionist(QStringList{office.folder()},
                         [](QProcess& process) { process.setProgram(QStringLiteral(TARNBECK_RECEPTIONIST)); });
@@ -253,7 +258,7 @@ TEST_F(BoardCtlTest, AChangeIsSeenAtTheReceptionistsNextRefresh)
     EXPECT_EQ(receptionist.end(), 0) << receptionist.errors().toStdString();
 }
 
-TEST_F(BoardCtlTest, ReadsAndExportsTheHistoryThroughTheLogsWindowsFilters)
+TEST_P(BoardCtlTest, ReadsAndExportsTheHistoryThroughTheLogsWindowsFilters)
 {
     office.addAbsence(awkward, "Lunch", QDateTime(QDate(2026, 12, 1), QTime(23, 59)),
                       QDateTime(QDate(2026, 12, 2), QTime(0, 30)));
@@ -301,7 +306,7 @@ TEST_F(BoardCtlTest, ReadsAndExportsTheHistoryThroughTheLogsWindowsFilters)
     EXPECT_TRUE(refused.err.contains("unable to create the workbook")) << refused.err.toStdString();
 }
 
-TEST_F(BoardCtlTest, AChangeIsWhatTheReminderFindsAtLogOn)
+TEST_P(BoardCtlTest, AChangeIsWhatTheReminderFindsAtLogOn)
 {
     const QString login = LoginNames::upperCased(LoginNames::loggedOnUserName());
     ASSERT_FALSE(login.isEmpty());
@@ -316,8 +321,11 @@ TEST_F(BoardCtlTest, AChangeIsWhatTheReminderFindsAtLogOn)
         << "the reminder asks about the absence boardctl set: " << outcome.out.toStdString();
 }
 
-TEST_F(BoardCtlTest, AnExportNeverReplacesOneOfTheOfficesOwnFiles)
+TEST_P(BoardCtlTest, AnExportNeverReplacesOneOfTheOfficesOwnFiles)
 {
+    if (onServer()) {
+        GTEST_SKIP() << "about the table files themselves";
+    }
     QTemporaryDir elsewhere;
     ASSERT_TRUE(QFile::copy(office.path(InOutTable), elsewhere.filePath("inout.dat")));
     const QByteArray before = office.tablesDigest();
@@ -341,11 +349,16 @@ TEST_F(BoardCtlTest, AnExportNeverReplacesOneOfTheOfficesOwnFiles)
               "Event Logs");
 }
 
-TEST_F(BoardCtlTest, NoStatusChangesWhileARepairIsUnderWay)
+TEST_P(BoardCtlTest, NoStatusChangesWhileARepairIsUnderWay)
 {
     for (const QString& marker : {QStringLiteral("InOut1.dat"), QStringLiteral("eventlog1.DAT")}) {
         const QString source = marker.startsWith('I') ? InOutTable : EventLogTable;
-        ASSERT_TRUE(QFile::copy(office.path(source), office.folder() + '/' + marker));
+        if (onServer()) {
+            QFile made(office.folder() + '/' + marker); // a marker is a file even where a server keeps the tables
+            ASSERT_TRUE(made.open(QIODevice::WriteOnly));
+        } else {
+            ASSERT_TRUE(QFile::copy(office.path(source), office.folder() + '/' + marker));
+        }
         const QByteArray before = office.tablesDigest();
         for (const QStringList& arguments : {QStringList{"set", "Anna", "Lunch"}, QStringList{"in", "Bob Smith"},
                                              QStringList{"everyone-in"}, QStringList{"everyone-out", "Lunch"}}) {
@@ -362,7 +375,7 @@ TEST_F(BoardCtlTest, NoStatusChangesWhileARepairIsUnderWay)
     EXPECT_EQ(run({"set", "Anna", "Lunch"}).exitCode, 0) << "once the repair has finished";
 }
 
-TEST_F(BoardCtlTest, TheCommandLineSaysOnlyWhatItMeans)
+TEST_P(BoardCtlTest, TheCommandLineSaysOnlyWhatItMeans)
 {
     ProgramOutcome in = run({"in", "Bob Smith"});
     EXPECT_EQ(in.exitCode, 0);
@@ -411,8 +424,11 @@ TEST(BoardCtlManualPage, EachTagStandsApartFromItsDescription)
     }
 }
 
-TEST_F(BoardCtlTest, CheckFindsIndexFilesThatDoNotOpen)
+TEST_P(BoardCtlTest, CheckFindsIndexFilesThatDoNotOpen)
 {
+    if (onServer()) {
+        GTEST_SKIP() << "about the table files themselves";
+    }
     QFile random(office.path(NamesIndex));
     ASSERT_TRUE(random.open(QIODevice::WriteOnly | QIODevice::Truncate));
     random.write(QByteArray("\x8f\x13 not an index \x00\xff", 18));
@@ -429,7 +445,7 @@ TEST_F(BoardCtlTest, CheckFindsIndexFilesThatDoNotOpen)
     EXPECT_EQ(run({"list"}).exitCode, 1) << "what check calls unhealthy, list cannot use either";
 }
 
-TEST_F(BoardCtlTest, TheTableFormatShowsControlCharactersEscaped)
+TEST_P(BoardCtlTest, TheTableFormatShowsControlCharactersEscaped)
 {
     Database database(office.folder());
     Table roster(database, InOutTable);
@@ -458,23 +474,32 @@ TEST_F(BoardCtlTest, TheTableFormatShowsControlCharactersEscaped)
                 << arguments.first().toStdString() << " wrote the control character " << int(c.unicode());
         }
         EXPECT_TRUE(shown.out.contains(
-            arguments.first() == "list" ? "\\x1b[31mred\\x07 tab\\there\\nnext\\x00\\u0085end" : "\\x1b]0;owned\\x07"))
+            arguments.first() == "list"
+                ? (onServer() ? "\\x1b[31mred\\x07 tab\\there\\nnext\\u0085end" // a server's text holds no NUL
+                              : "\\x1b[31mred\\x07 tab\\there\\nnext\\x00\\u0085end")
+                : "\\x1b]0;owned\\x07"))
             << shown.out.toStdString();
     }
     ProgramOutcome json = run({"list", "--format", "json"});
     EXPECT_TRUE(json.out.contains("\\u001b[31mred")) << "JSON keeps its own escapes";
 }
 
-TEST_F(BoardCtlTest, AFolderThatIsAFileIsNoFolder)
+TEST_P(BoardCtlTest, AFolderThatIsAFileIsNoFolder)
 {
+    if (onServer()) {
+        GTEST_SKIP() << "about the table files themselves";
+    }
     ProgramOutcome file = run({"list", "--folder", office.path(InOutTable)});
     EXPECT_EQ(file.exitCode, 1);
     EXPECT_TRUE(file.err.contains(QStringLiteral("\"%1\" is not a folder").arg(office.path(InOutTable))))
         << file.err.toStdString();
 }
 
-TEST_F(BoardCtlTest, AFailedChangeIsToldAsACommandLineTellsIt)
+TEST_P(BoardCtlTest, AFailedChangeIsToldAsACommandLineTellsIt)
 {
+    if (onServer()) {
+        GTEST_SKIP() << "about the table files themselves";
+    }
     ASSERT_TRUE(QFile::setPermissions(office.path(EventLogTable), QFileDevice::ReadOwner | QFileDevice::ReadGroup));
     const QByteArray before = office.tablesDigest();
     ProgramOutcome failed = run({"set", "Anna", "Lunch"});
@@ -520,7 +545,7 @@ private:
     bool m_mounted = false;
 };
 
-TEST_F(BoardCtlTest, AnExportIntoAFullDiskSaysSo)
+TEST_P(BoardCtlTest, AnExportIntoAFullDiskSaysSo)
 {
     for (int i = 0; i < 40; ++i) {
         office.addAbsence("Anna", "Lunch", QDateTime(QDate(2026, 11, 1).addDays(i), QTime(12, 0)),
@@ -538,7 +563,7 @@ TEST_F(BoardCtlTest, AnExportIntoAFullDiskSaysSo)
     EXPECT_FALSE(QFile::exists(disk.filePath("history.xlsx")));
 }
 
-TEST_F(BoardCtlTest, AReaderThatGoesAwayEndsTheOutputNotTheProgram)
+TEST_P(BoardCtlTest, AReaderThatGoesAwayEndsTheOutputNotTheProgram)
 {
     office.addAbsence("Anna", "Lunch", QDateTime(QDate(2026, 1, 1), QTime(12, 0)));
     int ends[2];
@@ -556,3 +581,5 @@ TEST_F(BoardCtlTest, AReaderThatGoesAwayEndsTheOutputNotTheProgram)
 }
 
 } // namespace
+
+INSTANTIATE_TEST_SUITE_P(Homes, BoardCtlTest, bothHomes, homeName);

@@ -26,8 +26,10 @@ std::string integrityOf(const QString& path)
 // (no return time or date) or away with both; nobody has two open absences.
 void expectSound(const TempOffice& office)
 {
-    EXPECT_EQ(integrityOf(office.path(InOutTable)), "ok");
-    EXPECT_EQ(integrityOf(office.path(EventLogTable)), "ok");
+    if (office.home() == tarnbeck::test::OfficeHome::Folder) {
+        EXPECT_EQ(integrityOf(office.path(InOutTable)), "ok");
+        EXPECT_EQ(integrityOf(office.path(EventLogTable)), "ok");
+    }
     QHash<QString, int> open;
     for (const Record& row : office.logRows()) {
         EXPECT_FALSE(row.text(field::Logon).isEmpty());
@@ -47,9 +49,11 @@ void expectSound(const TempOffice& office)
     }
 }
 
-TEST(StatusChangeProcesses, SeveralWritersAtOnceLoseNothing)
+class StatusChangeProcesses : public tarnbeck::test::OfficeTest
+{};
+
+TEST_P(StatusChangeProcesses, SeveralWritersAtOnceLoseNothing)
 {
-    TempOffice office;
     const QStringList people = {"Anna", "Ben", "Cleo", "Dev"};
     for (const QString& name : people) {
         office.addPerson(name);
@@ -74,9 +78,8 @@ TEST(StatusChangeProcesses, SeveralWritersAtOnceLoseNothing)
     expectSound(office);
 }
 
-TEST(StatusChangeProcesses, TwoProgramsChangingOnePersonLeaveOneOpenAbsence)
+TEST_P(StatusChangeProcesses, TwoProgramsChangingOnePersonLeaveOneOpenAbsence)
 {
-    TempOffice office;
     office.addPerson(QStringLiteral("Anna"));
     Worker first({"away", office.folder(), "Anna", "60"});
     Worker second({"away", office.folder(), "Anna", "60"});
@@ -88,9 +91,8 @@ TEST(StatusChangeProcesses, TwoProgramsChangingOnePersonLeaveOneOpenAbsence)
     expectSound(office);
 }
 
-TEST(StatusChangeProcesses, AWriterKilledMidWayLeavesSoundTables)
+TEST_P(StatusChangeProcesses, AWriterKilledMidWayLeavesSoundTables)
 {
-    TempOffice office;
     for (const char* name : {"Anna", "Ben", "Cleo"}) {
         office.addPerson(name);
     }
@@ -116,3 +118,5 @@ TEST(StatusChangeProcesses, AWriterKilledMidWayLeavesSoundTables)
 }
 
 } // namespace
+
+INSTANTIATE_TEST_SUITE_P(Homes, StatusChangeProcesses, tarnbeck::test::bothHomes, tarnbeck::test::homeName);
