@@ -1,3 +1,4 @@
+#include "boardsetup/ServerMove.h"
 #include "boardsetup/ServerSetup.h"
 #include "boardsetup/SetupCommands.h"
 #include "engine/ServerOffice.h"
@@ -67,6 +68,13 @@ int main(int argc, char* argv[])
                                                    "the board (default: tarnbeck_board)."),
                                     QStringLiteral("CONNINFO"));
     parser.addOption(server);
+    const QCommandLineOption moveToServer(QStringLiteral("move-to-server"),
+                                          QStringLiteral("Move the office in FOLDER into the empty PostgreSQL database "
+                                                         "that CONNINFO names, in one transaction, then set the old "
+                                                         "table files aside and write the file naming the server. "
+                                                         "Refused while any program has a table open."),
+                                          QStringLiteral("CONNINFO"));
+    parser.addOption(moveToServer);
     if (const std::optional<int> ended = commandLine.read(argc, argv, 1)) {
         return *ended;
     }
@@ -89,9 +97,12 @@ int main(int argc, char* argv[])
         return ServerOffice::isNamedIn(folder) ? setup::checkServerOffice(folder, streams)
                                                : setup::checkOffice(folder, streams);
     }
+    const QString role = parser.value(group).isEmpty() ? QStringLiteral("tarnbeck_board") : parser.value(group);
     if (parser.isSet(server)) {
-        const QString role = parser.value(group).isEmpty() ? QStringLiteral("tarnbeck_board") : parser.value(group);
         return setup::makeServerOffice(parser.value(server), folder, role, parser.isSet(sample), streams);
+    }
+    if (parser.isSet(moveToServer)) {
+        return setup::moveToServer(parser.value(moveToServer), folder, role, streams);
     }
     if (parser.isSet(launchers)) {
         return parser.isSet(remove) ? setup::removeLaunchers(folder, streams)

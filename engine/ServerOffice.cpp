@@ -9,6 +9,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <algorithm>
 #include <libpq-fe.h>
 
 namespace tarnbeck {
@@ -150,6 +151,12 @@ void ServerOffice::writeServerFile(const QString& folder, const QString& conninf
     FolderFiles::replace(serverFilePath(folder), conninfo.toUtf8() + '\n');
 }
 
+ServerOffice ServerOffice::beforeItsFile(const QString& folder, const QString& conninfo)
+{
+    refusePassword(conninfo);
+    return ServerOffice(folder, conninfo);
+}
+
 PgConnection& ServerOffice::connection() const
 {
     if (!m_connection) {
@@ -206,6 +213,62 @@ void ServerOffice::recordIndex(const CatalogIndex& index) const
                      "ON CONFLICT (lower(file_name)) DO UPDATE SET table_file = EXCLUDED.table_file, "
                      "field = EXCLUDED.field",
                      {index.fileName, index.table, index.field}, catalogWhat);
+}
+
+void ServerOffice::createIndex(const CatalogIndex& index) const
+{
+    const std::optional<CatalogTable> found = table(index.table);
+    if (!found) {
+        throw EngineError(QStringLiteral("The index \"%1\" belongs to the table \"%2\", which the database does not "
+                                         "hold.")
+                              .arg(index.fileName, index.table));
+    }
+    const qsizetype field =
+        std::find_if(found->fields.cbegin(), found->fields.cend(),
+                     [&](const FieldDef& each) { return each.name.compare(index.field, Qt::CaseInsensitive) == 0; }) -
+        found->fields.cbegin();
+    if (field >= found->fields.size()) {
+        throw EngineError(QStringLiteral("The table \"%1\" has no field %2.").arg(index.table, index.field),
+                          EngineError::Kind::UnknownField);
+    }
+    QString name = QStringLiteral("ix_") + index.fileName.toLower();
+    name.replace(QLatin1Char('.'), QLatin1Char('_'));
+    connection().runScript(PgSql::translate(QStringLiteral("CREATE INDEX IF NOT EXISTS %1 ON %2 (%3, rowid)")
+                                                .arg(SqlText::identifier(name), SqlText::identifier(found->tableName),
+                                                     SqlText::orderExpression(found->fields.at(field)))),
+                           index.table);
+    recordIndex(index);
+}
+
+void ServerOffice::insertKept(const QString& fileName, qint64 id, const QVariantList& values) const
+{
+    const std::optional<CatalogTable> found = table(fileName);
+    if (!found) {
+        throw EngineError(QStringLiteral("The database does not hold the table \"%1\".").arg(fileName),
+                          EngineError::Kind::MissingFile);
+    }
+    QStringList columns{QStringLiteral("rowid")};
+    QStringList marks{QStringLiteral("?")};
+    for (const FieldDef& field : found->fields) {
+        if (field.type != FieldType::AutoInc) {
+            columns << SqlText::identifier(field.name);
+            marks << QStringLiteral("?");
+        }
+    }
+    const QString sql = QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
+                            .arg(SqlText::identifier(found->tableName), columns.join(QLatin1String(", ")),
+                                 marks.join(QLatin1String(", ")));
+    connection().run(PgSql::translate(sql), QVariantList{id} + values, fileName);
+}
+
+void ServerOffice::numberFrom(const QString& fileName, qint64 highestEverUsed) const
+{
+    const std::optional<CatalogTable> found = table(fileName);
+    if (!found || highestEverUsed <= 0) {
+        return;
+    }
+    connection().run("SELECT setval(pg_get_serial_sequence($1, 'rowid'), $2)",
+                     {SqlText::identifier(found->tableName), highestEverUsed}, fileName);
 }
 
 bool ServerOffice::hasCatalog() const

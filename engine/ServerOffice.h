@@ -31,6 +31,8 @@ public:
     static void refusePassword(const QString& conninfo);
     // Writes the folder's server file (made under another name and renamed into place).
     static void writeServerFile(const QString& folder, const QString& conninfo);
+    // The office that `conninfo` names, for `folder` whose server file is not written yet.
+    static ServerOffice beforeItsFile(const QString& folder, const QString& conninfo);
 
     const QString& folder() const { return m_folder; }
     const QString& conninfo() const { return m_conninfo; }
@@ -57,6 +59,12 @@ public:
     // Whether a table or index of that name is in the catalog.
     bool holds(const QString& name) const;
     void recordIndex(const CatalogIndex& index) const;
+    // Makes the index inside its table and records it in the catalog.
+    void createIndex(const CatalogIndex& index) const;
+    // Adds a row with its record number kept (`values` in the stored form of each field, the
+    // record-number field left out), and moves the table's numbering past `highestEverUsed`.
+    void insertKept(const QString& fileName, qint64 id, const QVariantList& values) const;
+    void numberFrom(const QString& fileName, qint64 highestEverUsed) const;
 
     // Whether the catalog is there: false for an empty database.
     bool hasCatalog() const;

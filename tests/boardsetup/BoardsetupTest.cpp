@@ -5,6 +5,7 @@
 #include "support/OfficeHome.h"
 #include "support/ProgramOutcome.h"
 #include "support/TestAccounts.h"
+#include "support/Worker.h"
 
 #include <QCryptographicHash>
 #include <QDir>
@@ -536,5 +537,87 @@ TEST(BoardsetupServer, MakesAnOfficeInAnEmptyDatabaseThatTheProgramsUseThroughTh
     EXPECT_EQ(again.exitCode, 1) << "the database already holds an office";
     EXPECT_FALSE(QFile::exists(other.filePath(QStringLiteral("Office.server"))));
     roster.close();
+    PgTestCluster::dropDatabase(conninfo);
+}
+
+// Every row of every table, with its record number: what a move must carry over unchanged.
+QStringList everyRow(const QString& folder)
+{
+    QStringList rows;
+    Database database(folder);
+    for (const TableDefinition& definition : allDefinitions()) {
+        Table table(database, definition.fileName);
+        table.open();
+        for (const Record& row : table.readAll()) {
+            QStringList values{definition.fileName, QString::number(row.id())};
+            for (int i = 0; i < table.fieldCount(); ++i) {
+                values << row.value(i).toString();
+            }
+            rows << values.join(QLatin1Char('|'));
+        }
+    }
+    return rows;
+}
+
+// A folder's office moved into a server: refused while a program has a table open and when the
+// database already holds an office (the folder untouched both times); then every row arrives with
+// its record number, the old files are set aside, and numbering goes on past the highest number
+// the folder ever gave.
+TEST(BoardsetupServer, MovesAFoldersOfficeIntoTheServerWholeOrNotAtAll)
+{
+    using namespace tarnbeck::test;
+    if (!PgTestCluster::available()) {
+        GTEST_SKIP() << "No PostgreSQL cluster for this run";
+    }
+    QTemporaryDir dir;
+    const QString folder = dir.filePath(QStringLiteral("office"));
+    ASSERT_EQ(boardsetup({"--sample", folder}).exitCode, 0);
+    {
+        Database database(folder);
+        Table log(database, EventLogTable);
+        log.open();
+        log.last();
+        log.deleteRecord(); // the highest number stays used
+    }
+    const QStringList before = everyRow(folder);
+    const QString conninfo = PgTestCluster::createDatabase();
+
+    {
+        Worker holder({"hold", folder, EventLogTable});
+        ASSERT_TRUE(holder.waitReady()) << holder.errors().toStdString();
+        const Outcome refused = boardsetup({"--move-to-server", conninfo, folder});
+        EXPECT_EQ(refused.exitCode, 1);
+        EXPECT_TRUE(refused.err.contains(QStringLiteral("is open in a program"))) << refused.err.toStdString();
+    }
+    EXPECT_EQ(everyRow(folder), before);
+    EXPECT_FALSE(QFile::exists(folder + QStringLiteral("/Office.server")));
+
+    const Outcome moved = boardsetup({"--move-to-server", conninfo, folder});
+    ASSERT_EQ(moved.exitCode, 0) << moved.err.toStdString();
+    EXPECT_TRUE(QFile::exists(folder + QStringLiteral("/Office.server")));
+    EXPECT_EQ(QDir(folder).entryList({QStringLiteral("*.dat"), QStringLiteral("*.ind")}, QDir::Files), QStringList());
+    EXPECT_EQ(everyRow(folder), before);
+
+    {
+        Database database(folder);
+        Table log(database, EventLogTable);
+        log.open();
+        const qint64 highestBefore = log.highestRecordId();
+        log.append();
+        log.setValue(field::Logon, QStringLiteral("Abbott, Rosalind"));
+        log.setValue(field::Situation, QStringLiteral("Lunch"));
+        log.setValue(field::Time_Out, QDateTime::currentDateTime());
+        log.post();
+        EXPECT_EQ(log.recordId(), highestBefore + 2) << "the deleted row's number is never given again";
+    }
+
+    QTemporaryDir second;
+    const QString other = second.filePath(QStringLiteral("office"));
+    ASSERT_EQ(boardsetup({other}).exitCode, 0);
+    const QStringList otherBefore = everyRow(other);
+    const Outcome full = boardsetup({"--move-to-server", conninfo, other});
+    EXPECT_EQ(full.exitCode, 1) << "the database already holds an office";
+    EXPECT_EQ(everyRow(other), otherBefore);
+    EXPECT_FALSE(QFile::exists(other + QStringLiteral("/Office.server")));
     PgTestCluster::dropDatabase(conninfo);
 }

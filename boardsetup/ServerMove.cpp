@@ -1,0 +1,160 @@
+#include "boardsetup/ServerMove.h"
+
+#include "engine/Database.h"
+#include "engine/EngineError.h"
+#include "engine/FileNames.h"
+#include "engine/PgConnection.h"
+#include "engine/ServerOffice.h"
+#include "engine/Table.h"
+#include "engine/TableFile.h"
+#include "engine/WriteTransaction.h"
+#include "shared/BoardTables.h"
+#include "shared/WebLinks.h"
+
+#include <QDateTime>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <list>
+#include <memory>
+
+namespace tarnbeck::setup {
+
+using namespace board;
+
+namespace {
+
+QList<TableDefinition> tablesToMove(const QString& folder)
+{
+    QList<TableDefinition> tables = allDefinitions();
+    if (FileNames::exists(folder, WebLinks::TableName)) {
+        tables << WebLinks::definition();
+    }
+    return tables;
+}
+
+// The highest record number the table ever gave, deleted rows included.
+qint64 highestEverUsed(TableFile& file, const QString& tableName, qint64 highestNow)
+{
+    qint64 highest = highestNow;
+    try {
+        file.withRows(QStringLiteral("SELECT seq FROM sqlite_sequence WHERE name = ?"), {tableName},
+                      [&](TableRows& rows) {
+                          if (rows.next()) {
+                              highest = std::max(highest, rows.value(0).toLongLong());
+                          }
+                      });
+    } catch (const EngineError&) {
+        // a table without AUTOINCREMENT keeps no such count
+    }
+    return highest;
+}
+
+void copyRows(Table& from, const ServerOffice& to, const QString& fileName)
+{
+    qint64 highest = 0;
+    from.forEachRow([&](const Record& row) {
+        QVariantList values;
+        for (int i = 0; i < from.fieldCount(); ++i) {
+            const FieldDef& field = from.schema().field(i);
+            if (field.type != FieldType::AutoInc) {
+                values << toStorage(field, row.value(i));
+            }
+        }
+        to.insertKept(fileName, row.id(), values);
+        highest = std::max(highest, row.id());
+    });
+    to.numberFrom(fileName, highestEverUsed(from.file(), from.schema().tableName(), highest));
+}
+
+// Moves the office's table and index files into a new folder beside them; returns its name.
+QString setAside(const QString& folder, const QList<TableDefinition>& tables)
+{
+    const QString aside = QStringLiteral("tables-before-server-%1")
+                              .arg(QDateTime::currentDateTime().toString(QStringLiteral("yyyyMMdd-HHmmss")));
+    QDir dir(folder);
+    if (!dir.mkdir(aside)) {
+        throw EngineError(QStringLiteral("The folder \"%1\" cannot be made in \"%2\" to set the old tables aside.")
+                              .arg(aside, folder));
+    }
+    QStringList names;
+    for (const TableDefinition& table : tables) {
+        names << table.fileName;
+    }
+    for (const IndexDefinition& index : allIndexes()) {
+        names << index.fileName;
+    }
+    for (const QString& name : names) {
+        const QString path = FileNames::resolve(folder, name);
+        if (QFileInfo::exists(path) &&
+            !QFile::rename(path, dir.filePath(aside + QLatin1Char('/') + QFileInfo(path).fileName()))) {
+            throw EngineError(QStringLiteral("The file \"%1\" cannot be moved into \"%2\".").arg(path, aside));
+        }
+    }
+    return aside;
+}
+
+} // namespace
+
+int moveToServer(const QString& conninfo, const QString& folder, const QString& role, const Streams& streams)
+{
+    try {
+        if (!FileNames::exists(folder, InOutTable) || ServerOffice::isNamedIn(folder)) {
+            streams.err << "boardsetup: " << folder << " holds no office tables to move; nothing was moved.\n";
+            return 1;
+        }
+        const QList<TableDefinition> tables = tablesToMove(folder);
+        Database database(folder);
+        for (const TableDefinition& table : tables) {
+            if (database.isTableOpenAnywhere(table.fileName)) {
+                streams.err << "boardsetup: " << table.fileName
+                            << " is open in a program; close every board, reminder and web server of the office "
+                               "and try again. Nothing was moved.\n";
+                return 1;
+            }
+        }
+        const ServerOffice server = ServerOffice::beforeItsFile(folder, conninfo);
+        if (server.hasCatalog()) {
+            streams.err << "boardsetup: the database already holds an office's tables; nothing was moved.\n";
+            return 1;
+        }
+        server.shareWithRole(role);
+
+        std::list<Table> sources;
+        std::list<WriteTransaction> held; // no program changes a table while it is copied
+        PgConnection& target = server.connection();
+        const QString what = QStringLiteral("the office's move");
+        target.begin(what);
+        try {
+            server.createCatalog();
+            for (const TableDefinition& table : tables) {
+                server.createTable(table);
+                Table& source = sources.emplace_back(database, table.fileName);
+                source.open();
+                held.emplace_back(source.file());
+                copyRows(source, server, table.fileName);
+                streams.out << "Moved " << table.fileName << ": " << source.recordCount() << " rows\n";
+            }
+            for (const IndexDefinition& index : allIndexes()) {
+                server.createIndex({index.fileName, index.table, index.field});
+            }
+            target.commit(what);
+        } catch (...) {
+            target.rollback();
+            throw;
+        }
+        held.clear();
+        sources.clear();
+        database.disconnect();
+        const QString aside = setAside(folder, tables);
+        ServerOffice::writeServerFile(folder, conninfo);
+        streams.out << "The office now lives in the database " << conninfo << ".\nThe old tables are in "
+                    << QDir(folder).filePath(aside) << "; remove them once the board works.\n";
+    } catch (const EngineError& error) {
+        streams.err << "boardsetup: " << error.message() << "\nNothing was moved.\n";
+        return 1;
+    }
+    return 0;
+}
+
+} // namespace tarnbeck::setup
