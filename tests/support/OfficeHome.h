@@ -21,6 +21,8 @@ bool available();
 // A new empty database in the cluster, and the connection string that reaches it.
 QString createDatabase();
 void dropDatabase(const QString& conninfo);
+// Ends every server process connected to that database, as a network drop or a restart would.
+void cutConnections(const QString& conninfo);
 // The connection string of the cluster's administrative database.
 QString adminConninfo();
 } // namespace PgTestCluster

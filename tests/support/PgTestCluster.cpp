@@ -52,9 +52,31 @@ QString createDatabase()
     return conninfoFor(name);
 }
 
+QString databaseOf(const QString& conninfo)
+{
+    return conninfo.section(QStringLiteral("dbname="), 1).section(QLatin1Char(' '), 0, 0);
+}
+
+void cutConnections(const QString& conninfo)
+{
+    PGconn* connection = PQconnectdb(adminConninfo().toUtf8().constData());
+    const QByteArray name = databaseOf(conninfo).toUtf8();
+    const char* values[] = {name.constData()};
+    PGresult* result = PQexecParams(connection,
+                                    "SELECT pg_terminate_backend(pid) FROM pg_stat_activity WHERE datname = $1 AND pid "
+                                    "<> pg_backend_pid()",
+                                    1, nullptr, values, nullptr, nullptr, 0);
+    const bool ok = PQresultStatus(result) == PGRES_TUPLES_OK && PQntuples(result) > 0;
+    PQclear(result);
+    PQfinish(connection);
+    if (!ok) {
+        throw std::runtime_error("no connection to the test database was there to cut");
+    }
+}
+
 void dropDatabase(const QString& conninfo)
 {
-    const QString name = conninfo.section(QStringLiteral("dbname="), 1).section(QLatin1Char(' '), 0, 0);
+    const QString name = databaseOf(conninfo);
     try {
         runAdmin(QStringLiteral("DROP DATABASE IF EXISTS %1 WITH (FORCE)").arg(name));
     } catch (const std::exception&) {
