@@ -1,5 +1,7 @@
 #include "BenchOffice.h"
 
+#include "engine/PgConnection.h"
+#include "engine/ServerOffice.h"
 #include "engine/TableFile.h"
 #include "engine/WriteTransaction.h"
 #include "shared/BoardTables.h"
@@ -23,8 +25,12 @@ QString personLogin(int index)
     return QStringLiteral("P%1").arg(index, 4, 10, QLatin1Char('0'));
 }
 
-BenchOffice::BenchOffice(int people, int logRows) : m_folder(m_dir.path())
+BenchOffice::BenchOffice(int people, int logRows, const QString& conninfo) : m_folder(m_dir.path())
 {
+    if (!conninfo.isEmpty()) {
+        ServerOffice::writeServerFile(m_folder, conninfo);
+        ServerOffice::of(m_folder)->createCatalog();
+    }
     OfficeSetup::createOffice(m_folder);
     Database database(m_folder);
     Table roster(database, InOutTable);
@@ -41,6 +47,21 @@ BenchOffice::BenchOffice(int people, int logRows) : m_folder(m_dir.path())
             roster.post();
         }
         transaction.commit();
+    }
+    if (!conninfo.isEmpty()) {
+        // A long history made by the server itself: the same rows, without a million round trips.
+        ServerOffice::of(m_folder)->connection().runScript(
+            QStringLiteral(
+                "INSERT INTO \"EventLog\" (\"Logon\", \"Time_Out\", \"Time_In\", \"Situation\") "
+                "SELECT 'Person ' || lpad(mod(i, %1)::text, 4, '0'), "
+                "to_char(timestamp '2024-01-01 08:00' + i * interval '1 minute', 'YYYY-MM-DD\"T\"HH24:MI:SS'), "
+                "to_char(timestamp '2024-01-01 08:00:30' + i * interval '1 minute', 'YYYY-MM-DD\"T\"HH24:MI:SS'), "
+                "'Lunch' FROM generate_series(0, %2) AS i; ANALYZE")
+                .arg(people)
+                .arg(logRows - 1)
+                .toUtf8(),
+            QStringLiteral("the benchmark's history"));
+        return;
     }
     Table log(database, EventLogTable);
     log.open();

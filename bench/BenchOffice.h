@@ -19,7 +19,8 @@ namespace tarnbeck::bench {
 class BenchOffice
 {
 public:
-    BenchOffice(int people, int logRows);
+    // With `conninfo`, the office's tables live in that (empty) database.
+    BenchOffice(int people, int logRows, const QString& conninfo = {});
     const QString& folder() const { return m_folder; }
 
 private:

@@ -19,10 +19,11 @@ constexpr Oid float8Oid = 701;
 constexpr Oid numericOid = 1700;
 constexpr std::size_t preparedLimit = 256;
 
-// Every connection of this process by its connection string; the program runs on one thread.
-std::map<QString, std::weak_ptr<PgConnection>>& connections()
+// Every connection of this process by its connection string, kept for the program's life so that
+// opening a table again costs no new connection; the program runs on one thread.
+std::map<QString, std::shared_ptr<PgConnection>>& connections()
 {
-    static std::map<QString, std::weak_ptr<PgConnection>> all;
+    static std::map<QString, std::shared_ptr<PgConnection>> all;
     return all;
 }
 
@@ -106,11 +107,8 @@ int PgResult::changed() const
 std::shared_ptr<PgConnection> PgConnection::to(const QString& conninfo)
 {
     auto& all = connections();
-    std::erase_if(all, [](const auto& entry) { return entry.second.expired(); });
     if (auto found = all.find(conninfo); found != all.end()) {
-        if (auto connection = found->second.lock()) {
-            return connection;
-        }
+        return found->second;
     }
     auto connection = std::make_shared<PgConnection>(conninfo);
     all[conninfo] = connection;

@@ -41,7 +41,8 @@ private:
 class PgConnection
 {
 public:
-    // The connection for `conninfo`, made on first use; throws when the server cannot be reached.
+    // The connection for `conninfo`, made on first use and kept until the program ends; throws
+    // when the server cannot be reached.
     static std::shared_ptr<PgConnection> to(const QString& conninfo);
 
     explicit PgConnection(QString conninfo);

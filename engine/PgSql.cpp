@@ -28,13 +28,14 @@ QByteArray translate(const QString& sql)
     // Only the engine's own statements come here: identifiers between double quotes, values bound.
     static const QRegularExpression noCase(QStringLiteral(R"(("(?:[^"]|"")*") COLLATE NOCASE)"));
     static const QRegularExpression valueNoCase(QStringLiteral(R"((\$\d+) COLLATE NOCASE)"));
-    static const QRegularExpression ascending(QStringLiteral(R"(\bASC\b)"));
-    static const QRegularExpression descending(QStringLiteral(R"(\bDESC\b)"));
+    // The record number is never empty: its order stays plain, so that it can follow any index.
+    static const QRegularExpression ascending(QStringLiteral(R"((?<!\browid) ASC\b)"));
+    static const QRegularExpression descending(QStringLiteral(R"((?<!\browid) DESC\b)"));
     static const QRegularExpression ifNull(QStringLiteral(R"(\bIFNULL\()"));
     numbered.replace(noCase, QStringLiteral(R"(lower(\1 COLLATE "C"))"));
     numbered.replace(valueNoCase, QStringLiteral(R"(lower(\1::text COLLATE "C"))"));
-    numbered.replace(ascending, QStringLiteral("ASC NULLS FIRST"));
-    numbered.replace(descending, QStringLiteral("DESC NULLS LAST"));
+    numbered.replace(ascending, QStringLiteral(" ASC NULLS FIRST"));
+    numbered.replace(descending, QStringLiteral(" DESC NULLS LAST"));
     numbered.replace(ifNull, QStringLiteral("COALESCE("));
     return numbered.toUtf8();
 }

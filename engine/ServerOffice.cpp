@@ -233,10 +233,11 @@ void ServerOffice::createIndex(const CatalogIndex& index) const
     }
     QString name = QStringLiteral("ix_") + index.fileName.toLower();
     name.replace(QLatin1Char('.'), QLatin1Char('_'));
-    connection().runScript(PgSql::translate(QStringLiteral("CREATE INDEX IF NOT EXISTS %1 ON %2 (%3, rowid)")
-                                                .arg(SqlText::identifier(name), SqlText::identifier(found->tableName),
-                                                     SqlText::orderExpression(found->fields.at(field)))),
-                           index.table);
+    connection().runScript(
+        PgSql::translate(QStringLiteral("CREATE INDEX IF NOT EXISTS %1 ON %2 (%3 NULLS FIRST, rowid)")
+                             .arg(SqlText::identifier(name), SqlText::identifier(found->tableName),
+                                  SqlText::orderExpression(found->fields.at(field)))),
+        index.table);
     recordIndex(index);
 }
 

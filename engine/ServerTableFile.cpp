@@ -129,10 +129,22 @@ quint64 ServerTableFile::changeStamp()
     return (quint64(changes) << 32) ^ m_localCommits;
 }
 
+QByteArray ServerTableFile::translated(const QString& sql) const
+{
+    // The record-number field is the row's own number: named so, the server follows its key.
+    const int autoInc = schema()->autoIncField();
+    if (autoInc < 0) {
+        return PgSql::translate(sql);
+    }
+    QString plain = sql;
+    plain.replace(SqlText::identifier(schema()->field(autoInc).name), QLatin1String("rowid"));
+    return PgSql::translate(plain);
+}
+
 void ServerTableFile::withRows(const QString& sql, const QVariantList& params,
                                const std::function<void(TableRows&)>& work)
 {
-    const PgResult result = m_connection->run(PgSql::translate(sql), params, fileName());
+    const PgResult result = m_connection->run(translated(sql), params, fileName());
     ResultRows rows(result);
     work(rows);
 }
@@ -141,13 +153,13 @@ int ServerTableFile::execute(const QString& sql, const QVariantList& params)
 {
     if (sql.startsWith(QLatin1String("INSERT "))) {
         const PgResult result =
-            m_connection->run(PgSql::translate(sql + QLatin1String(" RETURNING rowid")), params, fileName());
+            m_connection->run(translated(sql + QLatin1String(" RETURNING rowid")), params, fileName());
         if (result.rows() > 0) {
             m_lastInsertId = result.value(0, 0).toLongLong();
         }
         return result.rows();
     }
-    return m_connection->run(PgSql::translate(sql), params, fileName()).changed();
+    return m_connection->run(translated(sql), params, fileName()).changed();
 }
 
 QString ServerTableFile::integrityCheck()
@@ -168,7 +180,7 @@ bool ServerTableFile::hasIndex(const QString& name)
 
 void ServerTableFile::createIndex(const QString& name, const FieldDef& field)
 {
-    execute(QStringLiteral("CREATE INDEX IF NOT EXISTS %1 ON %2 (%3, rowid)")
+    execute(QStringLiteral("CREATE INDEX IF NOT EXISTS %1 ON %2 (%3 NULLS FIRST, rowid)")
                 .arg(SqlText::identifier(name), SqlText::identifier(schema()->tableName()),
                      SqlText::orderExpression(field)));
 }
