@@ -25,6 +25,8 @@ void dropDatabase(const QString& conninfo);
 void cutConnections(const QString& conninfo);
 // The connection string of the cluster's administrative database.
 QString adminConninfo();
+// Runs statements as the cluster's superuser in the database that `conninfo` names.
+void runAsOwner(const QString& conninfo, const QString& sql);
 } // namespace PgTestCluster
 
 inline const auto bothHomes = ::testing::Values(OfficeHome::Folder, OfficeHome::Server);

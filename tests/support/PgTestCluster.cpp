@@ -20,9 +20,9 @@ QString conninfoFor(const QString& database)
     return QStringLiteral("host=%1/socket port=5439 user=tarnbeck dbname=%2").arg(clusterDir(), database);
 }
 
-void runAdmin(const QString& sql)
+void runIn(const QString& conninfo, const QString& sql)
 {
-    PGconn* connection = PQconnectdb(adminConninfo().toUtf8().constData());
+    PGconn* connection = PQconnectdb(conninfo.toUtf8().constData());
     PGresult* result = PQexec(connection, sql.toUtf8().constData());
     const bool ok = PQresultStatus(result) == PGRES_COMMAND_OK;
     const QString error = QString::fromUtf8(PQerrorMessage(connection));
@@ -33,7 +33,17 @@ void runAdmin(const QString& sql)
     }
 }
 
+void runAdmin(const QString& sql)
+{
+    runIn(adminConninfo(), sql);
+}
+
 } // namespace
+
+void runAsOwner(const QString& conninfo, const QString& sql)
+{
+    runIn(conninfo, sql);
+}
 
 bool available()
 {

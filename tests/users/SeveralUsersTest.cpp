@@ -7,6 +7,7 @@
 #include "engine/Table.h"
 #include "shared/BoardTables.h"
 #include "shared/LoginNames.h"
+#include "support/OfficeHome.h"
 #include "support/ProgramOutcome.h"
 #include "support/ScriptedPrompter.h"
 #include "support/TestAccounts.h"
@@ -229,6 +230,67 @@ TEST_F(SeveralUsers, APersonOutsideTheFoldersGroupIsToldOncePlainlyAndNothingIsW
     Table log(database, EventLogTable);
     log.open();
     EXPECT_EQ(log.recordCount(), 0);
+}
+
+// Two people, each logged on as themself and each their own database user, on one office kept by
+// a server: a makes it (owning the database), b may change nothing until added to the group role,
+// then b's changes, from boardctl and from a program's status changes, reach a's receptionist's
+// board while it runs, and a's reach b.
+TEST_F(SeveralUsers, OnAServerEachPersonUsesTheBoardAsTheirOwnDatabaseUser)
+{
+    if (!PgTestCluster::available()) {
+        GTEST_SKIP() << "No PostgreSQL cluster for this run";
+    }
+    const Account& a = accounts->a();
+    const Account& b = accounts->b();
+    const QString owner = PgTestCluster::createDatabase(); // as the cluster's superuser
+    const QString database = owner.section(QStringLiteral("dbname="), 1).section(QLatin1Char(' '), 0, 0);
+    PgTestCluster::runAsOwner(owner, QStringLiteral("CREATE ROLE \"%1\" LOGIN CREATEROLE; CREATE ROLE \"%2\" LOGIN; "
+                                                    "ALTER DATABASE %3 OWNER TO \"%1\"")
+                                         .arg(a.name, b.name, database));
+    QString people = owner; // no user named: each person connects as their own log-on name
+    people.replace(QStringLiteral(" user=tarnbeck"), QString());
+    const QString folder = accounts->folderOf(a, QStringLiteral("server-office"));
+    const auto boardctl = [&](const Account& who, const QStringList& arguments) {
+        QProcess process;
+        accounts->runAs(process, who);
+        process.setWorkingDirectory(folder);
+        process.start(accounts->program(QStringLiteral(TARNBECK_BOARDCTL)), arguments);
+        return finishProgram(process);
+    };
+
+    const Outcome made = run(a, TARNBECK_BOARDSETUP, {"--server", people, "--sample", folder});
+    ASSERT_EQ(made.exitCode, 0) << made.err.toStdString();
+    const Outcome outsider = boardctl(b, {"set", "Halloran, Mei", "Lunch"});
+    EXPECT_NE(outsider.exitCode, 0) << "b is not in the group role yet";
+    PgTestCluster::runAsOwner(owner, QStringLiteral("GRANT tarnbeck_board TO \"%1\"").arg(b.name));
+
+    Worker receptionist(QStringList{folder}, [&](QProcess& process) {
+        accounts->runAs(process, a);
+        process.setProgram(accounts->program(QStringLiteral(TARNBECK_RECEPTIONIST)));
+    });
+    ASSERT_TRUE(receptionist.waitReady()) << receptionist.errors().toStdString();
+    const Outcome set = boardctl(b, {"set", "Halloran, Mei", "Lunch"});
+    ASSERT_EQ(set.exitCode, 0) << set.err.toStdString();
+    const auto changes = worker(b, {"changes", folder, "Whitlock, Nora", "3"});
+    ASSERT_EQ(changes->finish(), 0) << changes->errors().toStdString();
+
+    const std::optional<QStringList> rows = receptionist.ask({"rows"});
+    ASSERT_TRUE(rows);
+    EXPECT_TRUE(rows->contains(QStringLiteral("Halloran, Mei\tLunch\t?\t"))) << rows->join('\n').toStdString();
+    EXPECT_TRUE(rows->contains(QStringLiteral("Whitlock, Nora\tIn\t\t"))) << rows->join('\n').toStdString();
+    EXPECT_EQ(receptionist.end(), 0) << receptionist.errors().toStdString();
+
+    EXPECT_EQ(boardctl(a, {"in", "Halloran, Mei"}).exitCode, 0);
+    const Outcome seen = boardctl(b, {"list", "--format", "csv"});
+    EXPECT_TRUE(seen.out.contains(QStringLiteral("\"Halloran, Mei\",In"))) << seen.out.toStdString();
+    const Outcome check = run(b, TARNBECK_BOARDSETUP, {"--check", folder});
+    EXPECT_TRUE(check.out.contains(QStringLiteral("user %1)").arg(b.name))) << check.out.toStdString();
+    EXPECT_TRUE(check.out.contains(QStringLiteral("rights: ok"))) << check.out.toStdString();
+    PgTestCluster::dropDatabase(owner);
+    PgTestCluster::runAsOwner(
+        PgTestCluster::adminConninfo(),
+        QStringLiteral("DROP ROLE IF EXISTS \"%1\"; DROP ROLE IF EXISTS \"%2\"").arg(a.name, b.name));
 }
 
 } // namespace
