@@ -303,11 +303,13 @@ void runProgram(QProcess& reminder, const TempOffice& office)
     ASSERT_TRUE(reminder.waitForFinished(30000));
 }
 
-TEST(ReminderProgram, TheRealProgramChecksInTheUserWhoRunsIt)
+class ReminderProgramTest : public OfficeTest
+{};
+
+TEST_P(ReminderProgramTest, TheRealProgramChecksInTheUserWhoRunsIt)
 {
     const QString login = LoginNames::upperCased(LoginNames::loggedOnUserName());
     ASSERT_FALSE(login.isEmpty());
-    TempOffice office;
     office.addPerson("Test Runner", login, "Lunch");
     office.addAbsence("Test Runner", "Lunch", earlier);
 
@@ -320,6 +322,8 @@ TEST(ReminderProgram, TheRealProgramChecksInTheUserWhoRunsIt)
     EXPECT_EQ(office.person("Test Runner").text(field::Situation), "In");
     EXPECT_FALSE(office.logRows().at(0).value(field::Time_In).isNull());
 }
+
+INSTANTIATE_TEST_SUITE_P(Homes, ReminderProgramTest, bothHomes, homeName);
 
 TEST(ReminderProgram, ARosterThatCannotBeReadIsShownAndEndsTheProgramWithAFailure)
 {
