@@ -90,6 +90,17 @@ BoardHandles::BoardHandles(const QString& folder)
                                               hooks);
 }
 
+void measureStatusChangeAwayOnly(benchmark::State& state, const QString& folder, int person)
+{
+    BoardHandles board(folder);
+    board.roster.locate(field::EmpName, personName(person));
+    int i = 0;
+    for (auto _ : state) {
+        board.changes->CollectTheInfo(++i % 2 ? QStringLiteral("Lunch") : QStringLiteral("In Meeting"));
+    }
+    state.counters["durable_commits"] = 2;
+}
+
 void measureBareDurableCommit(benchmark::State& state, const QString& folder)
 {
     SQLite::Database db((folder + QStringLiteral("/bare.db")).toStdString(),

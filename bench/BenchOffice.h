@@ -55,6 +55,10 @@ public:
     std::unique_ptr<StatusChanges> changes;
 };
 
+// The receptionist's status change of one person, away and away again (two commits each), as a
+// benchmark's loop on the office in `folder`.
+void measureStatusChangeAwayOnly(benchmark::State& state, const QString& folder, int person);
+
 // A bare durable single-row SQLite commit in the folder (rollback journal, full sync), the
 // yardstick of the status changes.
 void measureBareDurableCommit(benchmark::State& state, const QString& folder);

@@ -41,13 +41,7 @@ BENCHMARK(StatusChangeAwayAndBack)->Arg(1000)->Arg(1000000)->Unit(benchmark::kMi
 
 void StatusChangeAwayOnly(benchmark::State& state)
 {
-    BoardHandles board(officeWithLog(int(state.range(0))).folder());
-    board.roster.locate(board::field::EmpName, personName(43));
-    int i = 0;
-    for (auto _ : state) {
-        board.changes->CollectTheInfo(++i % 2 ? QStringLiteral("Lunch") : QStringLiteral("In Meeting"));
-    }
-    state.counters["durable_commits"] = 2;
+    measureStatusChangeAwayOnly(state, officeWithLog(int(state.range(0))).folder(), 43);
 }
 BENCHMARK(StatusChangeAwayOnly)->Arg(1000)->Arg(1000000)->Unit(benchmark::kMicrosecond);
 
