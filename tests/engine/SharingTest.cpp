@@ -8,7 +8,9 @@
 #include "support/TempOffice.h"
 #include "support/Worker.h"
 
+#include <QDeadlineTimer>
 #include <QFile>
+#include <QThread>
 #include <SQLiteCpp/SQLiteCpp.h>
 #include <gtest/gtest.h>
 
@@ -20,7 +22,22 @@ using tarnbeck::test::Worker;
 namespace {
 
 class SharingTest : public tarnbeck::test::OfficeTest
-{};
+{
+protected:
+    // Whether the table is still open after a holder was killed. A lock file's lock goes with the
+    // process; a server lets go of a killed program's locks once its server process has seen the
+    // connection end, a moment later, so that moment is waited for (up to 5 s).
+    bool stillOpenAfterAKill(Database& database, const QString& table)
+    {
+        QDeadlineTimer deadline(onServer() ? 5000 : 0);
+        bool open = database.isTableOpenAnywhere(table);
+        while (open && !deadline.hasExpired()) {
+            QThread::msleep(20);
+            open = database.isTableOpenAnywhere(table);
+        }
+        return open;
+    }
+};
 
 TEST_P(SharingTest, WhetherATableIsOpenIsAnsweredByTheLockAlone)
 {
@@ -45,8 +62,8 @@ TEST_P(SharingTest, WhetherATableIsOpenIsAnsweredByTheLockAlone)
     if (!onServer()) {
         EXPECT_TRUE(QFile::exists(office.path(QStringLiteral("InOut.net")))) << "a killed holder leaves its file";
     }
-    EXPECT_FALSE(database.isTableOpenAnywhere(InOutTable)) << "a stale file blocks nobody";
-    EXPECT_FALSE(database.isTableOpenAnywhere(EventLogTable));
+    EXPECT_FALSE(stillOpenAfterAKill(database, InOutTable)) << "a stale file blocks nobody";
+    EXPECT_FALSE(stillOpenAfterAKill(database, EventLogTable));
 
     {
         Table roster(database, InOutTable);
