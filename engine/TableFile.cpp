@@ -1,6 +1,7 @@
 #include "engine/TableFile.h"
 
 #include "engine/EngineError.h"
+#include "engine/FileNames.h"
 #include "engine/FolderTableFile.h"
 #include "engine/ServerOffice.h"
 #include "engine/ServerTableFile.h"
@@ -31,7 +32,12 @@ std::map<QString, QString>& foldersClosedToChanges()
 std::shared_ptr<TableFile> TableFile::open(const QString& folder, const QString& fileName)
 {
     if (const std::optional<ServerOffice> server = ServerOffice::of(folder)) {
-        return ServerTableFile::open(*server, fileName);
+        // A table that the server does not hold but the folder does (one set aside by a repair, say)
+        // is the folder's file; one held by both is refused by the server's side.
+        const bool asFile = QFileInfo(FileNames::resolve(folder, fileName)).isFile();
+        if (!asFile || server->table(fileName)) {
+            return ServerTableFile::open(*server, fileName);
+        }
     }
     return FolderTableFile::open(folder, fileName);
 }

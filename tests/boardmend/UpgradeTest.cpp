@@ -265,3 +265,43 @@ TEST(UpgradeTexts, TheLockWarningNamesTheFileAndWhoStillHasIt)
 }
 
 } // namespace
+
+// In an office kept by a server the tables set aside by a repair are still files in the folder:
+// the upgrade carries the roster and the titles over from them into the server's tables and
+// deletes them, as on a folder.
+TEST(UpgradeOnAServer, CarriesTheSetAsideFilesIntoTheServersTables)
+{
+    if (!tarnbeck::test::PgTestCluster::available()) {
+        GTEST_SKIP() << "No PostgreSQL cluster for this run";
+    }
+    TempOffice office(tarnbeck::test::OfficeHome::Server);
+    office.addPerson("Current Person", "CURRENT");
+    TempOffice earlier; // where the set-aside files are made, as a repair leaves them
+    writeRoster(earlier.folder(), "InOut1.dat", true, twoPeople);
+    writeTitles(earlier.folder(), "Choices1.dat", {"Here", "Lunch"});
+    for (const char* name : {"InOut1.dat", "Choices1.dat"}) {
+        ASSERT_TRUE(QFile::copy(earlier.path(name), office.path(name)));
+    }
+    ScriptedPrompter prompter;
+    prompter.expect(Kind::Information, mend::Complete);
+    int ended = 0;
+    TfrmUpgrade window(prompter, office.folder(), [&] { ++ended; });
+
+    window.SpeedButton1Click();
+
+    const auto people = office.people();
+    ASSERT_EQ(people.size(), 2u);
+    EXPECT_EQ(people[0].text(field::EmpName), "Ada Lovelace");
+    EXPECT_EQ(people[0].text(field::Cell_Phone), "555-0001");
+    EXPECT_FALSE(QFile::exists(office.path("InOut1.dat")));
+    EXPECT_FALSE(QFile::exists(office.path("Choices1.dat")));
+    Database database(office.folder());
+    Table choices(database, ChoicesTable);
+    choices.open();
+    QStringList titles;
+    for (const Record& row : choices.readAll()) {
+        titles << row.text(field::EventName);
+    }
+    EXPECT_EQ(titles, (QStringList{"Here", "Lunch"}));
+    EXPECT_EQ(ended, 0);
+}
