@@ -75,8 +75,7 @@ CREATE UNIQUE INDEX tarnbeck_indexes_file_name ON tarnbeck_indexes (lower(file_n
 CREATE FUNCTION tarnbeck_changed() RETURNS trigger LANGUAGE plpgsql SECURITY DEFINER
 SET search_path = pg_catalog, pg_temp AS $$
 BEGIN
-    EXECUTE format('UPDATE %I.tarnbeck_tables SET stamp = stamp + 1 WHERE table_name = $1', TG_TABLE_SCHEMA)
-        USING TG_TABLE_NAME;
+    UPDATE @SCHEMA@.tarnbeck_tables SET stamp = stamp + 1 WHERE table_name = TG_TABLE_NAME;
     RETURN NULL;
 END
 $$;
@@ -281,9 +280,13 @@ bool ServerOffice::hasCatalog() const
 void ServerOffice::createCatalog() const
 {
     PgConnection& server = connection();
+    // The stamp's trigger names the catalog's schema outright: a plain statement, planned once.
+    const QString schema = server.run("SELECT current_schema()", {}, catalogWhat).value(0, 0).toString();
+    QByteArray sql(catalogSql);
+    sql.replace("@SCHEMA@", SqlText::identifier(schema).toUtf8());
     server.begin(catalogWhat);
     try {
-        server.runScript(catalogSql, catalogWhat);
+        server.runScript(sql, catalogWhat);
         server.commit(catalogWhat);
     } catch (...) {
         server.rollback();
