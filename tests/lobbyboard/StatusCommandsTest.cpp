@@ -21,11 +21,22 @@ using Kind = ScriptedPrompter::Kind;
 
 namespace {
 
-class StatusCommandsTest : public LobbyFixture
+// Runs on a folder office and on a server office (skipped without the run's cluster).
+class StatusCommandsTest : public LobbyFixture, public ::testing::WithParamInterface<OfficeHome>
 {
 protected:
+    StatusCommandsTest()
+        : LobbyFixture(GetParam() == OfficeHome::Server && PgTestCluster::available() ? OfficeHome::Server
+                                                                                      : OfficeHome::Folder)
+    {}
+
+    bool onServer() const { return GetParam() == OfficeHome::Server; }
+
     void SetUp() override
     {
+        if (onServer() && !PgTestCluster::available()) {
+            GTEST_SKIP() << "No PostgreSQL cluster for this run";
+        }
         addPerson("Anna", "In");
         addPerson("Ben", "In");
         office.addPerson("Cleo", QString(), "Lunch", "Dentist");
@@ -54,7 +65,7 @@ protected:
     QAction* statusItem(int position) { return board.window->commands().PopupMenu1()->actions().at(position); }
 };
 
-TEST_F(StatusCommandsTest, AStatusMenuItemChangesTheCurrentPerson)
+TEST_P(StatusCommandsTest, AStatusMenuItemChangesTheCurrentPerson)
 {
     TfrmSummary& window = start();
     selectPerson("Anna", BoardColumn::Notes);
@@ -75,7 +86,7 @@ TEST_F(StatusCommandsTest, AStatusMenuItemChangesTheCurrentPerson)
     EXPECT_EQ(window.theGrid()->currentColumn(), BoardColumn::Name);
 }
 
-TEST_F(StatusCommandsTest, TitlesAreReadOntoTheStatusMenuAndApplyFromTheMainMenu)
+TEST_P(StatusCommandsTest, TitlesAreReadOntoTheStatusMenuAndApplyFromTheMainMenu)
 {
     changeTitles([](Table& choices) {
         choices.last();
@@ -108,7 +119,7 @@ TEST_F(StatusCommandsTest, TitlesAreReadOntoTheStatusMenuAndApplyFromTheMainMenu
     window.commands().ChangeStatus1Click();
 }
 
-TEST_F(StatusCommandsTest, ChangingEveryoneOutTouchesOnlyThoseExactlyIn)
+TEST_P(StatusCommandsTest, ChangingEveryoneOutTouchesOnlyThoseExactlyIn)
 {
     TfrmSummary& window = start();
     window.views().ShowOnlyWhosIn1Click();
@@ -140,8 +151,11 @@ TEST_F(StatusCommandsTest, ChangingEveryoneOutTouchesOnlyThoseExactlyIn)
     EXPECT_EQ(office.person("Cleo").text(field::Job_Site), "Dentist");
 }
 
-TEST_F(StatusCommandsTest, ChangingEveryoneEndsWhateverNamesAnotherToolWrote)
+TEST_P(StatusCommandsTest, ChangingEveryoneEndsWhateverNamesAnotherToolWrote)
 {
+    if (onServer()) {
+        GTEST_SKIP() << "about the table files themselves";
+    }
     {
         SQLite::Database direct(office.path(InOutTable).toStdString(), SQLite::OPEN_READWRITE);
         direct.exec("INSERT INTO InOut (EmpName, Situation) VALUES ('Bea Longname-Featherstonehaugh-Smythe', 'In'), "
@@ -157,7 +171,7 @@ TEST_F(StatusCommandsTest, ChangingEveryoneEndsWhateverNamesAnotherToolWrote)
     EXPECT_EQ(out, 6) << "everyone who was In, the odd names and those after them included";
 }
 
-TEST_F(StatusCommandsTest, BackToInWritesTheLiteralInEvenWhenTheFirstTitleDiffers)
+TEST_P(StatusCommandsTest, BackToInWritesTheLiteralInEvenWhenTheFirstTitleDiffers)
 {
     changeTitles([](Table& choices) {
         choices.edit();
@@ -172,7 +186,7 @@ TEST_F(StatusCommandsTest, BackToInWritesTheLiteralInEvenWhenTheFirstTitleDiffer
     EXPECT_TRUE(logOf("Dev")[0].value(field::Time_In).isNull());
 }
 
-TEST_F(StatusCommandsTest, TheTitlesHandleRefusesANewRowWithItsMessage)
+TEST_P(StatusCommandsTest, TheTitlesHandleRefusesANewRowWithItsMessage)
 {
     start();
     prompter.expect(Kind::Information, lobby::OnlyNineEvents);
@@ -181,7 +195,7 @@ TEST_F(StatusCommandsTest, TheTitlesHandleRefusesANewRowWithItsMessage)
     EXPECT_EQ(board.dm->choicesTblChoices1.recordCount(), 9);
 }
 
-TEST_F(StatusCommandsTest, TheBackAtListClosesAtTheNextRefreshTakingTheTimeItShows)
+TEST_P(StatusCommandsTest, TheBackAtListClosesAtTheNextRefreshTakingTheTimeItShows)
 {
     TfrmSummary& window = start();
     window.show();
@@ -198,8 +212,11 @@ TEST_F(StatusCommandsTest, TheBackAtListClosesAtTheNextRefreshTakingTheTimeItSho
     EXPECT_EQ(office.person("Cleo").text(field::Back_At), "1:00 pm");
 }
 
-TEST_F(StatusCommandsTest, TheBoxesOfAFailedStatusChangeShowTheNormalCursor)
+TEST_P(StatusCommandsTest, TheBoxesOfAFailedStatusChangeShowTheNormalCursor)
 {
+    if (onServer()) {
+        GTEST_SKIP() << "about the table files themselves";
+    }
     start();
     selectPerson("Anna", BoardColumn::Notes);
     ASSERT_TRUE(QFile::setPermissions(office.path(EventLogTable), QFile::ReadOwner | QFile::ReadGroup));
@@ -212,6 +229,8 @@ TEST_F(StatusCommandsTest, TheBoxesOfAFailedStatusChangeShowTheNormalCursor)
     EXPECT_EQ(busy, QList<bool>({false, false, false})) << "the hourglass showed over a failure box";
     EXPECT_EQ(office.person("Anna").text(field::Situation), "In");
 }
+
+INSTANTIATE_TEST_SUITE_P(Homes, StatusCommandsTest, bothHomes, homeName);
 
 // The RETURN TIME list as the receptionist uses it: opened from its button, an item clicked or
 // chosen with the keys, or a time typed into the box.
@@ -244,7 +263,7 @@ protected:
     }
 };
 
-TEST_F(BackAtListTest, ATimeClickedInTheListIsStoredAndShown)
+TEST_P(BackAtListTest, ATimeClickedInTheListIsStoredAndShown)
 {
     start();
     LookupComboBox* list = openEditor("Cleo");
@@ -260,7 +279,7 @@ TEST_F(BackAtListTest, ATimeClickedInTheListIsStoredAndShown)
     EXPECT_EQ(office.person("Cleo").text(field::Back_At), "1:00 pm");
 }
 
-TEST_F(BackAtListTest, ATimeChosenWithTheKeysIsStored)
+TEST_P(BackAtListTest, ATimeChosenWithTheKeysIsStored)
 {
     start();
     LookupComboBox* list = openEditor("Cleo");
@@ -275,7 +294,7 @@ TEST_F(BackAtListTest, ATimeChosenWithTheKeysIsStored)
     EXPECT_EQ(office.person("Cleo").text(field::Back_At), "7:30 am");
 }
 
-TEST_F(BackAtListTest, TheListOpensOnThePersonsTimeAndLeftOpenKeepsIt)
+TEST_P(BackAtListTest, TheListOpensOnThePersonsTimeAndLeftOpenKeepsIt)
 {
     for (const char* time : {"2:30 pm", "?"}) {
         {
@@ -301,7 +320,7 @@ TEST_F(BackAtListTest, TheListOpensOnThePersonsTimeAndLeftOpenKeepsIt)
     }
 }
 
-TEST_F(BackAtListTest, ATypedTimeIsCompletedFromTheListAndStaysShownAfterTheRowIsLeft)
+TEST_P(BackAtListTest, ATypedTimeIsCompletedFromTheListAndStaysShownAfterTheRowIsLeft)
 {
     start();
     LookupComboBox* list = openEditor("Cleo");
@@ -316,5 +335,7 @@ TEST_F(BackAtListTest, ATypedTimeIsCompletedFromTheListAndStaysShownAfterTheRowI
     EXPECT_EQ(office.person("Cleo").text(field::Back_At), "1:30 pm");
     EXPECT_EQ(shownTime("Cleo"), "1:30 pm");
 }
+
+INSTANTIATE_TEST_SUITE_P(Homes, BackAtListTest, bothHomes, homeName);
 
 } // namespace

@@ -26,6 +26,8 @@ namespace tarnbeck::test {
 class LobbyFixture : public ::testing::Test
 {
 protected:
+    explicit LobbyFixture(OfficeHome home = OfficeHome::Folder) : office(home) {}
+
     void addPerson(const QString& name, const QString& status = QStringLiteral("In"),
                    const QString& department = QString())
     {
