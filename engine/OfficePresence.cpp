@@ -2,6 +2,7 @@
 
 #include "engine/FolderFileSystem.h"
 #include "engine/FolderFiles.h"
+#include "engine/ServerOffice.h"
 #include "engine/TableFile.h"
 
 #include <QDir>
@@ -98,7 +99,7 @@ QStringList presenceFiles(const QString& folder)
 OfficePresence::OfficePresence(QString folder, QString program, bool keepWatching, Notice notice)
     : m_folder(std::move(folder)), m_program(std::move(program)), m_notice(std::move(notice))
 {
-    if (FolderFileSystem::ofFolder(m_folder).reach == LockReach::StaysHere) {
+    if (ServerOffice::isNamedIn(m_folder) || FolderFileSystem::ofFolder(m_folder).reach == LockReach::StaysHere) {
         return;
     }
     makeFile();

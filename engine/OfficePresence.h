@@ -29,7 +29,8 @@ struct PresentProgram
 // folder: from then on it changes nothing in the folder (TableFile::stopChangesIn) and says why.
 //
 // No file is kept in a folder whose locks stay on this computer (those programs change nothing and
-// must not stop the others), nor where this person may not make files.
+// must not stop the others), nor where this person may not make files, nor in the folder of an
+// office whose tables a database server keeps (the server sees every program itself).
 class OfficePresence
 {
 public:

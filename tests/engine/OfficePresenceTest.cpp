@@ -2,11 +2,13 @@
 
 #include "engine/OfficePresence.h"
 
+#include "engine/ServerOffice.h"
 #include "support/TempOffice.h"
 
 #include <QDir>
 #include <QFile>
 #include <QSysInfo>
+#include <QTemporaryDir>
 #include <gtest/gtest.h>
 #include <sys/time.h>
 
@@ -74,6 +76,16 @@ TEST(OfficePresence, ProgramsThatSeeEachOthersLocksFindNothingWrongAndEachRemove
         EXPECT_TRUE(present.isEmpty()) << "this program's own files are not others'";
     }
     EXPECT_TRUE(QDir(office.folder()).entryList({QStringLiteral("*.presence*")}, QDir::Files).isEmpty());
+}
+
+// The folder of a server office carries no presence: a share without working locks there must not
+// stop changes that the server keeps safe.
+TEST(OfficePresence, AServerOfficesFolderKeepsNone)
+{
+    QTemporaryDir folder;
+    ServerOffice::writeServerFile(folder.path(), QStringLiteral("host=/nowhere dbname=office"));
+    const OfficePresence presence(folder.path(), QStringLiteral("lobbyboard"), false);
+    EXPECT_TRUE(QDir(folder.path()).entryList({QStringLiteral("*.presence*")}, QDir::Files).isEmpty());
 }
 
 } // namespace
