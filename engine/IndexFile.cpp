@@ -17,13 +17,6 @@ namespace {
 
 const QByteArray header = QByteArrayLiteral("Tarnbeck index 1");
 
-QString insideName(const QString& indexFileName)
-{
-    QString name = QStringLiteral("ix_") + indexFileName.toLower();
-    name.replace(QLatin1Char('.'), QLatin1Char('_'));
-    return name;
-}
-
 QString folderOf(const TableFile& table)
 {
     return QFileInfo(table.path()).path();
@@ -40,6 +33,13 @@ void writeFile(const TableFile& table, const QString& indexFileName, const Field
 }
 
 } // namespace
+
+QString insideName(const QString& indexFileName)
+{
+    QString name = QStringLiteral("ix_") + indexFileName.toLower();
+    name.replace(QLatin1Char('.'), QLatin1Char('_'));
+    return name;
+}
 
 Descriptor read(const QString& folder, const QString& indexFileName)
 {

@@ -19,6 +19,9 @@ struct Descriptor
     QString field; // the key field, "Logon"
 };
 
+// The name the index has inside its table ("ix_namesidx_ind" for "Namesidx.ind").
+QString insideName(const QString& indexFileName);
+
 // Reads the file of the index `indexFileName` in `folder`; throws when it is missing or unreadable.
 Descriptor read(const QString& folder, const QString& indexFileName);
 

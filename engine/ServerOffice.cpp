@@ -2,6 +2,7 @@
 
 #include "engine/EngineError.h"
 #include "engine/FolderFiles.h"
+#include "engine/IndexFile.h"
 #include "engine/PgConnection.h"
 #include "engine/PgSql.h"
 #include "engine/SqlText.h"
@@ -214,6 +215,13 @@ void ServerOffice::recordIndex(const CatalogIndex& index) const
                      {index.fileName, index.table, index.field}, catalogWhat);
 }
 
+QString ServerOffice::indexStatement(const QString& name, const QString& tableName, const FieldDef& field)
+{
+    // Empty values first, as the engine's order reads them; the row number breaks ties.
+    return QStringLiteral("CREATE INDEX IF NOT EXISTS %1 ON %2 (%3 NULLS FIRST, rowid)")
+        .arg(SqlText::identifier(name), SqlText::identifier(tableName), SqlText::orderExpression(field));
+}
+
 void ServerOffice::createIndex(const CatalogIndex& index) const
 {
     const std::optional<CatalogTable> found = table(index.table);
@@ -230,13 +238,9 @@ void ServerOffice::createIndex(const CatalogIndex& index) const
         throw EngineError(QStringLiteral("The table \"%1\" has no field %2.").arg(index.table, index.field),
                           EngineError::Kind::UnknownField);
     }
-    QString name = QStringLiteral("ix_") + index.fileName.toLower();
-    name.replace(QLatin1Char('.'), QLatin1Char('_'));
-    connection().runScript(
-        PgSql::translate(QStringLiteral("CREATE INDEX IF NOT EXISTS %1 ON %2 (%3 NULLS FIRST, rowid)")
-                             .arg(SqlText::identifier(name), SqlText::identifier(found->tableName),
-                                  SqlText::orderExpression(found->fields.at(field)))),
-        index.table);
+    connection().runScript(PgSql::translate(indexStatement(IndexFile::insideName(index.fileName), found->tableName,
+                                                           found->fields.at(field))),
+                           index.table);
     recordIndex(index);
 }
 

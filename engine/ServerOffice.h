@@ -59,6 +59,8 @@ public:
     // Whether a table or index of that name is in the catalog.
     bool holds(const QString& name) const;
     void recordIndex(const CatalogIndex& index) const;
+    // The statement that makes the index `name` on a field of a table, in the order the engine reads.
+    static QString indexStatement(const QString& name, const QString& tableName, const FieldDef& field);
     // Makes the index inside its table and records it in the catalog.
     void createIndex(const CatalogIndex& index) const;
     // Adds a row with its record number kept (`values` in the stored form of each field, the

@@ -180,9 +180,7 @@ bool ServerTableFile::hasIndex(const QString& name)
 
 void ServerTableFile::createIndex(const QString& name, const FieldDef& field)
 {
-    execute(QStringLiteral("CREATE INDEX IF NOT EXISTS %1 ON %2 (%3 NULLS FIRST, rowid)")
-                .arg(SqlText::identifier(name), SqlText::identifier(schema()->tableName()),
-                     SqlText::orderExpression(field)));
+    execute(ServerOffice::indexStatement(name, schema()->tableName(), field));
 }
 
 void ServerTableFile::dropIndex(const QString& name)
