@@ -30,6 +30,13 @@ struct EarlierPerson
     QDate returnDate;
 };
 
+// The files a repair sets aside are files of the folder on either home: they are written in a
+// scratch folder office and copied in.
+void setAside(const TempOffice& scratch, const QString& folder, const QString& fileName)
+{
+    ASSERT_TRUE(QFile::copy(scratch.path(fileName), folder + QLatin1Char('/') + fileName));
+}
+
 // An earlier roster under another name, with 8 fields or (without Cell_Phone) 7.
 void writeRoster(const QString& folder, const QString& fileName, bool withPhone, const QList<EarlierPerson>& people)
 {
@@ -39,40 +46,48 @@ void writeRoster(const QString& folder, const QString& fileName, bool withPhone,
     if (!withPhone) {
         definition.fields.removeLast();
     }
-    Database database(folder);
-    database.createTable(definition);
-    Table roster(database, fileName);
-    roster.open();
-    for (const EarlierPerson& person : people) {
-        roster.append();
-        roster.setValue(field::EmpName, person.name);
-        roster.setValue(field::Logon, person.logon);
-        roster.setValue(field::Situation, QStringLiteral("Lunch"));
-        roster.setValue(field::Back_At, QStringLiteral("1:00 pm"));
-        roster.setValue(field::Job_Site, QStringLiteral("Notes of ") + person.name);
-        roster.setValue(field::AM_PM, QStringLiteral("Sales"));
-        roster.setValue(field::Return_Date, person.returnDate);
-        if (withPhone) {
-            roster.setValue(field::Cell_Phone, person.phone);
+    const TempOffice scratch(OfficeHome::Folder);
+    {
+        Database database(scratch.folder());
+        database.createTable(definition);
+        Table roster(database, fileName);
+        roster.open();
+        for (const EarlierPerson& person : people) {
+            roster.append();
+            roster.setValue(field::EmpName, person.name);
+            roster.setValue(field::Logon, person.logon);
+            roster.setValue(field::Situation, QStringLiteral("Lunch"));
+            roster.setValue(field::Back_At, QStringLiteral("1:00 pm"));
+            roster.setValue(field::Job_Site, QStringLiteral("Notes of ") + person.name);
+            roster.setValue(field::AM_PM, QStringLiteral("Sales"));
+            roster.setValue(field::Return_Date, person.returnDate);
+            if (withPhone) {
+                roster.setValue(field::Cell_Phone, person.phone);
+            }
+            roster.post();
         }
-        roster.post();
     }
+    setAside(scratch, folder, fileName);
 }
 
 void writeTitles(const QString& folder, const QString& fileName, const QStringList& titles)
 {
     TableDefinition definition = choicesDefinition();
     definition.fileName = fileName;
-    Database database(folder);
-    database.createTable(definition);
-    Table choices(database, fileName);
-    choices.open();
-    for (int i = 0; i < titles.size(); ++i) {
-        choices.append();
-        choices.setValue(field::EventNumber, i + 1);
-        choices.setValue(field::EventName, titles.at(i));
-        choices.post();
+    const TempOffice scratch(OfficeHome::Folder);
+    {
+        Database database(scratch.folder());
+        database.createTable(definition);
+        Table choices(database, fileName);
+        choices.open();
+        for (int i = 0; i < titles.size(); ++i) {
+            choices.append();
+            choices.setValue(field::EventNumber, i + 1);
+            choices.setValue(field::EventName, titles.at(i));
+            choices.post();
+        }
     }
+    setAside(scratch, folder, fileName);
 }
 
 void touch(const QString& path)
@@ -95,6 +110,27 @@ protected:
     }
 
     QStringList files() const { return QDir(office.folder()).entryList(QDir::Files, QDir::Name); }
+
+    // An empty history log set aside under this name, as a repair leaves the office's own.
+    void setAsideEmptyLog(const QString& name) const
+    {
+        const TempOffice blank(OfficeHome::Folder);
+        ASSERT_TRUE(QFile::copy(blank.path(EventLogTable), blank.path(name)));
+        setAside(blank, office.folder(), name);
+    }
+
+    // The files of the folder after an upgrade: the office's own and these.
+    QStringList officeFilesAnd(QStringList others) const
+    {
+        if (office.home() == OfficeHome::Server) {
+            others << QStringLiteral("Office.server");
+        } else {
+            others << QStringList{"BackAt.dat",  "Choices.dat",  "EventLog.dat", "EventLog.id", "EventLog.inr",
+                                  "InOut.dat",   "Inidx.ind",    "Logonidx.ind", "Namesidx.ind", "Outidx.ind"};
+        }
+        others.sort();
+        return others;
+    }
     QStringList titles() const
     {
         Database database(office.folder());
@@ -121,7 +157,7 @@ TEST_F(UpgradeTest, TheRepairSetIsCopiedAndItsFilesDeletedWhateverTheirCase)
                              "EventLog1.id", "EVENTLOG1.INR", "NewOutIn.dat", "Unrelated1.txt"}) {
         touch(office.path(name));
     }
-    QFile::copy(office.path(EventLogTable), office.path("EventLog1.dat"));
+    setAsideEmptyLog("EventLog1.dat");
     prompter.expect(Kind::Information, mend::Complete);
 
     window->SpeedButton1Click();
@@ -134,9 +170,7 @@ TEST_F(UpgradeTest, TheRepairSetIsCopiedAndItsFilesDeletedWhateverTheirCase)
     EXPECT_EQ(people[0].text(field::Job_Site), "Notes of Ada Lovelace");
     EXPECT_TRUE(people[1].value(field::Return_Date).isNull());
     EXPECT_EQ(titles(), (QStringList{"Here", "Lunch"}));
-    EXPECT_EQ(files(), (QStringList{"BackAt.dat", "Choices.dat", "EventLog.dat", "EventLog.id", "EventLog.inr",
-                                    "InOut.dat", "Inidx.ind", "Logonidx.ind", "Namesidx.ind", "NewOutIn.dat",
-                                    "Outidx.ind", "Unrelated1.txt"}));
+    EXPECT_EQ(files(), officeFilesAnd({"NewOutIn.dat", "Unrelated1.txt"}));
     EXPECT_FALSE(window->Image1->isHidden());
     EXPECT_FALSE(window->Image3->isHidden());
     EXPECT_FALSE(window->Image4->isHidden());
@@ -171,7 +205,7 @@ TEST_F(UpgradeTest, TheOldVersionSetCopiesRosterAndTitlesButNoHistory)
 {
     writeRoster(office.folder(), "NewOutIn.dat", false, twoPeople);
     writeTitles(office.folder(), "NewChoices.dat", {"Present", "Away"});
-    QFile::copy(office.path(EventLogTable), office.path("NewEventLog.dat"));
+    setAsideEmptyLog("NewEventLog.dat");
     office.addAbsence("Old Person", "Lunch", QDateTime(QDate(2026, 1, 1), QTime(12, 0)));
     {
         Database database(office.folder());
@@ -265,43 +299,3 @@ TEST(UpgradeTexts, TheLockWarningNamesTheFileAndWhoStillHasIt)
 }
 
 } // namespace
-
-// In an office kept by a server the tables set aside by a repair are still files in the folder:
-// the upgrade carries the roster and the titles over from them into the server's tables and
-// deletes them, as on a folder.
-TEST(UpgradeOnAServer, CarriesTheSetAsideFilesIntoTheServersTables)
-{
-    if (!tarnbeck::test::PgTestCluster::available()) {
-        GTEST_SKIP() << "No PostgreSQL cluster for this run";
-    }
-    TempOffice office(tarnbeck::test::OfficeHome::Server);
-    office.addPerson("Current Person", "CURRENT");
-    TempOffice earlier; // where the set-aside files are made, as a repair leaves them
-    writeRoster(earlier.folder(), "InOut1.dat", true, twoPeople);
-    writeTitles(earlier.folder(), "Choices1.dat", {"Here", "Lunch"});
-    for (const char* name : {"InOut1.dat", "Choices1.dat"}) {
-        ASSERT_TRUE(QFile::copy(earlier.path(name), office.path(name)));
-    }
-    ScriptedPrompter prompter;
-    prompter.expect(Kind::Information, mend::Complete);
-    int ended = 0;
-    TfrmUpgrade window(prompter, office.folder(), [&] { ++ended; });
-
-    window.SpeedButton1Click();
-
-    const auto people = office.people();
-    ASSERT_EQ(people.size(), 2u);
-    EXPECT_EQ(people[0].text(field::EmpName), "Ada Lovelace");
-    EXPECT_EQ(people[0].text(field::Cell_Phone), "555-0001");
-    EXPECT_FALSE(QFile::exists(office.path("InOut1.dat")));
-    EXPECT_FALSE(QFile::exists(office.path("Choices1.dat")));
-    Database database(office.folder());
-    Table choices(database, ChoicesTable);
-    choices.open();
-    QStringList titles;
-    for (const Record& row : choices.readAll()) {
-        titles << row.text(field::EventName);
-    }
-    EXPECT_EQ(titles, (QStringList{"Here", "Lunch"}));
-    EXPECT_EQ(ended, 0);
-}

@@ -76,6 +76,12 @@ std::function<void(TempOffice&)> openRowWrittenAs(const QString& timeIn)
 {
     return [timeIn](TempOffice& o) {
         openLastRow(o);
+        if (o.home() == OfficeHome::Server) {
+            PgTestCluster::runAsOwner(
+                o.conninfo(),
+                QStringLiteral("UPDATE \"EventLog\" SET \"Time_In\" = '%1' WHERE \"Time_In\" IS NULL").arg(timeIn));
+            return;
+        }
         QProcess sqlite3;
         sqlite3.setWorkingDirectory(o.folder());
         sqlite3.start(
@@ -275,15 +281,15 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(
         EndCase{"BothRepairMarkers",
                 [](TempOffice& o) {
-                    QFile::copy(o.path(InOutTable), o.path("InOut1.dat"));
-                    QFile::copy(o.path(EventLogTable), o.path("EventLog1.dat"));
+                    o.markRepair(InOutTable, "InOut1.dat");
+                    o.markRepair(EventLogTable, "EventLog1.dat");
                 },
                 mary, nudge::LogRepairRunning},
-        EndCase{"RosterRepairMarker", [](TempOffice& o) { QFile::copy(o.path(InOutTable), o.path("INOUT1.DAT")); },
+        EndCase{"RosterRepairMarker", [](TempOffice& o) { o.markRepair(InOutTable, "INOUT1.DAT"); },
                 mary, nudge::RosterRepairRunning},
-        EndCase{"RosterMissing", [](TempOffice& o) { QFile::remove(o.path(InOutTable)); }, mary, nudge::RosterMissing},
-        EndCase{"LogMissing", [](TempOffice& o) { QFile::remove(o.path(EventLogTable)); }, mary, nudge::LogMissing},
-        EndCase{"NameIndexMissing", [](TempOffice& o) { QFile::remove(o.path(NamesIndex)); }, mary,
+        EndCase{"RosterMissing", [](TempOffice& o) { o.remove(InOutTable); }, mary, nudge::RosterMissing},
+        EndCase{"LogMissing", [](TempOffice& o) { o.remove(EventLogTable); }, mary, nudge::LogMissing},
+        EndCase{"NameIndexMissing", [](TempOffice& o) { o.remove(NamesIndex); }, mary,
                 nudge::InternalError},
         EndCase{"UnknownLogin", [](TempOffice&) {}, [] { return QStringLiteral("nobody"); }, nudge::CannotFind},
         EndCase{"NameTooLongForTheBuffer", [](TempOffice&) {}, [] { return QString(); }, nudge::CannotFind}),

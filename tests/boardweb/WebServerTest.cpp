@@ -407,9 +407,22 @@ TEST_F(WebServerTest, OnlyAHashOfALinksSecretIsKept)
     const QString link = personalLink(office.folder(), Anna);
     const QString secret = secretOf(link);
     EXPECT_EQ(secret.size(), 43);
-    QFile links(office.path(QStringLiteral("WebLinks.dat")));
-    ASSERT_TRUE(links.open(QIODevice::ReadOnly));
-    const QByteArray stored = links.readAll();
+    // What is stored: the file's bytes, or a server office's rows.
+    QByteArray stored;
+    if (office.home() == OfficeHome::Folder) {
+        QFile links(office.path(QStringLiteral("WebLinks.dat")));
+        ASSERT_TRUE(links.open(QIODevice::ReadOnly));
+        stored = links.readAll();
+    } else {
+        Database database(office.folder());
+        Table links(database, QStringLiteral("WebLinks.dat"));
+        links.open();
+        for (const Record& row : links.readAll()) {
+            for (int i = 0; i < links.fieldCount(); ++i) {
+                stored += row.value(i).toString().toUtf8() + ' ';
+            }
+        }
+    }
     EXPECT_FALSE(stored.contains(secret.toLatin1()));
     EXPECT_TRUE(stored.contains(QCryptographicHash::hash(secret.toLatin1(), QCryptographicHash::Sha256).toHex()));
     // A new link replaces the old one; a person not on the board gets none.

@@ -65,9 +65,7 @@ TEST_P(ProgramEndTest, ShowsWhyAndEndsWithAStatusThatSaysWhetherItFailed)
 INSTANTIATE_TEST_SUITE_P(
     Lobbyboard, ProgramEndTest,
     ::testing::Values(EndCase{"RepairUnderWay",
-                              [](TempOffice& o) {
-                                  QFile::copy(o.path(board::InOutTable), o.path(board::RosterRepairMarker));
-                              },
+                              [](TempOffice& o) { overwrite(o, board::RosterRepairMarker); },
                               {information(lobby::RepairRunning)},
                               0},
                       EndCase{"RosterUnreadable",

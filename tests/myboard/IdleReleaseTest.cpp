@@ -3,7 +3,7 @@
 #include "myboard/MyTexts.h"
 #include "shared/ProgramMustEnd.h"
 
-#include <SQLiteCpp/SQLiteCpp.h>
+#include "support/RefusedUpdates.h"
 
 using namespace tarnbeck;
 using namespace tarnbeck::test;
@@ -88,7 +88,7 @@ TEST_F(IdleReleaseTest, APersonRemovedWhileIdleIsAskedAndTheProgramEndsWritingNo
 TEST_F(IdleReleaseTest, AFailedReconnectIsReportedAndTheCallerGoesOn)
 {
     session().TimerMainTimer();
-    QFile::remove(office.path(LogonIndex));
+    office.remove(LogonIndex);
     prompter.expect(ScriptedPrompter::Kind::Information, "Error in the \"Reconnect\" procedure ... please try again!");
 
     EXPECT_NO_THROW(session().DoShortReconnect());
@@ -99,16 +99,13 @@ TEST_F(IdleReleaseTest, APendingEditThatCannotBePostedKeepsTheTablesUntilTheNext
     roster().edit();
     roster().setValue(field::Back_At, QStringLiteral("3:00 pm"));
     {
-        SQLite::Database other(office.path(InOutTable).toStdString(), SQLite::OPEN_READWRITE);
-        other.exec("CREATE TRIGGER refuse BEFORE UPDATE ON InOut BEGIN SELECT RAISE(ABORT, 'held'); END");
+        RefusedUpdates held(office, InOutTable, QStringLiteral("InOut"));
+        prompter.expect(ScriptedPrompter::Kind::Error);
+
+        session().TimerMainTimer();
+        EXPECT_TRUE(anyTableHeld());
+        EXPECT_TRUE(session().TimerMain().isActive());
     }
-    prompter.expect(ScriptedPrompter::Kind::Error);
-
-    session().TimerMainTimer();
-    EXPECT_TRUE(anyTableHeld());
-    EXPECT_TRUE(session().TimerMain().isActive());
-
-    SQLite::Database(office.path(InOutTable).toStdString(), SQLite::OPEN_READWRITE).exec("DROP TRIGGER refuse");
     session().TimerMainTimer();
     EXPECT_FALSE(anyTableHeld());
     EXPECT_EQ(office.person(QStringLiteral("Mary O'Hara")).text(field::Back_At), "3:00 pm");

@@ -104,6 +104,7 @@ TEST(MyBoardProcess, ABurstOfIdleConnectionsDoesNotLetASecondCopyRun)
 TEST(MyBoardProcess, EventTitlesTheStatusWindowCannotReadGiveTheNetworkBox)
 {
     TempOffice office;
+    SKIP_ON_A_SERVER_OFFICE(office);
     office.addPerson(QStringLiteral("Bob Smith"), QStringLiteral("BOB"));
     ASSERT_TRUE(QFile::remove(office.path(QStringLiteral("Choices.dat"))));
     {

@@ -30,10 +30,14 @@ protected:
                 loginArgument, office.folder()};
     }
 
-    // The bytes of every table file of the office, to show that nothing was written.
+    // The bytes of every table file of the office (a server office's rows), to show that nothing was written.
     QMap<QString, QByteArray> tableBytes() const
     {
         QMap<QString, QByteArray> bytes;
+        if (office.home() == OfficeHome::Server) {
+            bytes[QStringLiteral("rows")] = office.tablesDigest();
+            return bytes;
+        }
         for (const QString& name : {board::InOutTable, board::EventLogTable, board::ChoicesTable}) {
             QFile file(office.path(name));
             bytes[name] = file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();

@@ -228,11 +228,11 @@ TEST_F(ReadOnlyBoardViewsTest, ARefreshThatFailsIsTriedAgainSilently)
 {
     my::TfrmSummary& window = start();
     window.views().WhosINonly1Click();
-    const QString aside = office.path(QStringLiteral("aside.ind"));
-    ASSERT_TRUE(QFile::rename(office.path(NamesIndex), aside));
+    const QString aside = QStringLiteral("aside.ind");
+    ASSERT_TRUE(office.rename(NamesIndex, aside));
     window.Timer1Timer(); // the view cannot be opened again without its index: nothing is said
     EXPECT_TRUE(prompter.shown().isEmpty());
-    ASSERT_TRUE(QFile::rename(aside, office.path(NamesIndex)));
+    ASSERT_TRUE(office.rename(aside, NamesIndex));
     Worker other({"post", office.folder(), "Ben", field::Situation, "Lunch"});
     ASSERT_EQ(other.finish(), 0) << other.errors().toStdString();
     window.Timer1Timer();

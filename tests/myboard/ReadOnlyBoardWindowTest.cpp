@@ -90,16 +90,16 @@ TEST_F(ReadOnlyBoardWindowTest, TheNamesIndexGivesTheOrder)
     struct Case
     {
         const char* index;
-        std::function<void(const QString& path)> spoil;
+        std::function<void(TempOffice& office)> spoil;
         QStringList boxes;
         QStringList names;
     };
     const QList<Case> cases{
-        {"present", [](const QString&) {}, {}, {"Anna", "Ben", "Cleo"}},
-        {"missing", [](const QString& path) { QFile::remove(path); }, {}, {"Cleo", "Anna", "Ben"}},
+        {"present", [](TempOffice&) {}, {}, {"Anna", "Ben", "Cleo"}},
+        {"missing", [](TempOffice& office) { office.remove(NamesIndex); }, {}, {"Cleo", "Anna", "Ben"}},
         {"corrupt",
-         [](const QString& path) {
-             QFile file(path);
+         [](TempOffice& office) {
+             QFile file(office.path(NamesIndex));
              ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
              file.write("not an index");
          },
@@ -109,10 +109,13 @@ TEST_F(ReadOnlyBoardWindowTest, TheNamesIndexGivesTheOrder)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.index);
         TempOffice fresh;
+        if (fresh.home() == OfficeHome::Server && !c.boxes.isEmpty()) {
+            continue; // a server office's indexes are no files to spoil
+        }
         for (const char* name : {"Cleo", "Anna", "Ben"}) {
             fresh.addPerson(name, QString(), "In");
         }
-        c.spoil(fresh.path(NamesIndex));
+        c.spoil(fresh);
         ScriptedPrompter boxes;
         for (const QString& text : c.boxes) {
             boxes.expect(Kind::Information, text);

@@ -88,33 +88,33 @@ INSTANTIATE_TEST_SUITE_P(
                   true},
         StartCase{"BothRepairMarkers",
                   [](TempOffice& o, FakeWindowFinder&) {
-                      QFile::copy(o.path(InOutTable), o.path("InOut1.dat"));
-                      QFile::copy(o.path(EventLogTable), o.path("EVENTLOG1.DAT"));
+                      o.markRepair(InOutTable, "InOut1.dat");
+                      o.markRepair(EventLogTable, "EVENTLOG1.DAT");
                   },
                   {my::RepairRunning},
                   {},
                   false},
         StartCase{"RosterRepairMarker",
-                  [](TempOffice& o, FakeWindowFinder&) { QFile::copy(o.path(InOutTable), o.path("InOut1.dat")); },
+                  [](TempOffice& o, FakeWindowFinder&) { o.markRepair(InOutTable, "InOut1.dat"); },
                   {"It appears a repair / update procedure is currently running !\r\rPlease try again in a few "
                    "minutes !"},
                   {},
                   false},
         StartCase{"NamesIndexMissing",
-                  [](TempOffice& o, FakeWindowFinder&) { QFile::remove(o.path(NamesIndex)); },
+                  [](TempOffice& o, FakeWindowFinder&) { o.remove(NamesIndex); },
                   {"In the \"individual user\" program, the index file  \"Namesidx.ind\"  is missing\r or has become "
                    "corrupt!",
                    repairAdvice()},
                   {},
                   false},
         StartCase{"LogMissing",
-                  [](TempOffice& o, FakeWindowFinder&) { QFile::remove(o.path(EventLogTable)); },
+                  [](TempOffice& o, FakeWindowFinder&) { o.remove(EventLogTable); },
                   {"In the \"individual user\" program, the file \"EventLog.dat\" is missing from your in/out folder "
                    "or has become corrupt!\r\rYour computer person will need to re-install the program!"},
                   {},
                   false},
         StartCase{"RosterMissing",
-                  [](TempOffice& o, FakeWindowFinder&) { QFile::remove(o.path(InOutTable)); },
+                  [](TempOffice& o, FakeWindowFinder&) { o.remove(InOutTable); },
                   {my::tableMissing("InOut.dat")},
                   {},
                   false},
@@ -130,6 +130,13 @@ INSTANTIATE_TEST_SUITE_P(
                   false},
         StartCase{"RosterWithoutLogons",
                   [](TempOffice& o, FakeWindowFinder&) {
+                      if (o.home() == OfficeHome::Server) {
+                          PgTestCluster::runAsOwner(o.conninfo(),
+                                                    "ALTER TABLE \"InOut\" DROP COLUMN \"Logon\"; "
+                                                    "UPDATE tarnbeck_tables SET fields = regexp_replace(fields, "
+                                                    "'Logon\\t[^\\n]*\\n', '') WHERE table_name = 'InOut'");
+                          return;
+                      }
                       SQLite::Database roster(o.path(InOutTable).toStdString(), SQLite::OPEN_READWRITE);
                       roster.exec("DROP INDEX unique_logon; ALTER TABLE InOut DROP COLUMN Logon");
                   },

@@ -107,9 +107,9 @@ TEST_F(StatusWindowCommandsTest, AfterARenameTheNamePanelShowsTheNewName)
     EXPECT_EQ(window->pnlShowName().text(), "Robert Smith") << "after a reconnect";
 
     rename(QStringLiteral("BOB"), QStringLiteral("Rob Smith"));
-    ASSERT_TRUE(QFile::remove(office.path(InIndex)));
+    ASSERT_TRUE(office.remove(InIndex));
     QTest::mouseClick(&window->eventButton(MeetingButton), Qt::LeftButton);
-    EXPECT_TRUE(QFile::exists(office.path(InIndex)));
+    EXPECT_TRUE(office.has(InIndex));
     EXPECT_EQ(window->pnlShowName().text(), "Rob Smith") << "after an index repair";
 }
 
@@ -174,9 +174,9 @@ TEST_F(StatusWindowCommandsTest, AMissingLogIndexIsRebuiltBeforeTheStatusChange)
 {
     openWindow();
     board.session->TimerMainTimer(); // idle: the log's index file can go
-    ASSERT_TRUE(QFile::remove(office.path(InIndex)));
+    ASSERT_TRUE(office.remove(InIndex));
     QTest::mouseClick(&window->eventButton(LunchButton), Qt::LeftButton);
-    EXPECT_TRUE(QFile::exists(office.path(InIndex)));
+    EXPECT_TRUE(office.has(InIndex));
     EXPECT_EQ(window->pnlShowName().text(), "Bob Smith");
     EXPECT_EQ(bob().text(field::Situation), "Lunch");
     EXPECT_EQ(office.logRows().size(), 1u);
@@ -229,8 +229,8 @@ TEST_F(StatusWindowCommandsTest, AnErrorAfterAFailedReconnectShowsTheStandardBox
     openWindow();
     ProgramErrorBoxes errorBoxes(prompter);
     board.session->TimerMainTimer();
-    const QString aside = office.path(QStringLiteral("InOut.aside"));
-    ASSERT_TRUE(QFile::rename(office.path(InOutTable), aside));
+    const QString aside = QStringLiteral("InOut.aside");
+    ASSERT_TRUE(office.rename(InOutTable, aside));
 
     prompter.expect(ScriptedPrompter::Kind::Information, my::ReconnectFailed);
     prompter.expect(ScriptedPrompter::Kind::Error);
@@ -238,7 +238,7 @@ TEST_F(StatusWindowCommandsTest, AnErrorAfterAFailedReconnectShowsTheStandardBox
     EXPECT_TRUE(prompter.scriptDone());
     EXPECT_TRUE(window->isVisible());
 
-    ASSERT_TRUE(QFile::rename(aside, office.path(InOutTable)));
+    ASSERT_TRUE(office.rename(aside, InOutTable));
     QTest::mouseClick(&window->eventButton(LunchButton), Qt::LeftButton);
     EXPECT_EQ(bob().text(field::Situation), "Lunch") << "the next click reconnects";
 }
@@ -249,8 +249,8 @@ TEST_F(StatusWindowCommandsTest, AnErrorAfterAFailedReconnectOnReturnFromTheBoar
     ProgramErrorBoxes errorBoxes(prompter);
     window->Summary1().trigger();
     ASSERT_NE(window->board(), nullptr);
-    const QString aside = office.path(QStringLiteral("InOut.aside"));
-    ASSERT_TRUE(QFile::rename(office.path(InOutTable), aside));
+    const QString aside = QStringLiteral("InOut.aside");
+    ASSERT_TRUE(office.rename(InOutTable, aside));
 
     prompter.expect(ScriptedPrompter::Kind::Information, my::ReconnectFailed);
     prompter.expect(ScriptedPrompter::Kind::Error);
@@ -258,7 +258,7 @@ TEST_F(StatusWindowCommandsTest, AnErrorAfterAFailedReconnectOnReturnFromTheBoar
     QTRY_VERIFY(prompter.scriptDone());
     EXPECT_EQ(window->board(), nullptr);
     EXPECT_TRUE(window->isVisible());
-    ASSERT_TRUE(QFile::rename(aside, office.path(InOutTable)));
+    ASSERT_TRUE(office.rename(aside, InOutTable));
 }
 
 TEST_F(StatusWindowCommandsTest, ADateChosenWithTheKeyboardInTheCalendarIsStored)
@@ -317,6 +317,7 @@ class ChangesStoppedTest : public StatusWindowCommandsTest
 protected:
     void clickStatusesAfterChangesStop(bool atStart)
     {
+        SKIP_ON_A_SERVER_OFFICE(office); // the server sees every program: its changes never stop so
         office.addPerson(QStringLiteral("Bob Smith"), QStringLiteral("BOB"), QStringLiteral("In"));
         const auto stopChanges = [&] {
             TableFile::stopChangesIn(office.folder(), QStringLiteral("Another computer cannot see this one's locks."));

@@ -69,12 +69,12 @@ TEST_F(LogIndexRepairTest, AnyMissingIndexFileBringsAllThreeBackOnTheirFields)
 {
     for (const QString& missing : LogIndexFiles) {
         SCOPED_TRACE(missing.toStdString());
-        ASSERT_TRUE(QFile::remove(office.path(missing)));
+        ASSERT_TRUE(office.remove(missing));
         steps.clear();
         repair().CheckIndexes();
         EXPECT_EQ(steps, (QStringList{"started", "index", "index", "index", "finished"}));
         for (const QString& index : LogIndexFiles) {
-            EXPECT_TRUE(QFile::exists(office.path(index))) << index.toStdString();
+            EXPECT_TRUE(office.has(index)) << index.toStdString();
         }
         EXPECT_EQ(namesInOrderOf(LogonIndex), (QStringList{"Anna", "Ben"}));
         EXPECT_EQ(namesInOrderOf(OutIndex), (QStringList{"Ben", "Anna"}));
@@ -85,6 +85,7 @@ TEST_F(LogIndexRepairTest, AnyMissingIndexFileBringsAllThreeBackOnTheirFields)
 
 TEST_F(LogIndexRepairTest, WithAllThreePresentNothingIsTouched)
 {
+    SKIP_ON_A_SERVER_OFFICE(office); // file permissions and times
     makeReadOnly(InOutTable);
     // Every file dated long ago: a file written now would show.
     QDir folder(office.folder());
@@ -111,6 +112,7 @@ TEST_F(LogIndexRepairTest, WithAllThreePresentNothingIsTouched)
 
 TEST_F(LogIndexRepairTest, ARepairThatFailsLeavesTheRowsAndTheNextCheckFinishesIt)
 {
+    SKIP_ON_A_SERVER_OFFICE(office); // file permissions and times
     makeReadOnly(EventLogTable);
     ASSERT_TRUE(QFile::remove(office.path(InIndex)));
     // What stands where the by-time-out index belongs cannot be deleted nor read as an index.
@@ -134,6 +136,7 @@ TEST_F(LogIndexRepairTest, ARepairThatFailsLeavesTheRowsAndTheNextCheckFinishesI
 
 TEST_F(LogIndexRepairTest, WithoutFilesToMakeWritableAReadOnlyLogStopsTheRepairSilently)
 {
+    SKIP_ON_A_SERVER_OFFICE(office); // file permissions and times
     makeReadOnly(EventLogTable);
     ASSERT_TRUE(QFile::remove(office.path(InIndex)));
     LogIndexRepair individual(log, office.folder(), {}, {});

@@ -8,6 +8,7 @@
 #include "shared/BoardTables.h"
 #include "shared/BoardTexts.h"
 #include "support/FakeClock.h"
+#include "support/RefusedUpdates.h"
 #include "support/ScriptedPrompter.h"
 #include "support/TempOffice.h"
 
@@ -297,28 +298,12 @@ TEST_F(StatusChangesTest, TheIndividualProfileAlwaysSetsTheReturnTimeAsksAboutNo
     EXPECT_EQ(office.logRows().size(), 2u);
 }
 
-// A roster that refuses every change for a moment, as when another program holds it.
-class RosterRefusesChanges
-{
-public:
-    explicit RosterRefusesChanges(const QString& path) : m_db(path.toStdString(), SQLite::OPEN_READWRITE)
-    {
-        m_db.exec("CREATE TRIGGER refuse BEFORE UPDATE ON InOut BEGIN SELECT RAISE(ABORT, 'held'); END");
-    }
-    ~RosterRefusesChanges() { m_db.exec("DROP TRIGGER refuse"); }
-    RosterRefusesChanges(const RosterRefusesChanges&) = delete;
-    RosterRefusesChanges& operator=(const RosterRefusesChanges&) = delete;
-
-private:
-    SQLite::Database m_db;
-};
-
 TEST_F(StatusChangesTest, ARosterPostThatFailsForAMomentIsPostedByTheNextRefresh)
 {
     office.addPerson(QStringLiteral("Anna"), QString(), QStringLiteral("In"));
     select(QStringLiteral("Anna"));
     {
-        RosterRefusesChanges held(office.path(InOutTable));
+        RefusedUpdates held(office, InOutTable, QStringLiteral("InOut"));
         prompter.expect(Kind::Information);
         prompter.expect(Kind::Information);
         prompter.expect(Kind::Error);
@@ -332,7 +317,7 @@ TEST_F(StatusChangesTest, ARosterPostThatFailsForAMomentIsPostedByTheNextRefresh
     ASSERT_EQ(rowsOf(QStringLiteral("Anna")).size(), 1u);
 
     {
-        RosterRefusesChanges held(office.path(InOutTable));
+        RefusedUpdates held(office, InOutTable, QStringLiteral("InOut"));
         prompter.expect(Kind::Information);
         prompter.expect(Kind::Information);
         changes->Check_IN();
@@ -384,6 +369,7 @@ TEST_P(StatusChangeFailuresTest, ReportInOrderAndLeaveWhatTheyMust)
         ASSERT_TRUE(garbage.open(QIODevice::WriteOnly));
         garbage.write(QByteArray(4096, '\x5a'));
     } else {
+        SKIP_ON_A_SERVER_OFFICE(office); // file permissions
         ASSERT_TRUE(QFile::setPermissions(office.path(file), QFile::ReadOwner | QFile::ReadGroup));
     }
     // The program meets the file as it is when it next opens it.

@@ -29,6 +29,11 @@ QString adminConninfo();
 void runAsOwner(const QString& conninfo, const QString& sql);
 } // namespace PgTestCluster
 
+// The home of the offices a test makes without naming one: a folder, or the server when the run sets
+// TARNBECK_TEST_OFFICE_HOME=server (CTest runs the program suites a second time that way). Such a
+// run skips every test when it has no cluster.
+OfficeHome runHome();
+
 inline const auto bothHomes = ::testing::Values(OfficeHome::Folder, OfficeHome::Server);
 inline std::string homeName(const ::testing::TestParamInfo<OfficeHome>& info)
 {

@@ -15,7 +15,7 @@ class TempOffice
 {
 public:
     // A server office needs the run's cluster (PgTestCluster::available()); its database goes with it.
-    explicit TempOffice(OfficeHome home = OfficeHome::Folder);
+    explicit TempOffice(OfficeHome home = runHome());
     ~TempOffice();
     TempOffice(const TempOffice&) = delete;
     TempOffice& operator=(const TempOffice&) = delete;
@@ -36,6 +36,17 @@ public:
     // Overwrites a file of the folder with bytes that are no table.
     void corrupt(const QString& name) const;
 
+    // Whether the office has this table or index, by the programs' own rule.
+    bool has(const QString& name) const;
+    // Takes a table or an index out of the office, as deleting its file from the folder does: on a
+    // server its catalog entry goes (and a table's rows). False when there was none.
+    bool remove(const QString& name) const;
+    // Gives a table or an index another name, as renaming its file in the folder does.
+    bool rename(const QString& from, const QString& to) const;
+    // Leaves the marker of a repair under way in the folder: a copy of the table on a folder; a
+    // server office's markers are files of the folder all the same.
+    void markRepair(const QString& table, const QString& marker) const;
+
     // A digest of the four tables' rows: whether anything was written.
     QByteArray tablesDigest() const;
 
@@ -48,6 +59,12 @@ private:
     QString m_folder;
     QString m_conninfo;
 };
+
+// For a test about the office folder's own files (their bytes, locks, permissions or names), which
+// a server office does not have.
+#define SKIP_ON_A_SERVER_OFFICE(office)                                                                               \
+    if ((office).home() == ::tarnbeck::test::OfficeHome::Server)                                                       \
+    GTEST_SKIP() << "About the office folder's own files, which a server office does not have"
 
 // A test that runs once on a folder office and once on a server office: INSTANTIATE_TEST_SUITE_P
 // with bothHomes and homeName. The server case skips when the run has no cluster.
