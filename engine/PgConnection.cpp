@@ -203,7 +203,30 @@ void PgConnection::fail(pg_result* result, const QString& what)
     throw EngineError(QStringLiteral("Error in the table \"%1\": %2").arg(what, detail));
 }
 
+PgResult PgConnection::againIfFoundLost(const std::function<PgResult()>& attempt)
+{
+    const bool idleConnection = m_conn != nullptr && m_depth == 0;
+    try {
+        return attempt();
+    } catch (const EngineError&) {
+        if (!idleConnection || m_conn != nullptr) {
+            throw; // not a lost connection, or one lost inside a change: the caller is told
+        }
+        return attempt();
+    }
+}
+
 PgResult PgConnection::run(const QByteArray& sql, const QVariantList& params, const QString& what)
+{
+    return againIfFoundLost([&] { return runOnce(sql, params, what); });
+}
+
+PgResult PgConnection::runScript(const QByteArray& sql, const QString& what)
+{
+    return againIfFoundLost([&] { return runScriptOnce(sql, what); });
+}
+
+PgResult PgConnection::runOnce(const QByteArray& sql, const QVariantList& params, const QString& what)
 {
     ensureConnected(what);
     auto found = m_prepared.find(sql);
@@ -237,7 +260,7 @@ PgResult PgConnection::run(const QByteArray& sql, const QVariantList& params, co
     return result;
 }
 
-PgResult PgConnection::runScript(const QByteArray& sql, const QString& what)
+PgResult PgConnection::runScriptOnce(const QByteArray& sql, const QString& what)
 {
     ensureConnected(what);
     PgResult result(PQexec(m_conn, sql.constData()));

@@ -3,6 +3,7 @@
 #include <QByteArray>
 #include <QString>
 #include <QVariantList>
+#include <functional>
 #include <map>
 #include <memory>
 #include <set>
@@ -36,8 +37,9 @@ private:
 
 // This program's connection to one PostgreSQL database, shared by every table of the office it
 // holds. Statements are prepared once and kept. Write transactions of several tables nest into
-// one. A connection that the server or the network dropped is made again at the next statement
-// outside a transaction, with the tables' session locks taken again.
+// one. A connection that the server or the network dropped is made again by the next statement
+// outside a transaction, with the tables' session locks taken again, and that statement is sent
+// on the new one.
 class PgConnection
 {
 public:
@@ -75,6 +77,11 @@ public:
 private:
     void connect();
     void ensureConnected(const QString& what);
+    // A statement outside a transaction that finds the connection gone (the server restarted, or
+    // ended this session while idle) is sent once more on a new connection: nothing was under way.
+    PgResult againIfFoundLost(const std::function<PgResult()>& attempt);
+    PgResult runOnce(const QByteArray& sql, const QVariantList& params, const QString& what);
+    PgResult runScriptOnce(const QByteArray& sql, const QString& what);
     [[noreturn]] void fail(pg_result* result, const QString& what);
 
     QString m_conninfo;

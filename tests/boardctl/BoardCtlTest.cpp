@@ -29,13 +29,9 @@ namespace {
 
 const QString awkward = QStringLiteral("Zoë O'Hara; 100%_sure \"Z\"");
 
-ProgramOutcome boardctl(const QString& folder, QStringList arguments)
+ProgramOutcome boardctl(const QString& folder, const QStringList& arguments)
 {
-    QProcess process;
-    process.setWorkingDirectory(folder);
-    process.start(QStringLiteral(TARNBECK_BOARDCTL), arguments);
-    process.closeWriteChannel(); // nothing may wait for input
-    return finishProgram(process);
+    return runIn(folder, QStringLiteral(TARNBECK_BOARDCTL), arguments);
 }
 
 class BoardCtlTest : public OfficeTest

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+#include <QTemporaryDir>
 #include <gtest/gtest.h>
 #include <string>
 
@@ -27,6 +28,29 @@ void cutConnections(const QString& conninfo);
 QString adminConninfo();
 // Runs statements as the cluster's superuser in the database that `conninfo` names.
 void runAsOwner(const QString& conninfo, const QString& sql);
+
+// A cluster of one test's own, which the test may stop and start again as a server's restart
+// does; removed at the end. Without PostgreSQL it does not start.
+class OwnCluster
+{
+public:
+    OwnCluster();
+    ~OwnCluster();
+    OwnCluster(const OwnCluster&) = delete;
+    OwnCluster& operator=(const OwnCluster&) = delete;
+
+    bool started() const;
+    QString conninfo(const QString& database = QStringLiteral("postgres")) const;
+    // Stops the server (a fast shutdown: every connection ends), keeping its data.
+    void halt() const;
+    // Starts it again on the same data.
+    void resume() const;
+
+private:
+    void run(const QString& command) const;
+
+    QTemporaryDir m_dir;
+};
 } // namespace PgTestCluster
 
 // The home of the offices a test makes without naming one: a folder, or the server when the run sets

@@ -2,6 +2,7 @@
 
 #include <QDir>
 #include <QFileInfo>
+#include <QProcess>
 #include <QUuid>
 #include <libpq-fe.h>
 #include <stdexcept>
@@ -15,9 +16,14 @@ QString clusterDir()
     return qEnvironmentVariable("TARNBECK_PG_CLUSTER", QStringLiteral(TARNBECK_PG_CLUSTER_DIR));
 }
 
+QString conninfoIn(const QString& dir, const QString& database)
+{
+    return QStringLiteral("host=%1/socket port=5439 user=tarnbeck dbname=%2").arg(dir, database);
+}
+
 QString conninfoFor(const QString& database)
 {
-    return QStringLiteral("host=%1/socket port=5439 user=tarnbeck dbname=%2").arg(clusterDir(), database);
+    return conninfoIn(clusterDir(), database);
 }
 
 void runIn(const QString& conninfo, const QString& sql)
@@ -92,6 +98,41 @@ void dropDatabase(const QString& conninfo)
     } catch (const std::exception&) {
         // a database left behind goes with the cluster at the end of the run
     }
+}
+
+OwnCluster::OwnCluster() : m_dir(QDir::tempPath() + QStringLiteral("/tarnbeck-own-cluster-XXXXXX"))
+{
+    run(QStringLiteral("start"));
+}
+
+OwnCluster::~OwnCluster()
+{
+    run(QStringLiteral("stop"));
+}
+
+bool OwnCluster::started() const
+{
+    return QFileInfo::exists(m_dir.path() + QStringLiteral("/ready"));
+}
+
+QString OwnCluster::conninfo(const QString& database) const
+{
+    return conninfoIn(m_dir.path(), database);
+}
+
+void OwnCluster::halt() const
+{
+    run(QStringLiteral("halt"));
+}
+
+void OwnCluster::resume() const
+{
+    run(QStringLiteral("start"));
+}
+
+void OwnCluster::run(const QString& command) const
+{
+    QProcess::execute(QStringLiteral(TARNBECK_SOURCE_DIR "/scripts/pg-cluster"), {command, m_dir.path()});
 }
 
 } // namespace tarnbeck::test::PgTestCluster

@@ -22,6 +22,16 @@ inline ProgramOutcome finishProgram(QProcess& process, int timeoutMs = 60000)
             QString::fromUtf8(process.readAllStandardOutput()), QString::fromUtf8(process.readAllStandardError())};
 }
 
+// Runs a program of the suite in `folder` with nothing on its input, as a script runs it.
+inline ProgramOutcome runIn(const QString& folder, const QString& program, const QStringList& arguments)
+{
+    QProcess process;
+    process.setWorkingDirectory(folder);
+    process.start(program, arguments);
+    process.closeWriteChannel(); // nothing may wait for input
+    return finishProgram(process);
+}
+
 // Starts a program of the suite unattended (no display; its boxes on standard output, answered
 // from standard input) in `folder`.
 inline void startUnattended(QProcess& process, const QString& program, const QString& folder,
