@@ -319,11 +319,6 @@ int FolderTableFile::execute(const QString& sql, const QVariantList& params)
     return changed;
 }
 
-qint64 FolderTableFile::lastInsertId() const
-{
-    return m_db->getLastInsertRowid();
-}
-
 QString FolderTableFile::integrityCheck()
 {
     QString result;

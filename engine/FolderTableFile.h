@@ -25,7 +25,6 @@ public:
     quint64 changeStamp() override;
     void withRows(const QString& sql, const QVariantList& params, const std::function<void(TableRows&)>& work) override;
     int execute(const QString& sql, const QVariantList& params = {}) override;
-    qint64 lastInsertId() const override;
     QString integrityCheck() override;
     bool hasIndex(const QString& name) override;
     void createIndex(const QString& name, const FieldDef& field) override;

@@ -271,12 +271,29 @@ PgResult PgConnection::runScriptOnce(const QByteArray& sql, const QString& what)
     return result;
 }
 
-void PgConnection::begin(const QString& what)
+void PgConnection::begin(const QString& what, const QByteArray& firstStatement)
 {
-    if (m_depth == 0) {
-        runScript("BEGIN", what);
-        m_failedInside = false;
+    if (m_depth > 0) {
+        ++m_depth;
+        if (!firstStatement.isEmpty()) {
+            try {
+                runScript(firstStatement, what);
+            } catch (...) {
+                rollback();
+                throw;
+            }
+        }
+        return;
     }
+    try {
+        runScript(firstStatement.isEmpty() ? QByteArray("BEGIN") : "BEGIN; " + firstStatement, what);
+    } catch (...) {
+        if (m_conn != nullptr) {
+            PgResult undone(PQexec(m_conn, "ROLLBACK")); // the BEGIN may have been taken
+        }
+        throw;
+    }
+    m_failedInside = false;
     ++m_depth;
 }
 

@@ -61,8 +61,9 @@ public:
     PgResult runScript(const QByteArray& sql, const QString& what);
 
     // Nesting transactions: the outermost begin sends BEGIN and the outermost commit COMMIT. A
-    // rollback inside makes the outermost commit roll back and throw.
-    void begin(const QString& what);
+    // rollback inside makes the outermost commit roll back and throw. `firstStatement` (no
+    // parameters) runs inside the transaction, sent with the outermost BEGIN in one message.
+    void begin(const QString& what, const QByteArray& firstStatement = {});
     void commit(const QString& what);
     void rollback() noexcept;
     bool inTransaction() const { return m_depth > 0; }

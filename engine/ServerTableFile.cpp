@@ -151,14 +151,6 @@ void ServerTableFile::withRows(const QString& sql, const QVariantList& params,
 
 int ServerTableFile::execute(const QString& sql, const QVariantList& params)
 {
-    if (sql.startsWith(QLatin1String("INSERT "))) {
-        const PgResult result =
-            m_connection->run(translated(sql + QLatin1String(" RETURNING rowid")), params, fileName());
-        if (result.rows() > 0) {
-            m_lastInsertId = result.value(0, 0).toLongLong();
-        }
-        return result.rows();
-    }
     return m_connection->run(translated(sql), params, fileName()).changed();
 }
 
@@ -190,13 +182,8 @@ void ServerTableFile::dropIndex(const QString& name)
 
 void ServerTableFile::beginStored()
 {
-    m_connection->begin(fileName());
-    try {
-        m_connection->run("SELECT pg_advisory_xact_lock($1, $2)", {PgKeys::Writes, m_id}, fileName());
-    } catch (...) {
-        m_connection->rollback();
-        throw;
-    }
+    m_connection->begin(fileName(), "SELECT pg_advisory_xact_lock(" + QByteArray::number(PgKeys::Writes) + ", " +
+                                        QByteArray::number(m_id) + ")");
 }
 
 void ServerTableFile::commitStored()

@@ -24,7 +24,6 @@ public:
     quint64 changeStamp() override;
     void withRows(const QString& sql, const QVariantList& params, const std::function<void(TableRows&)>& work) override;
     int execute(const QString& sql, const QVariantList& params = {}) override;
-    qint64 lastInsertId() const override { return m_lastInsertId; }
     QString integrityCheck() override;
     bool hasIndex(const QString& name) override;
     void createIndex(const QString& name, const FieldDef& field) override;
@@ -43,7 +42,6 @@ private:
     std::shared_ptr<PgConnection> m_connection;
     int m_id = 0;
     bool m_holdsOpenLock = false;
-    qint64 m_lastInsertId = 0;
     quint64 m_localCommits = 0;
 };
 

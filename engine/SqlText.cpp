@@ -19,13 +19,18 @@ QString orderValue(const FieldDef& field)
     return isTextual(field.type) ? QStringLiteral("? COLLATE NOCASE") : QStringLiteral("?");
 }
 
+QString recordColumns(const TableSchema& schema)
+{
+    QString columns = QStringLiteral("rowid");
+    for (const FieldDef& field : schema.fields()) {
+        columns += QLatin1String(", ") + identifier(field.name);
+    }
+    return columns;
+}
+
 QString selectAll(const TableSchema& schema)
 {
-    QString sql = QStringLiteral("SELECT rowid");
-    for (const FieldDef& field : schema.fields()) {
-        sql += QLatin1String(", ") + identifier(field.name);
-    }
-    return sql + QLatin1String(" FROM ") + identifier(schema.tableName());
+    return QLatin1String("SELECT ") + recordColumns(schema) + QLatin1String(" FROM ") + identifier(schema.tableName());
 }
 
 Fragment isEmpty(const FieldDef& field)

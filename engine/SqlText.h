@@ -28,7 +28,9 @@ QString orderValue(const FieldDef& field);
 // the empty field. Text goes through a case-ignoring index when the table has one.
 Fragment equals(const FieldDef& field, const QVariant& storedValue);
 
-// "SELECT rowid, <every field in stored order> FROM table": what a Record is read from.
+// "rowid, <every field in stored order>": the columns a Record is read from.
+QString recordColumns(const TableSchema& schema);
+// "SELECT <recordColumns> FROM table".
 QString selectAll(const TableSchema& schema);
 
 // The rows whose field is empty (null or empty text).

@@ -396,28 +396,27 @@ void Table::post()
         return;
     }
     m_file->requireWritable();
-    qint64 id = m_current.id();
     WriteTransaction transaction(*m_file);
-    if (m_state == State::Insert) {
-        const SqlText::Fragment insert = m_buffer.insertStatement(*m_schema);
-        m_file->execute(insert.sql, insert.params);
-        id = m_file->lastInsertId();
-    } else {
-        const SqlText::Fragment update = m_buffer.updateStatement(*m_schema, id);
-        if (m_file->execute(update.sql, update.params) == 0) {
-            throw EngineError(
-                QStringLiteral("The row being changed in the table \"%1\" was deleted by another program.")
-                    .arg(m_tableName),
-                EngineError::Kind::RecordMissing);
-        }
+    const SqlText::Fragment write = m_state == State::Insert ? m_buffer.insertStatement(*m_schema)
+                                                             : m_buffer.updateStatement(*m_schema, m_current.id());
+    // The row as stored comes back with the write itself.
+    std::optional<Record> written;
+    m_file->withRows(write.sql + QLatin1String(" RETURNING ") + SqlText::recordColumns(*m_schema), write.params,
+                     [&](TableRows& rows) {
+                         if (rows.next()) {
+                             written = readRecord(rows, m_schema, m_sql.orderField());
+                         }
+                     });
+    if (!written) {
+        throw EngineError(QStringLiteral("The row being changed in the table \"%1\" was deleted by another program.")
+                              .arg(m_tableName),
+                          EngineError::Kind::RecordMissing);
     }
     transaction.commit();
     m_state = State::Browse;
     m_buffer.clear();
-    if (std::optional<Record> written = fetchOne({QStringLiteral("rowid = ?"), {id}}, false, false)) {
-        becomeCurrent(std::move(written));
-        m_eof = m_bof = false;
-    }
+    becomeCurrent(std::move(written));
+    m_eof = m_bof = false;
 }
 
 void Table::cancel()

@@ -60,8 +60,6 @@ public:
                           const std::function<void(TableRows&)>& work) = 0;
     // Runs a statement that returns no rows; returns the number of rows it changed.
     virtual int execute(const QString& sql, const QVariantList& params = {}) = 0;
-    // The row number of the row that the last INSERT of this table added.
-    virtual qint64 lastInsertId() const = 0;
     // "ok", or what a check of the table's storage found wrong.
     virtual QString integrityCheck() = 0;
 
@@ -86,7 +84,6 @@ protected:
 
     void becomeReadOnly(ReadOnlyCause cause, const QString& reason);
     void setSchema(std::shared_ptr<const TableSchema> schema) { m_schema = std::move(schema); }
-    bool readOnlyFromTheStart() const { return m_readOnly; }
     // Whether the changes of this table stop with its folder's (stopChangesIn).
     virtual bool keptByFolderLocks() const = 0;
     // Called when changes stop for the folder's locks (stopChangesIn).
