@@ -234,8 +234,8 @@ TEST_F(SeveralUsers, APersonOutsideTheFoldersGroupIsToldOncePlainlyAndNothingIsW
 
 // Two people, each logged on as themself and each their own database user, on one office kept by
 // a server: a makes it (owning the database), b may change nothing until added to the group role,
-// then b's changes, from boardctl and from a program's status changes, reach a's receptionist's
-// board while it runs, and a's reach b.
+// then b's changes, from boardctl, from b's own status window and from a program's status
+// changes, reach a's receptionist's board while it runs, and a's reach b.
 TEST_F(SeveralUsers, OnAServerEachPersonUsesTheBoardAsTheirOwnDatabaseUser)
 {
     if (!PgTestCluster::available()) {
@@ -261,6 +261,7 @@ TEST_F(SeveralUsers, OnAServerEachPersonUsesTheBoardAsTheirOwnDatabaseUser)
 
     const Outcome made = run(a, TARNBECK_BOARDSETUP, {"--server", people, "--sample", folder});
     ASSERT_EQ(made.exitCode, 0) << made.err.toStdString();
+    ASSERT_EQ(done(a, {"add", folder, "Bea Baker", b.name.toUpper(), "In"}), "done"); // as the status window finds b
     const Outcome outsider = boardctl(b, {"set", "Halloran, Mei", "Lunch"});
     EXPECT_NE(outsider.exitCode, 0) << "b is not in the group role yet";
     PgTestCluster::runAsOwner(owner, QStringLiteral("GRANT tarnbeck_board TO \"%1\"").arg(b.name));
@@ -274,11 +275,20 @@ TEST_F(SeveralUsers, OnAServerEachPersonUsesTheBoardAsTheirOwnDatabaseUser)
     ASSERT_EQ(set.exitCode, 0) << set.err.toStdString();
     const auto changes = worker(b, {"changes", folder, "Whitlock, Nora", "3"});
     ASSERT_EQ(changes->finish(), 0) << changes->errors().toStdString();
+    Worker own(QStringList{folder}, [&](QProcess& process) {
+        accounts->runAs(process, b);
+        process.setProgram(accounts->program(QStringLiteral(TARNBECK_INDIVIDUAL)));
+    });
+    ASSERT_TRUE(own.waitReady()) << own.errors().toStdString();
+    constexpr int LunchButton = 1; // of the status window
+    ASSERT_TRUE(own.ask({"event", QString::number(LunchButton)}));
 
     const std::optional<QStringList> rows = receptionist.ask({"rows"});
     ASSERT_TRUE(rows);
     EXPECT_TRUE(rows->contains(QStringLiteral("Halloran, Mei\tLunch\t?\t"))) << rows->join('\n').toStdString();
     EXPECT_TRUE(rows->contains(QStringLiteral("Whitlock, Nora\tIn\t\t"))) << rows->join('\n').toStdString();
+    EXPECT_TRUE(rows->contains(QStringLiteral("Bea Baker\tLunch\t?\t"))) << rows->join('\n').toStdString();
+    EXPECT_EQ(own.end(), 0) << own.errors().toStdString();
     EXPECT_EQ(receptionist.end(), 0) << receptionist.errors().toStdString();
 
     EXPECT_EQ(boardctl(a, {"in", "Halloran, Mei"}).exitCode, 0);
