@@ -51,12 +51,11 @@ TEST(ServerRestart, TheProgramsThatRunCarryOnAfterTheServerComesBack)
     }
     const QTemporaryDir office;
     const QString folder = office.path();
-    const ProgramOutcome made = runIn(folder, QStringLiteral(TARNBECK_BOARDSETUP),
-                                      {"--server", cluster.conninfo(), "--sample", folder});
+    const ProgramOutcome made =
+        runIn(folder, QStringLiteral(TARNBECK_BOARDSETUP), {"--server", cluster.conninfo(), "--sample", folder});
     ASSERT_EQ(made.exitCode, 0) << made.err.toStdString();
-    Worker receptionist(QStringList{folder}, [](QProcess& process) {
-        process.setProgram(QStringLiteral(TARNBECK_RECEPTIONIST));
-    });
+    Worker receptionist(QStringList{folder},
+                        [](QProcess& process) { process.setProgram(QStringLiteral(TARNBECK_RECEPTIONIST)); });
     ASSERT_TRUE(receptionist.waitReady()) << receptionist.errors().toStdString();
     const QString listed = boardctl(folder, {"list", "--format", "csv"}).out;
     ASSERT_TRUE(listed.contains(QStringLiteral("\"Abbott, Rosalind\",In"))) << listed.toStdString();

@@ -125,8 +125,8 @@ protected:
         if (office.home() == OfficeHome::Server) {
             others << QStringLiteral("Office.server");
         } else {
-            others << QStringList{"BackAt.dat",  "Choices.dat",  "EventLog.dat", "EventLog.id", "EventLog.inr",
-                                  "InOut.dat",   "Inidx.ind",    "Logonidx.ind", "Namesidx.ind", "Outidx.ind"};
+            others << QStringList{"BackAt.dat", "Choices.dat", "EventLog.dat", "EventLog.id",  "EventLog.inr",
+                                  "InOut.dat",  "Inidx.ind",   "Logonidx.ind", "Namesidx.ind", "Outidx.ind"};
         }
         others.sort();
         return others;

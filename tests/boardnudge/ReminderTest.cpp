@@ -285,12 +285,11 @@ INSTANTIATE_TEST_SUITE_P(
                     o.markRepair(EventLogTable, "EventLog1.dat");
                 },
                 mary, nudge::LogRepairRunning},
-        EndCase{"RosterRepairMarker", [](TempOffice& o) { o.markRepair(InOutTable, "INOUT1.DAT"); },
-                mary, nudge::RosterRepairRunning},
+        EndCase{"RosterRepairMarker", [](TempOffice& o) { o.markRepair(InOutTable, "INOUT1.DAT"); }, mary,
+                nudge::RosterRepairRunning},
         EndCase{"RosterMissing", [](TempOffice& o) { o.remove(InOutTable); }, mary, nudge::RosterMissing},
         EndCase{"LogMissing", [](TempOffice& o) { o.remove(EventLogTable); }, mary, nudge::LogMissing},
-        EndCase{"NameIndexMissing", [](TempOffice& o) { o.remove(NamesIndex); }, mary,
-                nudge::InternalError},
+        EndCase{"NameIndexMissing", [](TempOffice& o) { o.remove(NamesIndex); }, mary, nudge::InternalError},
         EndCase{"UnknownLogin", [](TempOffice&) {}, [] { return QStringLiteral("nobody"); }, nudge::CannotFind},
         EndCase{"NameTooLongForTheBuffer", [](TempOffice&) {}, [] { return QString(); }, nudge::CannotFind}),
     [](const auto& info) { return std::string(info.param.name); });

@@ -62,20 +62,20 @@ TEST_P(ProgramEndTest, ShowsWhyAndEndsWithAStatusThatSaysWhetherItFailed)
     EXPECT_EQ(board.exitCode(), c.exitCode);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Lobbyboard, ProgramEndTest,
-    ::testing::Values(EndCase{"RepairUnderWay",
-                              [](TempOffice& o) { overwrite(o, board::RosterRepairMarker); },
-                              {information(lobby::RepairRunning)},
-                              0},
-                      EndCase{"RosterUnreadable",
-                              [](TempOffice& o) { overwrite(o, board::InOutTable); },
-                              {information(lobby::RosterOpenFailed), information(board::repairAdvice())},
-                              1},
-                      EndCase{"TitlesUnreadable",
-                              [](TempOffice& o) { overwrite(o, board::ChoicesTable); },
-                              {information(lobby::networkRefused())},
-                              1}),
-    [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Lobbyboard, ProgramEndTest,
+                         ::testing::Values(EndCase{"RepairUnderWay",
+                                                   [](TempOffice& o) { overwrite(o, board::RosterRepairMarker); },
+                                                   {information(lobby::RepairRunning)},
+                                                   0},
+                                           EndCase{"RosterUnreadable",
+                                                   [](TempOffice& o) { overwrite(o, board::InOutTable); },
+                                                   {information(lobby::RosterOpenFailed),
+                                                    information(board::repairAdvice())},
+                                                   1},
+                                           EndCase{"TitlesUnreadable",
+                                                   [](TempOffice& o) { overwrite(o, board::ChoicesTable); },
+                                                   {information(lobby::networkRefused())},
+                                                   1}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 } // namespace

@@ -2,7 +2,6 @@
 #include "myboard/MyFixture.h"
 #include "myboard/MyTexts.h"
 #include "shared/ProgramMustEnd.h"
-
 #include "support/RefusedUpdates.h"
 
 using namespace tarnbeck;

@@ -186,14 +186,15 @@ bool TempOffice::remove(const QString& name) const
     if (!has(name)) {
         return false;
     }
-    PgTestCluster::runAsOwner(m_conninfo, QStringLiteral("DO $$ DECLARE dropped text; BEGIN "
-                                                         "DELETE FROM tarnbeck_tables WHERE lower(file_name) = lower(%1) "
-                                                         "RETURNING table_name INTO dropped; "
-                                                         "IF dropped IS NOT NULL THEN EXECUTE format('DROP TABLE %I', "
-                                                         "dropped); END IF; "
-                                                         "DELETE FROM tarnbeck_indexes WHERE lower(file_name) = lower(%1); "
-                                                         "END $$")
-                                              .arg(sqlLiteral(name)));
+    PgTestCluster::runAsOwner(m_conninfo,
+                              QStringLiteral("DO $$ DECLARE dropped text; BEGIN "
+                                             "DELETE FROM tarnbeck_tables WHERE lower(file_name) = lower(%1) "
+                                             "RETURNING table_name INTO dropped; "
+                                             "IF dropped IS NOT NULL THEN EXECUTE format('DROP TABLE %I', "
+                                             "dropped); END IF; "
+                                             "DELETE FROM tarnbeck_indexes WHERE lower(file_name) = lower(%1); "
+                                             "END $$")
+                                  .arg(sqlLiteral(name)));
     return true;
 }
 
@@ -205,13 +206,13 @@ bool TempOffice::rename(const QString& from, const QString& to) const
     if (!has(from) || has(to)) {
         return false;
     }
-    PgTestCluster::runAsOwner(m_conninfo,
-                              QStringLiteral("UPDATE tarnbeck_tables SET file_name = %2 WHERE lower(file_name) = lower(%1); "
-                                             "UPDATE tarnbeck_indexes SET table_file = %2 WHERE lower(table_file) = "
-                                             "lower(%1); "
-                                             "UPDATE tarnbeck_indexes SET file_name = %2 WHERE lower(file_name) = "
-                                             "lower(%1)")
-                                  .arg(sqlLiteral(from), sqlLiteral(to)));
+    PgTestCluster::runAsOwner(
+        m_conninfo, QStringLiteral("UPDATE tarnbeck_tables SET file_name = %2 WHERE lower(file_name) = lower(%1); "
+                                   "UPDATE tarnbeck_indexes SET table_file = %2 WHERE lower(table_file) = "
+                                   "lower(%1); "
+                                   "UPDATE tarnbeck_indexes SET file_name = %2 WHERE lower(file_name) = "
+                                   "lower(%1)")
+                        .arg(sqlLiteral(from), sqlLiteral(to)));
     return true;
 }
 

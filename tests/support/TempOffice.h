@@ -62,7 +62,7 @@ private:
 
 // For a test about the office folder's own files (their bytes, locks, permissions or names), which
 // a server office does not have.
-#define SKIP_ON_A_SERVER_OFFICE(office)                                                                               \
+#define SKIP_ON_A_SERVER_OFFICE(office)                                                                                \
     if ((office).home() == ::tarnbeck::test::OfficeHome::Server)                                                       \
     GTEST_SKIP() << "About the office folder's own files, which a server office does not have"
 
