@@ -51,7 +51,6 @@ TEST(BusyTableTest, ATableLockedWhileItIsOpenedIsReportedAndEndsWithStatusOne)
         GTEST_SKIP() << "gdb is not installed";
     }
     TempOffice office;
-    SKIP_ON_A_SERVER_OFFICE(office); // the file's own lock
     office.addPerson(QStringLiteral("Anna"));
     QTemporaryDir scriptFolder;
     QFile script(scriptFolder.filePath(QStringLiteral("stop.gdb")));
