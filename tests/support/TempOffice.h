@@ -39,7 +39,8 @@ public:
     // Whether the office has this table or index, by the programs' own rule.
     bool has(const QString& name) const;
     // Takes a table or an index out of the office, as deleting its file from the folder does: on a
-    // server its catalog entry goes (and a table's rows). False when there was none.
+    // server its catalog entry goes (and a table's rows; its indexes stay listed, as their files
+    // would stay). False when there was none.
     bool remove(const QString& name) const;
     // Gives a table or an index another name, as renaming its file in the folder does.
     bool rename(const QString& from, const QString& to) const;
