@@ -4,7 +4,6 @@
 #include "support/Worker.h"
 #include "widgets/BoardGrid.h"
 
-#include <QFile>
 #include <QHeaderView>
 
 using namespace tarnbeck;

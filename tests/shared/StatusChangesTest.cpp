@@ -13,7 +13,6 @@
 #include "support/TempOffice.h"
 
 #include <QFile>
-#include <SQLiteCpp/SQLiteCpp.h>
 #include <gtest/gtest.h>
 
 using namespace tarnbeck;
