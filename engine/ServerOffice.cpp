@@ -19,6 +19,11 @@ namespace {
 
 const QString catalogWhat = QStringLiteral("the office's catalog");
 
+// Whether this connection's user may add, change and delete the rows of a catalog row's table.
+const QByteArray mayChangeRows =
+    "has_table_privilege(format('%I', table_name), 'INSERT') AND has_table_privilege(format('%I', table_name), "
+    "'UPDATE') AND has_table_privilege(format('%I', table_name), 'DELETE')";
+
 QString serverFilePath(const QString& folder)
 {
     return QDir(folder).filePath(QString::fromLatin1(ServerOffice::FileName));
@@ -167,9 +172,9 @@ PgConnection& ServerOffice::connection() const
 
 std::optional<ServerOffice::CatalogTable> ServerOffice::table(const QString& fileName) const
 {
-    const PgResult found = connection().run(
-        "SELECT id, file_name, table_name, fields FROM tarnbeck_tables WHERE lower(file_name) = lower($1)", {fileName},
-        catalogWhat);
+    const PgResult found = connection().run("SELECT id, file_name, table_name, fields, " + mayChangeRows +
+                                                " FROM tarnbeck_tables WHERE lower(file_name) = lower($1)",
+                                            {fileName}, catalogWhat);
     if (found.rows() == 0) {
         return std::nullopt;
     }
@@ -177,6 +182,7 @@ std::optional<ServerOffice::CatalogTable> ServerOffice::table(const QString& fil
     table.id = int(found.value(0, 0).toLongLong());
     table.fileName = found.value(0, 1).toString();
     table.tableName = found.value(0, 2).toString();
+    table.mayChangeRows = found.bytes(0, 4) == "t";
     const QStringList lines = found.value(0, 3).toString().split(QLatin1Char('\n'), Qt::SkipEmptyParts);
     for (const QString& line : lines) {
         const QStringList parts = line.split(QLatin1Char('\t'));
@@ -332,11 +338,10 @@ bool ServerOffice::shareWithRole(const QString& role) const
 QStringList ServerOffice::problemsForCurrentUser() const
 {
     QStringList problems;
-    const PgResult tables = connection().run(
-        "SELECT file_name, has_table_privilege(format('%I', table_name), 'SELECT'), "
-        "has_table_privilege(format('%I', table_name), 'INSERT') AND has_table_privilege(format('%I', table_name), "
-        "'UPDATE') AND has_table_privilege(format('%I', table_name), 'DELETE') FROM tarnbeck_tables ORDER BY id",
-        {}, catalogWhat);
+    const PgResult tables =
+        connection().run("SELECT file_name, has_table_privilege(format('%I', table_name), 'SELECT'), " + mayChangeRows +
+                             " FROM tarnbeck_tables ORDER BY id",
+                         {}, catalogWhat);
     for (int row = 0; row < tables.rows(); ++row) {
         const QString name = tables.value(row, 0).toString();
         if (tables.bytes(row, 1) != "t") {

@@ -46,6 +46,7 @@ public:
         QString tableName; // "InOut"
         QList<FieldDef> fields;
         QList<bool> primaryKey;
+        bool mayChangeRows = true; // for this connection's user
     };
     // The table of that name (matched without regard to case), or none.
     std::optional<CatalogTable> table(const QString& fileName) const;

@@ -95,7 +95,12 @@ ServerTableFile::ServerTableFile(const ServerOffice& office, const ServerOffice:
     setSchema(std::make_shared<const TableSchema>(table.tableName, table.fileName, table.fields));
     m_connection->holdShared(m_id, fileName());
     m_holdsOpenLock = true;
-    noteWhatThisUserCannotWrite();
+    if (!table.mayChangeRows) {
+        becomeReadOnly(ReadOnlyCause::ClosedToThisPerson,
+                       QStringLiteral("You may read but not change the table \"%1\" on the database server (user "
+                                      "\"%2\").")
+                           .arg(fileName(), m_connection->user()));
+    }
 }
 
 ServerTableFile::~ServerTableFile()
@@ -105,20 +110,6 @@ ServerTableFile::~ServerTableFile()
     }
     if (m_holdsOpenLock) {
         m_connection->releaseShared(m_id);
-    }
-}
-
-void ServerTableFile::noteWhatThisUserCannotWrite()
-{
-    const PgResult rights = m_connection->run(
-        "SELECT has_table_privilege($1::text::regclass, 'INSERT') AND has_table_privilege($1::text::regclass, "
-        "'UPDATE') AND has_table_privilege($1::text::regclass, 'DELETE')",
-        {SqlText::identifier(schema()->tableName())}, fileName());
-    if (rights.bytes(0, 0) != "t") {
-        becomeReadOnly(ReadOnlyCause::ClosedToThisPerson,
-                       QStringLiteral("You may read but not change the table \"%1\" on the database server (user "
-                                      "\"%2\").")
-                           .arg(fileName(), m_connection->user()));
     }
 }
 

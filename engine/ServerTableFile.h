@@ -31,7 +31,6 @@ public:
 
 private:
     ServerTableFile(const ServerOffice& office, const ServerOffice::CatalogTable& table);
-    void noteWhatThisUserCannotWrite();
     QByteArray translated(const QString& sql) const;
 
     bool keptByFolderLocks() const override { return false; }
