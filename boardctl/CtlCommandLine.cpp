@@ -353,9 +353,11 @@ int run(const QStringList& commandLine, QTextStream& out, QTextStream& err, cons
             commandHelp);
     }
     const QString folder = parser.isSet(folderOption) ? parser.value(folderOption) : QDir::currentPath();
-    if (const QFileInfo folderInfo(folder); folderInfo.exists() && !folderInfo.isDir()) {
-        err << "boardctl: \"" << folder << "\" is not a folder" << Qt::endl;
-        return Failed;
+    if (const QFileInfo folderInfo(folder); !folderInfo.isDir()) {
+        return usageError(err,
+                          folderInfo.exists() ? QStringLiteral("\"%1\" is not a folder").arg(folder)
+                                              : QStringLiteral("the folder \"%1\" does not exist").arg(folder),
+                          commandHelp);
     }
     return command.run({folder, out, err, clock}, parser);
 }

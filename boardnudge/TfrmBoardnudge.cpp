@@ -57,7 +57,7 @@ void TfrmBoardnudge::FindTheUser()
         tblOutin.open();
         if (!findRow()) {
             tblOutin.close();
-            prompter.information(nudge::CannotFind);
+            fail(nudge::CannotFind);
             return;
         }
         situation = tblOutin.text(field::Situation);
@@ -167,23 +167,23 @@ int runReminder(const ReminderServices& services)
     if (FileNames::exists(services.folder, LogRepairMarker)) {
         BusyCursor::restoreNormal();
         prompter.information(nudge::LogRepairRunning);
-        return 0;
+        return 1;
     }
     if (FileNames::exists(services.folder, RosterRepairMarker)) {
         BusyCursor::restoreNormal();
         prompter.information(nudge::RosterRepairRunning);
-        return 0;
+        return 1;
     }
     try {
         if (!FileNames::exists(services.folder, QStringLiteral("inout.dat"))) {
             BusyCursor::restoreNormal();
             prompter.information(nudge::RosterMissing);
-            return 0;
+            return 1;
         }
         if (!FileNames::exists(services.folder, QStringLiteral("eventlog.dat"))) {
             BusyCursor::restoreNormal();
             prompter.information(nudge::LogMissing);
-            return 0;
+            return 1;
         }
         BusyCursor::restoreNormal();
         const std::unique_ptr<OfficePresence> presence =

@@ -51,7 +51,8 @@ private:
 };
 
 // The reminder from start to end: the start-up tests, then the window (which does the work). The
-// program's exit status: non-zero when it ended on a failure.
+// program's exit status: 1 when it could not do its work (a repair under way, a table missing, the
+// person not on the roster, a failure), its box shown; 0 otherwise.
 int runReminder(const ReminderServices& services);
 
 } // namespace tarnbeck

@@ -37,8 +37,13 @@ LobbyBoard failedBoard()
 LobbyBoard LobbyBoard::start(const LobbyServices& services)
 {
     LobbyBoard board;
-    if (!passesStartupChecks(services.prompter, services.finder, services.folder)) {
+    switch (passesStartupChecks(services.prompter, services.finder, services.folder)) {
+    case StartupOutcome::AnotherCopyRuns:
         return board;
+    case StartupOutcome::Failed:
+        return failedBoard();
+    case StartupOutcome::Passed:
+        break;
     }
     try {
         BusyCursorScope busy;

@@ -28,7 +28,8 @@ struct LobbyBoard
     std::unique_ptr<OfficePresence> presence; // first made, last gone: it outlives the tables
     std::unique_ptr<Tdm1> dm;
     std::unique_ptr<TfrmSummary> window;
-    // No board: it could not be made, its boxes shown (not merely a start-up test that failed).
+    // No board: the folder failed a start-up test or the board could not be made, its boxes shown
+    // (not merely another copy that runs already).
     bool failed = false;
 
     LobbyBoard();

@@ -7,7 +7,7 @@ namespace tarnbeck {
 
 using namespace lobby;
 
-bool passesStartupChecks(Prompter& prompter, WindowFinder& finder, const QString& folder)
+StartupOutcome passesStartupChecks(Prompter& prompter, WindowFinder& finder, const QString& folder)
 {
     // The logs window open means a board runs, and says so with its own box.
     const QList<RunningCopyWindow> otherCopy = {
@@ -15,9 +15,11 @@ bool passesStartupChecks(Prompter& prompter, WindowFinder& finder, const QString
         {MainWindowClass, MainWindowCaption, {AlreadyRunning, AlreadyRunningHelp}, true},
     };
     if (anotherCopyRuns(prompter, finder, otherCopy)) {
-        return false;
+        return StartupOutcome::AnotherCopyRuns;
     }
-    return passesFolderChecks(prompter, folder, {RepairRunning, NamesIndexMissing, &tableMissing, &notAnOfficeFolder});
+    return passesFolderChecks(prompter, folder, {RepairRunning, NamesIndexMissing, &tableMissing, &notAnOfficeFolder})
+               ? StartupOutcome::Passed
+               : StartupOutcome::Failed;
 }
 
 } // namespace tarnbeck

@@ -25,6 +25,17 @@ MyBoard::~MyBoard()
     dm.reset();
 }
 
+namespace {
+
+MyBoard failedStart()
+{
+    MyBoard board;
+    board.failed = true;
+    return board;
+}
+
+} // namespace
+
 MyBoard MyBoard::start(const MyServices& services)
 {
     // The board window shown means a copy runs whose status window is minimised: nothing to bring up.
@@ -37,7 +48,7 @@ MyBoard MyBoard::start(const MyServices& services)
     }
     if (!passesFolderChecks(services.prompter, services.folder,
                             {RepairRunning, NamesIndexMissing, &tableMissing, &notAnOfficeFolder})) {
-        return {};
+        return failedStart();
     }
     MyBoard board;
     try {
@@ -49,11 +60,11 @@ MyBoard MyBoard::start(const MyServices& services)
         identity.restoreNormalCursor = [] { BusyCursor::restoreNormal(); };
         board.session = std::make_unique<StatusSession>(*board.dm, std::move(identity));
     } catch (const ProgramMustEnd&) {
-        return {};
+        return failedStart();
     } catch (const std::exception&) {
         BusyCursor::restoreNormal();
         services.prompter.information(networkRefused());
-        return {};
+        return failedStart();
     }
     return board;
 }

@@ -36,6 +36,9 @@ struct MyBoard
     std::unique_ptr<OfficePresence> presence; // first made, last gone: it outlives the tables
     std::unique_ptr<Tdm1> dm;
     std::unique_ptr<StatusSession> session;
+    // No program: the folder failed a start-up test, the person was not found or the tables could
+    // not be opened, its boxes shown (not merely another copy that runs already).
+    bool failed = false;
 
     MyBoard();
     MyBoard(MyBoard&&) noexcept;

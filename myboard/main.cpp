@@ -29,11 +29,11 @@ int runMyBoard(Prompter& prompter, const std::optional<QString>& loginArgument)
                                     [] { return LoginNames::fittingUserName(LoginNames::loggedOnUserName()); },
                                     loginArgument, QDir::currentPath()});
     if (!board) {
-        return 0;
+        return board.failed ? 1 : 0;
     }
     std::unique_ptr<TfrmMainMenu> made = makeStatusWindow(board, prompter, clock);
     if (!made) {
-        return 0;
+        return 1;
     }
     TfrmMainMenu& window = *made;
     StatusSession& session = *board.session;

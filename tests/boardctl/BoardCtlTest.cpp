@@ -480,15 +480,27 @@ TEST_P(BoardCtlTest, TheTableFormatShowsControlCharactersEscaped)
     EXPECT_TRUE(json.out.contains("\\u001b[31mred")) << "JSON keeps its own escapes";
 }
 
-TEST_P(BoardCtlTest, AFolderThatIsAFileIsNoFolder)
+TEST_P(BoardCtlTest, AFolderThatIsAFileOrIsMissingIsAMistakeOnTheCommandLine)
 {
-    if (onServer()) {
-        GTEST_SKIP() << "about the table files themselves";
+    QTemporaryDir elsewhere;
+    QFile file(elsewhere.filePath("office.txt"));
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.close();
+    struct Case
+    {
+        QString folder;
+        QString message;
+    };
+    for (const Case& c : {Case{file.fileName(), QStringLiteral("\"%1\" is not a folder").arg(file.fileName())},
+                          Case{elsewhere.filePath("gone"),
+                               QStringLiteral("the folder \"%1\" does not exist").arg(elsewhere.filePath("gone"))}}) {
+        for (const QStringList& arguments : {QStringList{"list"}, QStringList{"set", "Anna", "Lunch"}}) {
+            ProgramOutcome refused = run(arguments + QStringList{"--folder", c.folder});
+            EXPECT_EQ(refused.exitCode, 2) << "a mistake on the command line: " << refused.err.toStdString();
+            EXPECT_TRUE(refused.err.contains(c.message)) << refused.err.toStdString();
+            EXPECT_TRUE(refused.err.contains("--help")) << refused.err.toStdString();
+        }
     }
-    ProgramOutcome file = run({"list", "--folder", office.path(InOutTable)});
-    EXPECT_EQ(file.exitCode, 1);
-    EXPECT_TRUE(file.err.contains(QStringLiteral("\"%1\" is not a folder").arg(office.path(InOutTable))))
-        << file.err.toStdString();
 }
 
 TEST_P(BoardCtlTest, AFailedChangeIsToldAsACommandLineTellsIt)

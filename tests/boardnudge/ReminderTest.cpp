@@ -112,7 +112,7 @@ TEST_P(ReminderTest, ChecksThePersonBackInOnlyAsAsked)
         prompter.expect(step.kind, step.text, step.answer);
     }
 
-    runReminder({prompter, clock, [] { return QStringLiteral("mHara"); }, office.folder()});
+    EXPECT_EQ(runReminder({prompter, clock, [] { return QStringLiteral("mHara"); }, office.folder()}), 0);
 
     const Record mary = office.person("Mary O'Hara");
     EXPECT_EQ(mary.text(field::Situation), c.statusAfter);
@@ -266,7 +266,7 @@ TEST_P(ReminderEndsTest, ShowsOneBoxAndWritesNothing)
     ScriptedPrompter prompter;
     prompter.expect(Kind::Information, c.box);
     FakeClock clock{now};
-    runReminder({prompter, clock, c.userName, office.folder()});
+    EXPECT_EQ(runReminder({prompter, clock, c.userName, office.folder()}), 1) << "the reminder could not do its work";
     EXPECT_EQ(prompter.shown().size(), 1);
     QFile file(office.path(InOutTable));
     if (file.open(QIODevice::ReadOnly)) {

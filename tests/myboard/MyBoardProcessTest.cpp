@@ -118,7 +118,7 @@ TEST(MyBoardProcess, EventTitlesTheStatusWindowCannotReadGiveTheNetworkBox)
     const test::ProgramOutcome outcome = test::finishProgram(*program);
     EXPECT_EQ(outcome.out.toStdString(), informationLines({my::networkRefused()}).toStdString())
         << outcome.err.toStdString();
-    EXPECT_EQ(outcome.exitCode, 0);
+    EXPECT_EQ(outcome.exitCode, 1) << "the program could not start";
 }
 
 TEST(MyBoardProcess, ASecondCopyShowsItsBoxesAndTheFirstEndsWithTheSession)

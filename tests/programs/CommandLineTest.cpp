@@ -1,5 +1,6 @@
 #include "shared/Version.h"
 #include "support/ProgramOutcome.h"
+#include "support/TempOffice.h"
 
 #include <QDir>
 #include <QFile>
@@ -121,6 +122,7 @@ TEST(CommandLine, AMistakeIsOneLineThatPointsAtHelp)
 
 // A board started outside an office folder says so and how to start it in one; the folder can be
 // named on the command line instead of being the working folder, and myboard ignores further arguments.
+// A program that cannot start there ends with the status of a failure, as a script or launcher sees it.
 TEST(StartingPlace, TheBoardsOpenTheFolderTheyAreGivenAndSayWhenItIsNoOffice)
 {
     QTemporaryDir empty;
@@ -128,8 +130,13 @@ TEST(StartingPlace, TheBoardsOpenTheFolderTheyAreGivenAndSayWhenItIsNoOffice)
     QFile marker(QDir(repairing.path()).filePath(QStringLiteral("InOut1.dat")));
     ASSERT_TRUE(marker.open(QIODevice::WriteOnly));
     marker.close();
+    tarnbeck::test::TempOffice noLog(tarnbeck::test::OfficeHome::Folder);
+    ASSERT_TRUE(noLog.remove(QStringLiteral("EventLog.dat")));
     const QString notAnOffice = QStringLiteral("is not an office folder");
     const QString repairRuns = QStringLiteral("repair / update procedure is currently running");
+    const QString logMissing = QStringLiteral("the file \"EventLog.dat\"");
+    const QString nudgeRosterMissing = QStringLiteral("the file \"Inout.dat\" is missing");
+    const QString nudgeLogMissing = QStringLiteral("the file \"Eventlog.dat\" is missing");
     struct Case
     {
         const char* program;
@@ -144,6 +151,11 @@ TEST(StartingPlace, TheBoardsOpenTheFolderTheyAreGivenAndSayWhenItIsNoOffice)
         {TARNBECK_LOBBYBOARD, repairing.path(), {empty.path()}, notAnOffice},
         {TARNBECK_MYBOARD, empty.path(), {"--folder", repairing.path(), "jdoe", "extra"}, repairRuns},
         {TARNBECK_MYBOARD, repairing.path(), {"--folder", empty.path()}, notAnOffice},
+        {TARNBECK_LOBBYBOARD, noLog.folder(), {}, logMissing},
+        {TARNBECK_MYBOARD, empty.path(), {"--folder", noLog.folder()}, logMissing},
+        {TARNBECK_BOARDNUDGE, empty.path(), {}, nudgeRosterMissing},
+        {TARNBECK_BOARDNUDGE, noLog.folder(), {}, nudgeLogMissing},
+        {TARNBECK_BOARDNUDGE, repairing.path(), {}, repairRuns},
     };
     for (const Case& start : cases) {
         SCOPED_TRACE((QString::fromUtf8(start.program) + ' ' + start.arguments.join(' ')).toStdString());
@@ -151,7 +163,7 @@ TEST(StartingPlace, TheBoardsOpenTheFolderTheyAreGivenAndSayWhenItIsNoOffice)
         tarnbeck::test::startUnattended(process, QString::fromUtf8(start.program), start.workingFolder,
                                         start.arguments);
         const Outcome run = finishProgram(process);
-        EXPECT_EQ(run.exitCode, 0) << run.err.toStdString();
+        EXPECT_EQ(run.exitCode, 1) << run.err.toStdString();
         EXPECT_EQ(run.out.count(QStringLiteral("information: ")), 1) << "one box: " << run.out.toStdString();
         EXPECT_TRUE(run.out.contains(start.expected)) << run.out.toStdString();
         if (start.expected == notAnOffice) {
