@@ -3,7 +3,10 @@
 #include "boardctl/CtlCommands.h"
 #include "boardctl/FolderHealth.h"
 #include "boardctl/LinkCommands.h"
+#include "boardctl/PersonCommands.h"
+#include "boardctl/RosterImport.h"
 #include "shared/BoardTables.h"
+#include "shared/RosterRules.h"
 
 #include <QCommandLineParser>
 #include <QCoreApplication>
@@ -74,6 +77,44 @@ const QCommandLineOption urlOption(QStringLiteral("url"),
                                    QStringLiteral("URL"), QStringLiteral("http://localhost:8080"));
 const QCommandLineOption noQrOption(QStringLiteral("no-qr"),
                                     QStringLiteral("No QR code (none is drawn unless the output is a terminal)."));
+
+const QCommandLineOption loginOption(QStringLiteral("login"),
+                                     QStringLiteral("The person's log-on name (stored in capitals, at most %1 "
+                                                    "characters); a new one ends their web link.")
+                                         .arg(RosterRules::LoginLength),
+                                     QStringLiteral("LOGIN"));
+const QCommandLineOption personDeptOption(
+    QStringLiteral("dept"),
+    QStringLiteral("The person's department (at most %1 characters).").arg(RosterRules::DepartmentLength),
+    QStringLiteral("DEPT"));
+const QCommandLineOption
+    phoneOption(QStringLiteral("phone"),
+                QStringLiteral("The person's phone (at most %1 characters).").arg(RosterRules::phoneLength()),
+                QStringLiteral("PHONE"));
+const QCommandLineOption applyOption(QStringLiteral("apply"),
+                                     QStringLiteral("Makes the changes (without it, only lists them)."));
+const QCommandLineOption removeMissingOption(
+    QStringLiteral("remove-missing"),
+    QStringLiteral("Removes the people on the board who are not in the file (without it, they stay)."));
+
+// A person command of the command line; none after a mistake, which is then reported.
+PersonRequest personFromLine(const QCommandLineParser& parser, PersonRequest::Action action)
+{
+    PersonRequest request;
+    request.action = action;
+    request.name = parser.positionalArguments().value(0);
+    request.newName = parser.positionalArguments().value(1);
+    if (parser.isSet(loginOption)) {
+        request.login = parser.value(loginOption);
+    }
+    if (parser.isSet(personDeptOption)) {
+        request.department = parser.value(personDeptOption);
+    }
+    if (parser.isSet(phoneOption)) {
+        request.phone = parser.value(phoneOption);
+    }
+    return request;
+}
 
 int linkFromLine(const CtlContext& context, const QCommandLineParser& parser, const QString& person)
 {
@@ -237,6 +278,58 @@ const std::map<QString, Command>& commands()
           [](const CtlContext& context, const QCommandLineParser& parser) {
               return linkFromLine(context, parser, QString());
           }}},
+        {QStringLiteral("person add"),
+         {QStringLiteral("Adds a person to the board, in, as the receptionist's Add Names does (name at most %1 "
+                         "characters).")
+              .arg(RosterRules::NameLength),
+          QStringLiteral("NAME --login LOGIN"),
+          {QStringLiteral("NAME")},
+          {loginOption, personDeptOption, phoneOption},
+          [](const CtlContext& context, const QCommandLineParser& parser) {
+              if (!parser.isSet(loginOption)) {
+                  context.err << "boardctl: person add takes --login LOGIN" << Qt::endl;
+                  return int(UsageError);
+              }
+              return personCommand(context, personFromLine(parser, PersonRequest::Action::Add));
+          }}},
+        {QStringLiteral("person rename"),
+         {QStringLiteral("Gives a person another display name; the history before stays under the old name."),
+          QStringLiteral("NAME NEWNAME"),
+          {QStringLiteral("NAME"), QStringLiteral("NEWNAME")},
+          {},
+          [](const CtlContext& context, const QCommandLineParser& parser) {
+              return personCommand(context, personFromLine(parser, PersonRequest::Action::Rename));
+          }}},
+        {QStringLiteral("person set"),
+         {QStringLiteral("Changes a person's department, phone or log-on name (an empty text clears the first two)."),
+          QStringLiteral("NAME"),
+          {QStringLiteral("NAME")},
+          {personDeptOption, phoneOption, loginOption},
+          [](const CtlContext& context, const QCommandLineParser& parser) {
+              if (!parser.isSet(personDeptOption) && !parser.isSet(phoneOption) && !parser.isSet(loginOption)) {
+                  context.err << "boardctl: person set takes --dept, --phone or --login" << Qt::endl;
+                  return int(UsageError);
+              }
+              return personCommand(context, personFromLine(parser, PersonRequest::Action::Set));
+          }}},
+        {QStringLiteral("person remove"),
+         {QStringLiteral("Removes a person from the board; their history stays in the log, their web link ends."),
+          QStringLiteral("NAME"),
+          {QStringLiteral("NAME")},
+          {},
+          [](const CtlContext& context, const QCommandLineParser& parser) {
+              return personCommand(context, personFromLine(parser, PersonRequest::Action::Remove));
+          }}},
+        {QStringLiteral("import"),
+         {QStringLiteral("Makes the board's people those of a CSV file with the header name,login,department,phone: "
+                         "lists who would be added, changed, removed or kept; --apply does it, all or nothing."),
+          QStringLiteral("FILE.csv"),
+          {QStringLiteral("FILE.csv")},
+          {applyOption, removeMissingOption},
+          [](const CtlContext& context, const QCommandLineParser& parser) {
+              return importPeople(context, {parser.positionalArguments().value(0), parser.isSet(applyOption),
+                                            parser.isSet(removeMissingOption)});
+          }}},
         {QStringLiteral("check"),
          {QStringLiteral("The health of the office folder; exit status 0 when healthy, 1 when not."),
           QString(),
@@ -268,6 +361,14 @@ int usageError(QTextStream& err, const QString& message, const QString& help)
     return UsageError;
 }
 
+// How many words name the command at the start of `words`: "person add" is two.
+int commandWords(const QStringList& words)
+{
+    return words.value(0) == QLatin1String("person") && !words.value(1).startsWith(QLatin1Char('-')) && words.size() > 1
+               ? 2
+               : 1;
+}
+
 // The command line with a --folder given before the command moved behind it, where every command
 // takes it.
 QStringList withFolderAfterCommand(QStringList arguments)
@@ -281,7 +382,8 @@ QStringList withFolderAfterCommand(QStringList arguments)
         arguments.remove(1);
     }
     if (!folder.isEmpty() && arguments.size() > 1) {
-        arguments = arguments.mid(0, 2) + folder + arguments.mid(2);
+        const int end = 1 + commandWords(arguments.mid(1));
+        arguments = arguments.mid(0, end) + folder + arguments.mid(end);
     }
     return arguments;
 }
@@ -290,7 +392,11 @@ QStringList withFolderAfterCommand(QStringList arguments)
 
 int run(const QStringList& commandLine, QTextStream& out, QTextStream& err, const Clock& clock)
 {
-    const QStringList arguments = withFolderAfterCommand(commandLine);
+    QStringList arguments = withFolderAfterCommand(commandLine);
+    // A command of two words ("person add") is one word for the parser below.
+    if (const int words = commandWords(arguments.mid(1)); words == 2) {
+        arguments[1] += QLatin1Char(' ') + arguments.takeAt(2);
+    }
     const QString first = arguments.value(1);
     if (first.isEmpty() || first == QLatin1String("--help") || first == QLatin1String("-h")) {
         (first.isEmpty() ? err : out) << programHelp() << Qt::flush;

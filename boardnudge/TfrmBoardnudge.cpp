@@ -69,7 +69,7 @@ void TfrmBoardnudge::FindTheUser()
     if (LoginNames::upperCased(situation) == QLatin1String("IN")) {
         return;
     }
-    if (ReadOnlyOffice::tellIfReadOnly(prompter, tblOutin.file())) {
+    if (ReadOnlyOffice::tellIfReadOnly(prompter, tblOutin.file(), ReadOnlyOffice::Teller::Reminder)) {
         tblOutin.close();
         return; // nothing to offer: the check-in could not be saved
     }
@@ -186,8 +186,8 @@ int runReminder(const ReminderServices& services)
             return 1;
         }
         BusyCursor::restoreNormal();
-        const std::unique_ptr<OfficePresence> presence =
-            ReadOnlyOffice::keepPresence(prompter, services.folder, QCoreApplication::applicationName());
+        const std::unique_ptr<OfficePresence> presence = ReadOnlyOffice::keepPresence(
+            prompter, services.folder, QCoreApplication::applicationName(), ReadOnlyOffice::Teller::Reminder);
         const TfrmBoardnudge window(services);
         return window.failed() ? 1 : 0;
     } catch (const std::exception&) {

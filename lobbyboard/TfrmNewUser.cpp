@@ -2,9 +2,8 @@
 
 #include "engine/Table.h"
 #include "lobbyboard/LobbyTexts.h"
-#include "shared/BoardTables.h"
-#include "shared/LoginNames.h"
 #include "shared/Prompter.h"
+#include "shared/RosterEdits.h"
 #include "widgets/ScreenFit.h"
 
 #include <QKeyEvent>
@@ -13,8 +12,6 @@
 #include <QStackedLayout>
 
 namespace tarnbeck {
-
-using namespace board;
 
 namespace {
 
@@ -130,17 +127,10 @@ void TfrmNewUser::keyReleased(QLineEdit* box, int key)
 bool TfrmNewUser::storePerson(const QString& name, const QString& login, const QString& dept)
 {
     try {
-        m_roster.append();
-        m_roster.setValue(field::EmpName, LoginNames::trimmed(name));
-        m_roster.setValue(field::Logon, LoginNames::trimmed(LoginNames::upperCased(login)));
-        m_roster.setValue(field::Situation, QStringLiteral("In"));
-        m_roster.setValue(field::Back_At, QString());
-        m_roster.setValue(field::AM_PM, LoginNames::trimmed(dept));
-        m_roster.post();
+        RosterEdits::add(m_roster, {name, login, dept, QString()});
         return true;
     } catch (const std::exception&) {
-        m_roster.cancel(); // nothing of the refused row stays behind
-        return false;
+        return false; // nothing of the refused row stays behind
     }
 }
 

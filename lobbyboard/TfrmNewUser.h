@@ -1,5 +1,7 @@
 #pragma once
 
+#include "shared/RosterRules.h"
+
 #include <QDialog>
 #include <array>
 
@@ -20,9 +22,9 @@ class TfrmNewUser final : public QDialog
     Q_OBJECT
 public:
     static constexpr int BatchRows = 5;
-    static constexpr int NameLength = 22;
-    static constexpr int LoginLength = 22;
-    static constexpr int DeptLength = 10;
+    static constexpr int NameLength = RosterRules::NameLength;
+    static constexpr int LoginLength = RosterRules::LoginLength;
+    static constexpr int DeptLength = RosterRules::DepartmentLength;
 
     TfrmNewUser(Table& roster, Prompter& prompter, QWidget* parent = nullptr);
 

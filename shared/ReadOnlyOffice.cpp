@@ -34,16 +34,24 @@ QString advice(TableFile::ReadOnlyCause cause, const QString& folder)
         .arg(folder);
 }
 
-QString message(When when, const QString& reason, TableFile::ReadOnlyCause cause, const QString& folder)
+// What the program cannot do, as the person sees it.
+QString whatCannotBeDone(Teller teller)
 {
-    const QString opening = when == When::ChangeRefused ? QStringLiteral("Nothing was changed. ") : QString();
-    return opening + QStringLiteral("You can see the board, but you cannot change it:\r\r%1\r\r%2")
-                         .arg(reason, advice(cause, folder));
+    return teller == Teller::Reminder
+               ? QStringLiteral("The \"Reminder\" cannot check you back in: the board cannot be changed from here.")
+               : QStringLiteral("You can see the board, but you cannot change it:");
 }
 
-QString message(When when, const QString& reason, const TableFile& table)
+QString message(When when, const QString& reason, TableFile::ReadOnlyCause cause, const QString& folder,
+                Teller teller = Teller::Board)
 {
-    return message(when, reason, table.readOnlyCause(), QFileInfo(table.path()).absolutePath());
+    const QString opening = when == When::ChangeRefused ? QStringLiteral("Nothing was changed. ") : QString();
+    return opening + QStringLiteral("%1\r\r%2\r\r%3").arg(whatCannotBeDone(teller), reason, advice(cause, folder));
+}
+
+QString message(When when, const QString& reason, const TableFile& table, Teller teller = Teller::Board)
+{
+    return message(when, reason, table.readOnlyCause(), QFileInfo(table.path()).absolutePath(), teller);
 }
 
 } // namespace
@@ -53,12 +61,12 @@ bool closedToThisPerson(const TableFile& table)
     return table.isReadOnly() && !table.isMarkedReadOnly();
 }
 
-std::optional<QString> notice(const TableFile& table)
+std::optional<QString> notice(const TableFile& table, Teller teller)
 {
     if (!closedToThisPerson(table)) {
         return std::nullopt;
     }
-    return message(When::AtStart, table.readOnlyReason(), table);
+    return message(When::AtStart, table.readOnlyReason(), table, teller);
 }
 
 std::optional<QString> refusedChange(const TableFile& table)
@@ -69,9 +77,9 @@ std::optional<QString> refusedChange(const TableFile& table)
     return message(When::ChangeRefused, table.readOnlyReason(), table);
 }
 
-bool tellIfReadOnly(Prompter& prompter, const TableFile& table)
+bool tellIfReadOnly(Prompter& prompter, const TableFile& table, Teller teller)
 {
-    const std::optional<QString> text = notice(table);
+    const std::optional<QString> text = notice(table, teller);
     if (text) {
         prompter.information(*text);
     }
@@ -87,12 +95,14 @@ std::optional<QString> refusal(const std::exception& failure, const TableFile& t
     return message(When::ChangeRefused, error->message(), table);
 }
 
-std::unique_ptr<OfficePresence> keepPresence(Prompter& prompter, const QString& folder, const QString& program)
+std::unique_ptr<OfficePresence> keepPresence(Prompter& prompter, const QString& folder, const QString& program,
+                                             Teller teller)
 {
     const QString absolute = QFileInfo(folder).absoluteFilePath();
-    return std::make_unique<OfficePresence>(absolute, program, true, [&prompter, absolute](const QString& reason) {
-        prompter.warning(message(When::AtStart, reason, TableFile::ReadOnlyCause::LocksStayHere, absolute));
-    });
+    return std::make_unique<OfficePresence>(
+        absolute, program, true, [&prompter, absolute, teller](const QString& reason) {
+            prompter.warning(message(When::AtStart, reason, TableFile::ReadOnlyCause::LocksStayHere, absolute, teller));
+        });
 }
 
 } // namespace tarnbeck::ReadOnlyOffice

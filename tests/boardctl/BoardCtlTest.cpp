@@ -5,6 +5,7 @@
 #include "shared/BoardTables.h"
 #include "shared/BoardTexts.h"
 #include "shared/LoginNames.h"
+#include "boardctl/BoardCtlFixture.h"
 #include "support/DocumentReaders.h"
 #include "support/ProgramOutcome.h"
 #include "support/TempOffice.h"
@@ -26,43 +27,6 @@ using namespace tarnbeck::test;
 using namespace tarnbeck::board;
 
 namespace {
-
-const QString awkward = QStringLiteral("Zoë O'Hara; 100%_sure \"Z\"");
-
-ProgramOutcome boardctl(const QString& folder, const QStringList& arguments)
-{
-    return runIn(folder, QStringLiteral(TARNBECK_BOARDCTL), arguments);
-}
-
-class BoardCtlTest : public OfficeTest
-{
-protected:
-    void SetUp() override
-    {
-        OfficeTest::SetUp();
-        if (IsSkipped()) {
-            return;
-        }
-        office.addPerson("Anna", "ANNA");
-        office.addPerson("Bob Smith", "BOB", "Lunch", "At the bank");
-        office.addPerson(awkward, "ZOE");
-        setDepartment("Anna", "O'Brien's");
-        setDepartment("Bob Smith", "sales");
-    }
-
-    void setDepartment(const QString& name, const QString& department)
-    {
-        Database database(office.folder());
-        Table roster(database, InOutTable);
-        roster.open();
-        ASSERT_TRUE(roster.locate(field::EmpName, name));
-        roster.edit();
-        roster.setValue(field::AM_PM, department);
-        roster.post();
-    }
-
-    ProgramOutcome run(const QStringList& arguments) { return boardctl(office.folder(), arguments); }
-};
 
 TEST_P(BoardCtlTest, ListsTheBoardInEachFormatAndView)
 {

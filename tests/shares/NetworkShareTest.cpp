@@ -118,7 +118,7 @@ TEST_F(NetworkShare, OnAMountThatKeepsLocksHereEveryProgramReadsAndChangesNothin
     const ProgramOutcome reminded = finishProgram(nudge);
     EXPECT_EQ(reminded.exitCode, 0) << reminded.err.toStdString();
     EXPECT_EQ(reminded.out.count(QLatin1Char('\n')), 1) << reminded.out.toStdString();
-    EXPECT_TRUE(reminded.out.startsWith("information: You can see the board, but you cannot change it"))
+    EXPECT_TRUE(reminded.out.startsWith("information: The \"Reminder\" cannot check you back in"))
         << reminded.out.toStdString();
     EXPECT_EQ(office.person(QStringLiteral("Ro Root")).text(field::Situation), "Lunch");
 

@@ -118,6 +118,8 @@ TEST_F(SeveralUsers, TheReminderChecksInAPersonOnAFolderThatAnotherMade)
     roster.open();
     ASSERT_TRUE(roster.locate(field::EmpName, QStringLiteral("Bea Baker")));
     EXPECT_EQ(roster.text(field::Situation), "In");
+    ASSERT_TRUE(roster.locate(field::EmpName, QStringLiteral("Bo Brown")));
+    EXPECT_EQ(roster.text(field::Situation), "Lunch");
     Table log(database, EventLogTable);
     log.open();
     EXPECT_FALSE(log.value(field::Time_In).isNull()) << "the absence was not closed";
@@ -222,14 +224,73 @@ TEST_F(SeveralUsers, APersonOutsideTheFoldersGroupIsToldOncePlainlyAndNothingIsW
     receptionist.end();
     EXPECT_FALSE(receptionist.errors().contains(QStringLiteral("box: "))) << "nothing more at the close";
 
+    // The log-on reminder shows no board: it says that it cannot check b back in, and why.
+    ASSERT_EQ(done(a, {"add", solo, "Bo Brown", accounts->b().name.toUpper(), "Lunch"}), "done");
+    QProcess reminder;
+    accounts->runAs(reminder, accounts->b());
+    reminder.setWorkingDirectory(solo);
+    reminder.start(accounts->program(QStringLiteral(TARNBECK_BOARDNUDGE)), {});
+    const Outcome reminded = finishProgram(reminder);
+    EXPECT_EQ(reminded.out.count(QStringLiteral("information: ")), 1) << reminded.out.toStdString();
+    EXPECT_TRUE(reminded.out.startsWith(QStringLiteral("information: The \"Reminder\" cannot check you back in")))
+        << reminded.out.toStdString();
+    EXPECT_FALSE(reminded.out.contains(QStringLiteral("see the board"))) << reminded.out.toStdString();
+    EXPECT_TRUE(reminded.out.contains(QStringLiteral("boardsetup --check"))) << reminded.out.toStdString();
+
     Database database(solo);
     Table roster(database, InOutTable);
     roster.open();
     ASSERT_TRUE(roster.locate(field::EmpName, QStringLiteral("Bea Baker")));
     EXPECT_EQ(roster.text(field::Situation), "In");
+    ASSERT_TRUE(roster.locate(field::EmpName, QStringLiteral("Bo Brown")));
+    EXPECT_EQ(roster.text(field::Situation), "Lunch");
     Table log(database, EventLogTable);
     log.open();
     EXPECT_EQ(log.recordCount(), 0);
+}
+
+// Someone who may read a folder but not write it changes nobody on its roster from the command line:
+// each change is refused before it is tried, saying why, and nothing is written; a dry run still lists.
+TEST_F(SeveralUsers, SomeoneWhoCannotWriteTheFolderChangesNobodyOnTheRoster)
+{
+    const Account& a = accounts->a();
+    const QString solo = accounts->folderOf(a, QStringLiteral("solo")); // a's own group: b is not in it
+    ASSERT_EQ(run(a, TARNBECK_BOARDSETUP, {solo}).exitCode, 0);
+    ASSERT_EQ(done(a, {"add", solo, "Bea Baker", "BEA", "In"}), "done");
+    QFile people(QDir(accounts->base()).filePath(QStringLiteral("people.csv")));
+    ASSERT_TRUE(people.open(QIODevice::WriteOnly));
+    people.write("name,login\nBea Baker,BEA\nCy Cole,CCOLE\n");
+    people.close();
+    ASSERT_TRUE(people.setPermissions(people.permissions() | QFileDevice::ReadOther));
+    const QByteArray before = [&] {
+        QFile roster(QDir(solo).filePath(InOutTable));
+        return roster.open(QIODevice::ReadOnly) ? roster.readAll() : QByteArray();
+    }();
+
+    const auto boardctl = [&](const QStringList& arguments) {
+        QProcess process;
+        accounts->runAs(process, accounts->b());
+        process.setWorkingDirectory(solo);
+        process.start(accounts->program(QStringLiteral(TARNBECK_BOARDCTL)), arguments);
+        return finishProgram(process);
+    };
+    for (const QStringList& arguments :
+         {QStringList{"person", "add", "Cy Cole", "--login", "ccole"}, QStringList{"person", "rename", "Bea Baker", "Bea"},
+          QStringList{"person", "set", "Bea Baker", "--dept", "Sales"}, QStringList{"person", "remove", "Bea Baker"},
+          QStringList{"import", people.fileName(), "--apply", "--remove-missing"}}) {
+        const Outcome refused = boardctl(arguments);
+        EXPECT_EQ(refused.exitCode, 1) << arguments.join(' ').toStdString();
+        EXPECT_TRUE(refused.err.contains(QStringLiteral("the roster cannot be changed here")))
+            << arguments.join(' ').toStdString() << ": " << refused.err.toStdString();
+        EXPECT_TRUE(refused.err.contains(QStringLiteral("Nobody was added, changed or removed")));
+    }
+    const Outcome dryRun = boardctl({"import", people.fileName()});
+    EXPECT_EQ(dryRun.exitCode, 0) << dryRun.err.toStdString();
+    EXPECT_TRUE(dryRun.out.contains(QStringLiteral("add     \"Cy Cole\" (CCOLE)"))) << dryRun.out.toStdString();
+
+    QFile roster(QDir(solo).filePath(InOutTable));
+    ASSERT_TRUE(roster.open(QIODevice::ReadOnly));
+    EXPECT_EQ(roster.readAll(), before) << "nothing was written";
 }
 
 // Two people, each logged on as themself and each their own database user, on one office kept by

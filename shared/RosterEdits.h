@@ -1,0 +1,45 @@
+#pragma once
+
+#include <QString>
+#include <optional>
+
+namespace tarnbeck {
+
+class Database;
+class Table;
+
+// The changes to who is on the roster, with their side effects, the same from every program. A
+// person's history follows their display name: it stays in the log under the old name when they are
+// renamed and stays whole when they are removed. Their web link belongs to their log-on name: it
+// ends when they are removed or their log-on name changes.
+namespace RosterEdits {
+
+// A person's fields as typed; each is stored by the roster's rules (RosterRules).
+struct NewPerson
+{
+    QString name;
+    QString login;
+    QString department;
+    QString phone;
+};
+
+// Appends a person as the receptionist's Add Names does: in, with no return time or date. When the
+// roster refuses the row (a log-on name it holds already) the engine's error is thrown and nothing
+// of the row stays behind.
+void add(Table& roster, const NewPerson& person);
+
+// The person on the roster's current row gets another display name; only the name is written.
+void rename(Table& roster, const QString& typedName);
+
+// The department and phone of the person on the current row; a field not given stays as it is.
+void change(Table& roster, const std::optional<QString>& typedDepartment, const std::optional<QString>& typedPhone);
+
+// The person on the current row gets another log-on name, and the web link of the old one ends.
+// Nothing is changed when either fails.
+void changeLogin(Database& database, Table& roster, const QString& typedLogin);
+
+// Removes the person on the current row and ends their web link. Nothing is changed when either fails.
+void remove(Database& database, Table& roster);
+
+} // namespace RosterEdits
+} // namespace tarnbeck

@@ -1,0 +1,87 @@
+#include "shared/RosterRules.h"
+
+#include "shared/BoardTables.h"
+#include "shared/LoginNames.h"
+
+#include <algorithm>
+
+namespace tarnbeck::RosterRules {
+
+namespace {
+
+bool holdsControlCharacter(const QString& text)
+{
+    return std::any_of(text.begin(), text.end(), [](QChar c) { return c.category() == QChar::Other_Control; });
+}
+
+// The problem of a stored value: empty where it must not be, too wide, or holding a control character.
+QString problemOf(const QString& what, const QString& stored, int width, bool required)
+{
+    if (required && stored.isEmpty()) {
+        return QStringLiteral("the %1 is empty").arg(what);
+    }
+    if (stored.size() > width) {
+        return QStringLiteral("the %1 \"%2\" is longer than %3 characters").arg(what, stored).arg(width);
+    }
+    if (holdsControlCharacter(stored)) {
+        return QStringLiteral("the %1 holds a control character").arg(what);
+    }
+    return {};
+}
+
+} // namespace
+
+int phoneLength()
+{
+    static const int width = [] {
+        for (const FieldDef& field : board::inOutDefinition().fields) {
+            if (field.name == board::field::Cell_Phone) {
+                return field.width;
+            }
+        }
+        return 0;
+    }();
+    return width;
+}
+
+QString storedName(const QString& typed)
+{
+    return LoginNames::trimmed(typed);
+}
+
+QString storedLogin(const QString& typed)
+{
+    return LoginNames::trimmed(LoginNames::upperCased(typed));
+}
+
+QString storedDepartment(const QString& typed)
+{
+    return LoginNames::trimmed(typed);
+}
+
+QString storedPhone(const QString& typed)
+{
+    return LoginNames::trimmed(typed);
+}
+
+QString nameProblem(const QString& typed)
+{
+    return problemOf(QStringLiteral("name"), storedName(typed), NameLength, true);
+}
+
+QString loginProblem(const QString& typed)
+{
+    return problemOf(QStringLiteral("log-on name"), storedLogin(typed), LoginLength, true);
+}
+
+QString departmentProblem(const QString& typed)
+{
+    return problemOf(QStringLiteral("department"), storedDepartment(typed), DepartmentLength, false);
+}
+
+QString phoneProblem(const QString& typed)
+{
+    return problemOf(QStringLiteral("phone"), storedPhone(typed), phoneLength(), false);
+}
+
+} // namespace tarnbeck::RosterRules
