@@ -115,7 +115,7 @@ void openFilteredLog(OfficeDesk& desk, const LogFilter& filter)
 QString isoDateTime(const QVariant& value)
 {
     const QDateTime moment = value.toDateTime();
-    return moment.isValid() ? moment.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")) : QString();
+    return moment.isValid() ? moment.toString(Qt::ISODate) : QString();
 }
 
 } // namespace
@@ -127,7 +127,8 @@ int listLog(const CtlContext& context, const LogFilter& filter, Format format)
     openFilteredLog(desk, filter);
     Rows rows{{QStringLiteral("name"), QStringLiteral("status"), QStringLiteral("time_out"), QStringLiteral("time_in"),
                QStringLiteral("notes")},
-              {}};
+              {},
+              {Rows::Shape::Text, Rows::Shape::Text, Rows::Shape::DateTime, Rows::Shape::DateTime}};
     desk.log.forEachRow([&rows](const Record& row) {
         rows.values << QStringList{row.text(field::Logon), row.text(field::Situation),
                                    isoDateTime(row.value(field::Time_Out)), isoDateTime(row.value(field::Time_In)),

@@ -1,5 +1,7 @@
 #include "boardctl/RowsWriter.h"
 
+#include "shared/DateTexts.h"
+
 #include <QJsonDocument>
 #include <algorithm>
 
@@ -64,21 +66,43 @@ QString shownInTable(const QString& text)
     return shown;
 }
 
-void writeTable(QTextStream& out, const Rows& rows)
+// A field as a reader sees it on the screen: dates and moments in the form of their locale.
+QString onScreen(const QString& text, Rows::Shape shape)
 {
+    switch (shape) {
+    case Rows::Shape::Date:
+        return text.isEmpty() ? text : DateTexts::shortDate(QDate::fromString(text, Qt::ISODate));
+    case Rows::Shape::DateTime:
+        return text.isEmpty() ? text : DateTexts::dateTime(QDateTime::fromString(text, Qt::ISODate));
+    case Rows::Shape::Text:
+        break;
+    }
+    return shownInTable(text);
+}
+
+void writeTable(QTextStream& out, const Rows& source)
+{
+    Rows rows{source.keys, {}, {}};
+    for (const QStringList& row : source.values) {
+        QStringList shown;
+        for (int i = 0; i < row.size(); ++i) {
+            shown << onScreen(row.at(i), source.shapeOf(i));
+        }
+        rows.values << shown;
+    }
     QList<qsizetype> widths;
     for (const QString& key : rows.keys) {
         widths << key.size();
     }
     for (const QStringList& row : rows.values) {
         for (int i = 0; i < widths.size(); ++i) {
-            widths[i] = std::max(widths[i], shownInTable(row.value(i)).size());
+            widths[i] = std::max(widths[i], row.value(i).size());
         }
     }
     const auto line = [&out, &widths](const QStringList& fields) {
         QString text;
         for (int i = 0; i < widths.size(); ++i) {
-            text += shownInTable(fields.value(i)).leftJustified(widths[i] + 2);
+            text += fields.value(i).leftJustified(widths[i] + 2);
         }
         out << text.trimmed() << "\n";
     };

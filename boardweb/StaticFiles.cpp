@@ -23,6 +23,7 @@ const std::map<QString, Served>& served()
     static const std::map<QString, Served> files{
         {QStringLiteral("/signin"), {QStringLiteral("signin.html"), html}},
         {QStringLiteral("/me"), {QStringLiteral("me.html"), html}},
+        {QStringLiteral("/dates.js"), {QStringLiteral("dates.js"), script}},
         {QStringLiteral("/lobby.js"), {QStringLiteral("lobby.js"), script}},
         {QStringLiteral("/me.js"), {QStringLiteral("me.js"), script}},
         {QStringLiteral("/signin.js"), {QStringLiteral("signin.js"), script}},

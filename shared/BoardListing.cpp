@@ -48,7 +48,7 @@ void applyView(Table& roster, const BoardView& view)
 
 Rows read(Table& roster)
 {
-    Rows rows{keys(), {}};
+    Rows rows{keys(), {}, {Rows::Shape::Text, Rows::Shape::Text, Rows::Shape::Text, Rows::Shape::Date}};
     for (const Record& row : roster.readAll()) {
         rows.values << QStringList{row.text(field::EmpName),   row.text(field::Situation),
                                    row.text(field::Back_At),   isoDate(row.value(field::Return_Date)),

@@ -11,8 +11,20 @@ class Table;
 // Rows of text under their column keys, as programs outside the windows hand the board on.
 struct Rows
 {
+    // What a column holds. Dates and moments are ISO 8601 texts ("2026-12-14", "2026-12-14T09:30:00"),
+    // as every file and program takes them; a screen shows them in the reader's own form.
+    enum class Shape
+    {
+        Text,
+        Date,
+        DateTime
+    };
+
     QStringList keys;
     QList<QStringList> values;
+    QList<Shape> shapes; // by column; a column not listed holds text
+
+    Shape shapeOf(qsizetype column) const { return shapes.value(column, Shape::Text); }
 };
 
 // Which people a listing of the board shows: the views of the receptionist's board.

@@ -25,17 +25,8 @@
     document.body.classList.add("kiosk");
   }
 
-  function timeText(date) {
-    return date.toLocaleTimeString([], { hour: "2-digit", minute: "2-digit", second: "2-digit" });
-  }
-
-  function dateText(iso) {
-    if (!iso) {
-      return "";
-    }
-    const parts = iso.split("-").map(Number);
-    return new Date(parts[0], parts[1] - 1, parts[2]).toLocaleDateString();
-  }
+  const timeText = BoardDates.time;
+  const dateText = BoardDates.date;
 
   function markLive() {
     lastMessage = Date.now();

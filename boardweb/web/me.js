@@ -38,7 +38,7 @@
       text += ", back " + current.return_time;
     }
     if (away && current.return_date) {
-      text += " on " + current.return_date;
+      text += " on " + BoardDates.date(current.return_date);
     }
     document.getElementById("current").textContent = text;
     events.replaceChildren(...current.titles.filter((title, index) => title && current.titles.indexOf(title) === index)

@@ -63,6 +63,45 @@ TEST_P(BoardCtlTest, ListsTheBoardInEachFormatAndView)
     EXPECT_TRUE(table.out.contains("Bob Smith")) << table.out.toStdString();
 }
 
+// The table is read by a person, in their own locale; CSV and JSON by programs, in ISO 8601.
+TEST_P(BoardCtlTest, DatesAreInTheReadersFormOnTheScreenAndIso8601ForPrograms)
+{
+    ASSERT_EQ(run({"set", "Anna", "Vacation", "--date", "2026-12-24"}).exitCode, 0);
+    office.addAbsence("Bob Smith", "Lunch", QDateTime(QDate(2026, 12, 1), QTime(9, 5, 7)),
+                      QDateTime(QDate(2026, 12, 1), QTime(13, 30)));
+    const auto inLocale = [&](const QString& locale, const QStringList& arguments) {
+        QProcess process;
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        environment.insert("LC_ALL", locale);
+        process.setProcessEnvironment(environment);
+        process.setWorkingDirectory(office.folder());
+        process.start(QStringLiteral(TARNBECK_BOARDCTL), arguments);
+        return finishProgram(process);
+    };
+    struct Case
+    {
+        QString locale;
+        QString returnDate;
+        QString timeOut;
+    };
+    for (const Case& c : {Case{"de_DE.UTF-8", "24.12.26", "01.12.26 09:05:07"},
+                          Case{"en_US.UTF-8", "12/24/26", "12/1/26 9:05:07"}}) {
+        const ProgramOutcome list = inLocale(c.locale, {"list"});
+        EXPECT_TRUE(list.out.contains(c.returnDate)) << c.locale.toStdString() << "
+" << list.out.toStdString();
+        EXPECT_FALSE(list.out.contains("2026-12-24")) << list.out.toStdString();
+        const ProgramOutcome log = inLocale(c.locale, {"log", "--person", "Bob Smith"});
+        EXPECT_TRUE(log.out.contains(c.timeOut)) << c.locale.toStdString() << "
+" << log.out.toStdString();
+
+        const ProgramOutcome json = inLocale(c.locale, {"list", "--format", "json"});
+        EXPECT_EQ(QJsonDocument::fromJson(json.out.toUtf8()).array().at(0).toObject().value("return_date"),
+                  "2026-12-24");
+        const ProgramOutcome csv = inLocale(c.locale, {"log", "--format", "csv", "--person", "Bob Smith"});
+        EXPECT_EQ(csv.out.section("\r\n", 1, 1), "Bob Smith,Lunch,2026-12-01T09:05:07,2026-12-01T13:30:00,");
+    }
+}
+
 TEST_P(BoardCtlTest, SetsAStatusTheWayTheReceptionistDoes)
 {
     ProgramOutcome out = run(
@@ -142,9 +181,10 @@ TEST_P(BoardCtlTest, TheProgramAndEachCommandAnswerHelpWithoutTouchingTheFolder)
     const QByteArray before = office.tablesDigest();
     ProgramOutcome program = run({"--help"});
     EXPECT_EQ(program.exitCode, 0);
-    for (const char* command : {"list", "set", "in", "everyone-in", "everyone-out", "log", "export", "check"}) {
+    for (const char* command : {"list", "set", "in", "everyone-in", "everyone-out", "log", "export", "check",
+                                "person add", "person rename", "person set", "person remove", "import"}) {
         EXPECT_TRUE(program.out.contains(QStringLiteral("  %1 ").arg(command))) << command;
-        ProgramOutcome help = run({command, "--help"});
+        ProgramOutcome help = run(QString::fromLatin1(command).split(' ') + QStringList{"--help"});
         EXPECT_EQ(help.exitCode, 0) << command;
         EXPECT_TRUE(help.out.startsWith(QStringLiteral("Usage: boardctl %1 [options]").arg(command)))
             << help.out.toStdString();

@@ -83,6 +83,28 @@ class BrowserTest(unittest.TestCase):
         self.assertEqual(self.cell(driver, "Abbott, Rosalind", "background"), "rgb(0, 255, 255)")  # not In
         self.assertEqual(self.cell(driver, "Dunmore, Patrick", "background"), "rgb(192, 192, 192)")  # In
 
+    def test_dates_are_written_in_the_readers_language_whatever_the_browser_speaks(self):
+        changed = self.office.boardctl("set", "Abbott, Rosalind", "Vacation", "--date", "2026-12-24")
+        self.assertEqual(changed.returncode, 0, changed.stderr)
+        for languages, date in (("de-DE,de", "24.12.2026"), ("en-GB,en", "24/12/2026"), ("en-US,en", "12/24/2026")):
+            with self.subTest(languages=languages):
+                driver = webboard.browser(1280, 800, languages=languages, interface="en-US")
+                try:
+                    driver.get(self.server.base + "/")
+                    self.wait_for(driver, lambda d: self.cell(d, "Abbott, Rosalind", "status") == "Vacation")
+                    self.assertEqual(self.cell(driver, "Abbott, Rosalind", "date"), date)
+                finally:
+                    driver.quit()
+        link = self.office.link("Abbott, Rosalind", self.server.base)
+        phone = webboard.browser(390, 844, languages="de-DE,de", interface="en-US")
+        try:
+            phone.get(link)
+            self.wait_for(phone, lambda d: d.find_element(By.ID, "current").text.startswith("Vacation"))
+            self.assertTrue(phone.find_element(By.ID, "current").text.endswith(" on 24.12.2026"),
+                            phone.find_element(By.ID, "current").text)
+        finally:
+            phone.quit()
+
     def test_the_lobby_survives_a_server_restart(self):
         driver = self.open_browser(1280, 800)
         driver.get(self.server.base + "/")

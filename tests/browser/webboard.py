@@ -139,7 +139,9 @@ class Receptionist:
         return status
 
 
-def browser(width, height):
+def browser(width, height, languages="en-GB", interface="en-GB"):
+    """Headless chromium: its own interface in `interface`, and the reader's languages (the browser's
+    language setting, which pages read as navigator.languages) `languages`, most wanted first."""
     from selenium import webdriver
     from selenium.webdriver.chrome.options import Options
     from selenium.webdriver.chrome.service import Service
@@ -147,8 +149,9 @@ def browser(width, height):
     options = Options()
     options.binary_location = shutil.which("chromium")
     for argument in ("--headless=new", "--no-sandbox", "--disable-gpu", "--disable-dev-shm-usage",
-                     "--no-proxy-server", "--window-size=%d,%d" % (width, height), "--lang=en-GB",
-                     "--force-device-scale-factor=1"):
+                     "--no-proxy-server", "--window-size=%d,%d" % (width, height), "--lang=" + interface,
+                     "--accept-lang=" + languages, "--force-device-scale-factor=1"):
         options.add_argument(argument)
+    options.add_experimental_option("prefs", {"intl.accept_languages": languages})
     driver_path = shutil.which("chromedriver") or "/usr/bin/chromedriver"
     return webdriver.Chrome(service=Service(driver_path), options=options)
