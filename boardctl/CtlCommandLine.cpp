@@ -406,6 +406,18 @@ int run(const QStringList& commandLine, QTextStream& out, QTextStream& err, cons
         out << "boardctl " << QCoreApplication::applicationVersion() << Qt::endl;
         return Done;
     }
+    if (first == QLatin1String("person")) {
+        // The word alone: the person commands.
+        QString help = QStringLiteral("Usage: boardctl person add|rename|set|remove ...\n\n");
+        for (const auto& [name, command] : commands()) {
+            if (name.startsWith(QLatin1String("person "))) {
+                help += QStringLiteral("  %1 %2\n      %3\n").arg(name, command.arguments, command.summary);
+            }
+        }
+        const bool asked = arguments.value(2) == QLatin1String("--help") || arguments.value(2) == QLatin1String("-h");
+        (asked ? out : err) << help << Qt::flush;
+        return asked ? Done : UsageError;
+    }
     const auto found = commands().find(first);
     if (found == commands().end()) {
         QStringList names;

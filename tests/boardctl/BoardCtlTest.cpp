@@ -1,11 +1,11 @@
 // boardctl run as a real process on a temporary office, the way a script runs it.
 
+#include "boardctl/BoardCtlFixture.h"
 #include "engine/Database.h"
 #include "engine/Table.h"
 #include "shared/BoardTables.h"
 #include "shared/BoardTexts.h"
 #include "shared/LoginNames.h"
-#include "boardctl/BoardCtlFixture.h"
 #include "support/DocumentReaders.h"
 #include "support/ProgramOutcome.h"
 #include "support/TempOffice.h"
@@ -84,15 +84,13 @@ TEST_P(BoardCtlTest, DatesAreInTheReadersFormOnTheScreenAndIso8601ForPrograms)
         QString returnDate;
         QString timeOut;
     };
-    for (const Case& c : {Case{"de_DE.UTF-8", "24.12.26", "01.12.26 09:05:07"},
-                          Case{"en_US.UTF-8", "12/24/26", "12/1/26 9:05:07"}}) {
+    for (const Case& c :
+         {Case{"de_DE.UTF-8", "24.12.26", "01.12.26 09:05:07"}, Case{"en_US.UTF-8", "12/24/26", "12/1/26 9:05:07"}}) {
         const ProgramOutcome list = inLocale(c.locale, {"list"});
-        EXPECT_TRUE(list.out.contains(c.returnDate)) << c.locale.toStdString() << "
-" << list.out.toStdString();
+        EXPECT_TRUE(list.out.contains(c.returnDate)) << c.locale.toStdString() << "\n" << list.out.toStdString();
         EXPECT_FALSE(list.out.contains("2026-12-24")) << list.out.toStdString();
         const ProgramOutcome log = inLocale(c.locale, {"log", "--person", "Bob Smith"});
-        EXPECT_TRUE(log.out.contains(c.timeOut)) << c.locale.toStdString() << "
-" << log.out.toStdString();
+        EXPECT_TRUE(log.out.contains(c.timeOut)) << c.locale.toStdString() << "\n" << log.out.toStdString();
 
         const ProgramOutcome json = inLocale(c.locale, {"list", "--format", "json"});
         EXPECT_EQ(QJsonDocument::fromJson(json.out.toUtf8()).array().at(0).toObject().value("return_date"),

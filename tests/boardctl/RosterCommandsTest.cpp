@@ -115,8 +115,8 @@ TEST_P(RosterCommandsTest, ARefusedChangeSaysWhyAndChangesNothing)
     for (const Case& c : cases) {
         const ProgramOutcome outcome = run(c.arguments);
         EXPECT_EQ(outcome.exitCode, c.exitCode) << c.arguments.join(' ').toStdString();
-        EXPECT_TRUE(outcome.err.contains(c.message)) << c.arguments.join(' ').toStdString() << ": "
-                                                     << outcome.err.toStdString();
+        EXPECT_TRUE(outcome.err.contains(c.message))
+            << c.arguments.join(' ').toStdString() << ": " << outcome.err.toStdString();
         EXPECT_EQ(office.tablesDigest(), before) << c.arguments.join(' ').toStdString();
     }
 
@@ -144,7 +144,8 @@ TEST_P(RosterCommandsTest, AnImportListsWhatItWouldDoAndDoesItOnlyWhenAsked)
     ProgramOutcome dry = run({"import", file});
     ASSERT_EQ(dry.exitCode, 0) << dry.err.toStdString();
     EXPECT_EQ(office.tablesDigest(), before) << "a dry run changes nothing";
-    EXPECT_TRUE(dry.out.contains("add     \"Cole, Cy\" (CCOLE), phone \"555-0102\"  [line 5]")) << dry.out.toStdString();
+    EXPECT_TRUE(dry.out.contains("add     \"Cole, Cy\" (CCOLE), phone \"555-0102\"  [line 5]"))
+        << dry.out.toStdString();
     EXPECT_TRUE(dry.out.contains("change  \"Anna\" (ANNA): name \"Anna\" -> \"Anna Adams\"  [line 2]"))
         << dry.out.toStdString();
     EXPECT_TRUE(dry.out.contains("change  \"Bob Smith\" (BOB): log-on name \"BOB\" -> \"RSMITH\", department "
@@ -186,15 +187,16 @@ TEST_P(RosterCommandsTest, AFileWithProblemsIsReportedLineByLineAndChangesNothin
     const QString tooLong = QString(23, 'x');
     const QString file = csvFile("name,login,department\n"
                                  "Dana Diaz,ddiaz,Sales\n"
-                                 "Cy Cole,ccole,Sales,extra\n"                       // 3: a field too many
-                                 "Ed Eve,,Sales\n"                                   // 4: no log-on name
-                                 "Dana Diaz,dd2,\n"                                  // 5: the name of line 2
-                                 "Fay Fox,DDIAZ,\n" +                                // 6: the log-on name of line 2
-                                 tooLong.toUtf8() + ",gil,Engineering\n" +           // 7: two fields too long
-                                 "Anna,bob,\n"                                       // 8: a kept person's name
-                                 "\"Hal \"Hat\",hal,\n"                              // 9: text after a quote
+                                 "Cy Cole,ccole,Sales,extra\n" // 3: a field too many
+                                 "Ed Eve,,Sales\n"             // 4: no log-on name
+                                 "Dana Diaz,dd2,\n"            // 5: the name of line 2
+                                 "Fay Fox,DDIAZ,\n" +          // 6: the log-on name of line 2
+                                 tooLong.toUtf8() +
+                                 ",gil,Engineering\n" + // 7: two fields too long
+                                 "Anna,bob,\n"          // 8: a kept person's name
+                                 "\"Hal \"Hat\",hal,\n" // 9: text after a quote
                                  "Ivy,ivy,\n"
-                                 "\"Jo,jo,\n");                                      // 11: never closed
+                                 "\"Jo,jo,\n"); // 11: never closed
     const QByteArray before = office.tablesDigest();
     for (const QStringList& options : {QStringList(), QStringList{"--apply"}}) {
         ProgramOutcome refused = run(QStringList{"import", file} + options);

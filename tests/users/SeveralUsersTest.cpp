@@ -275,7 +275,8 @@ TEST_F(SeveralUsers, SomeoneWhoCannotWriteTheFolderChangesNobodyOnTheRoster)
         return finishProgram(process);
     };
     for (const QStringList& arguments :
-         {QStringList{"person", "add", "Cy Cole", "--login", "ccole"}, QStringList{"person", "rename", "Bea Baker", "Bea"},
+         {QStringList{"person", "add", "Cy Cole", "--login", "ccole"},
+          QStringList{"person", "rename", "Bea Baker", "Bea"},
           QStringList{"person", "set", "Bea Baker", "--dept", "Sales"}, QStringList{"person", "remove", "Bea Baker"},
           QStringList{"import", people.fileName(), "--apply", "--remove-missing"}}) {
         const Outcome refused = boardctl(arguments);
