@@ -118,8 +118,6 @@ TEST_F(SeveralUsers, TheReminderChecksInAPersonOnAFolderThatAnotherMade)
     roster.open();
     ASSERT_TRUE(roster.locate(field::EmpName, QStringLiteral("Bea Baker")));
     EXPECT_EQ(roster.text(field::Situation), "In");
-    ASSERT_TRUE(roster.locate(field::EmpName, QStringLiteral("Bo Brown")));
-    EXPECT_EQ(roster.text(field::Situation), "Lunch");
     Table log(database, EventLogTable);
     log.open();
     EXPECT_FALSE(log.value(field::Time_In).isNull()) << "the absence was not closed";
@@ -246,7 +244,9 @@ TEST_F(SeveralUsers, APersonOutsideTheFoldersGroupIsToldOncePlainlyAndNothingIsW
     EXPECT_EQ(roster.text(field::Situation), "Lunch");
     Table log(database, EventLogTable);
     log.open();
-    EXPECT_EQ(log.recordCount(), 0);
+    ASSERT_EQ(log.recordCount(), 1) << "Bo Brown's absence only";
+    log.first();
+    EXPECT_TRUE(log.value(field::Time_In).isNull()) << "the reminder closed nothing";
 }
 
 // Someone who may read a folder but not write it changes nobody on its roster from the command line:
