@@ -81,6 +81,10 @@ TEST_F(NetworkShare, OnAMountThatKeepsLocksHereEveryProgramReadsAndChangesNothin
     EXPECT_EQ(set.exitCode, 1) << set.out.toStdString();
     EXPECT_TRUE(set.err.contains("fuse.sshfs")) << set.err.toStdString();
     EXPECT_TRUE(set.err.contains("mount the folder with locking on")) << set.err.toStdString();
+    const ProgramOutcome added =
+        run(TARNBECK_BOARDCTL, {"--folder", share, "person", "add", "Cy Cole", "--login", "ccole"});
+    EXPECT_EQ(added.exitCode, 1) << added.out.toStdString();
+    EXPECT_TRUE(added.err.contains("the roster cannot be changed here")) << added.err.toStdString();
 
     const ProgramOutcome setupCheck = run(TARNBECK_BOARDSETUP, {"--check", share});
     EXPECT_EQ(setupCheck.exitCode, 1);
