@@ -1,5 +1,6 @@
 #include "boardctl/ImportPlan.h"
 
+#include "shared/BoardTables.h"
 #include "shared/RosterRules.h"
 
 #include <QHash>
@@ -56,10 +57,13 @@ RosterPerson personOn(const CsvRecord& record, const Header& header, QList<CsvPr
         const int at = header.at(column);
         return at < 0 ? QString() : record.fields.at(at);
     };
-    for (const QString& problem : {RosterRules::nameProblem(field(QStringLiteral("name"))),
-                                   RosterRules::loginProblem(field(QStringLiteral("login"))),
-                                   RosterRules::departmentProblem(field(QStringLiteral("department"))),
-                                   RosterRules::phoneProblem(field(QStringLiteral("phone")))}) {
+    // The widths of the roster's fields here: someone on the board may keep a longer name than a
+    // new person may be given (see newcomerProblems).
+    for (const QString& problem :
+         {RosterRules::nameProblem(field(QStringLiteral("name")), RosterRules::widthOf(board::field::EmpName)),
+          RosterRules::loginProblem(field(QStringLiteral("login")), RosterRules::widthOf(board::field::Logon)),
+          RosterRules::departmentProblem(field(QStringLiteral("department"))),
+          RosterRules::phoneProblem(field(QStringLiteral("phone")))}) {
         if (!problem.isEmpty()) {
             problems.append({record.line, problem});
         }
@@ -93,6 +97,17 @@ void findRepeats(const QList<RosterPerson>& lines, QList<CsvProblem>& problems)
     }
 }
 
+// A person added is held to the widths of the Add Names boxes, and so is a new log-on name.
+void newcomerProblems(const RosterPerson& line, bool added, QList<CsvProblem>& problems)
+{
+    for (const QString& problem :
+         {added ? RosterRules::nameProblem(line.name) : QString(), RosterRules::loginProblem(line.login)}) {
+        if (!problem.isEmpty()) {
+            problems.append({line.line, problem});
+        }
+    }
+}
+
 // Matches each line to its roster person and sorts both into the plan.
 void match(const QList<RosterPerson>& lines, const QList<RosterPerson>& roster, const Header& header,
            bool removeMissing, ImportPlan& plan)
@@ -115,6 +130,7 @@ void match(const QList<RosterPerson>& lines, const QList<RosterPerson>& roster, 
             }
         }
         if (found == roster.end()) {
+            newcomerProblems(line, true, plan.problems);
             plan.additions << line;
             continue;
         }
@@ -126,6 +142,9 @@ void match(const QList<RosterPerson>& lines, const QList<RosterPerson>& roster, 
         }
         if (header.at(QStringLiteral("phone")) < 0) {
             update.after.phone = found->phone;
+        }
+        if (update.loginChanges()) {
+            newcomerProblems(line, false, plan.problems);
         }
         const RosterPerson& after = update.after;
         if (after.name != found->name || after.login != found->login || after.department != found->department ||

@@ -26,7 +26,7 @@ QStringList problemsOf(const PersonRequest& request)
         add(RosterRules::nameProblem(request.name));
     }
     if (request.action == PersonRequest::Action::Rename) {
-        add(RosterRules::nameProblem(request.newName));
+        add(RosterRules::nameProblem(request.newName, RosterRules::widthOf(field::EmpName)));
     }
     if (request.login) {
         add(RosterRules::loginProblem(*request.login));

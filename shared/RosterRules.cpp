@@ -31,17 +31,20 @@ QString problemOf(const QString& what, const QString& stored, int width, bool re
 
 } // namespace
 
+int widthOf(const QString& name)
+{
+    static const TableDefinition roster = board::inOutDefinition();
+    for (const FieldDef& field : roster.fields) {
+        if (field.name == name) {
+            return field.width;
+        }
+    }
+    return 0;
+}
+
 int phoneLength()
 {
-    static const int width = [] {
-        for (const FieldDef& field : board::inOutDefinition().fields) {
-            if (field.name == board::field::Cell_Phone) {
-                return field.width;
-            }
-        }
-        return 0;
-    }();
-    return width;
+    return widthOf(board::field::Cell_Phone);
 }
 
 QString storedName(const QString& typed)
@@ -64,14 +67,14 @@ QString storedPhone(const QString& typed)
     return LoginNames::trimmed(typed);
 }
 
-QString nameProblem(const QString& typed)
+QString nameProblem(const QString& typed, int width)
 {
-    return problemOf(QStringLiteral("name"), storedName(typed), NameLength, true);
+    return problemOf(QStringLiteral("name"), storedName(typed), width, true);
 }
 
-QString loginProblem(const QString& typed)
+QString loginProblem(const QString& typed, int width)
 {
-    return problemOf(QStringLiteral("log-on name"), storedLogin(typed), LoginLength, true);
+    return problemOf(QStringLiteral("log-on name"), storedLogin(typed), width, true);
 }
 
 QString departmentProblem(const QString& typed)

@@ -5,8 +5,11 @@
 #include "shared/BoardTables.h"
 
 #include <QFile>
+#include <QProcess>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
+#include <memory>
+#include <vector>
 
 using namespace tarnbeck;
 using namespace tarnbeck::test;
@@ -103,6 +106,7 @@ TEST_P(RosterCommandsTest, ARefusedChangeSaysWhyAndChangesNothing)
         {{"person", "add", "Al", "--login", "AL", "--phone", "+44 20 7946 0000"}, 2, "longer than 12 characters"},
         {{"person", "add", "Al\nBert", "--login", "AL"}, 2, "the name holds a control character"},
         {{"person", "rename", "Anna", "Bob Smith"}, 1, "\"Bob Smith\" is already on the board"},
+        {{"person", "rename", "Anna", QString(26, 'a')}, 2, "is longer than 25 characters"},
         {{"person", "rename", "Ana", "Anne"}, 1, "nobody named \"Ana\" is on the board; closest: \"Anna\""},
         {{"person", "set", "Anna"}, 2, "person set takes --dept, --phone or --login"},
         {{"person", "set", "Anna", "--login", "bob"}, 1, "the log-on name \"BOB\" is already \"Bob Smith\"'s"},
@@ -184,7 +188,7 @@ TEST_P(RosterCommandsTest, AnImportListsWhatItWouldDoAndDoesItOnlyWhenAsked)
 
 TEST_P(RosterCommandsTest, AFileWithProblemsIsReportedLineByLineAndChangesNothing)
 {
-    const QString tooLong = QString(23, 'x');
+    const QString tooLong = QString(26, 'x'); // wider than the roster's field
     const QString file = csvFile("name,login,department\n"
                                  "Dana Diaz,ddiaz,Sales\n"
                                  "Cy Cole,ccole,Sales,extra\n" // 3: a field too many
@@ -192,11 +196,11 @@ TEST_P(RosterCommandsTest, AFileWithProblemsIsReportedLineByLineAndChangesNothin
                                  "Dana Diaz,dd2,\n"            // 5: the name of line 2
                                  "Fay Fox,DDIAZ,\n" +          // 6: the log-on name of line 2
                                  tooLong.toUtf8() +
-                                 ",gil,Engineering\n" + // 7: two fields too long
-                                 "Anna,bob,\n"          // 8: a kept person's name
-                                 "\"Hal \"Hat\",hal,\n" // 9: text after a quote
-                                 "Ivy,ivy,\n"
-                                 "\"Jo,jo,\n"); // 11: never closed
+                                 ",gil,Engineering\n" +           // 7: two fields too long
+                                 "Anna,bob,\n"                    // 8: a kept person's name
+                                 "\"Hal \"Hat\",hal,\n"           // 9: text after a quote
+                                 "Ivy Ivory Ivanova-Ivens,ivy,\n" // 10: too long for someone new
+                                 "\"Jo,jo,\n");                   // 11: never closed
     const QByteArray before = office.tablesDigest();
     for (const QStringList& options : {QStringList(), QStringList{"--apply"}}) {
         ProgramOutcome refused = run(QStringList{"import", file} + options);
@@ -209,12 +213,12 @@ TEST_P(RosterCommandsTest, AFileWithProblemsIsReportedLineByLineAndChangesNothin
                 lines << line.mid(at + 6).section(':', 0, 0).toInt();
             }
         }
-        EXPECT_EQ(lines, QList<int>({3, 4, 5, 6, 7, 7, 8, 9, 11})) << refused.err.toStdString();
+        EXPECT_EQ(lines, QList<int>({3, 4, 5, 6, 7, 7, 8, 9, 10, 11})) << refused.err.toStdString();
         EXPECT_TRUE(refused.err.contains("line 3: 4 fields where the header has 3")) << refused.err.toStdString();
         EXPECT_TRUE(refused.err.contains("line 5: the name \"Dana Diaz\" is on line 2 too"));
         EXPECT_TRUE(refused.err.contains("line 6: the log-on name \"DDIAZ\" is on line 2 too"));
         EXPECT_TRUE(refused.err.contains("line 11: a quoted field is not closed")) << refused.err.toStdString();
-        EXPECT_TRUE(refused.err.trimmed().endsWith("9 problems in " + file + "; nothing was changed"))
+        EXPECT_TRUE(refused.err.trimmed().endsWith("10 problems in " + file + "; nothing was changed"))
             << refused.err.toStdString();
         EXPECT_EQ(office.tablesDigest(), before) << options.join(' ').toStdString();
     }
@@ -239,6 +243,40 @@ TEST_P(RosterCommandsTest, AFileWithProblemsIsReportedLineByLineAndChangesNothin
     ProgramOutcome missing = run({"import", office.folder() + "/no-such.csv"});
     EXPECT_EQ(missing.exitCode, 1);
     EXPECT_TRUE(missing.err.contains("cannot read")) << missing.err.toStdString();
+}
+
+// An import and status changes at the same moment: each keeps what the other wrote.
+TEST_P(RosterCommandsTest, AnImportBesideStatusChangesLosesNeitherOfThem)
+{
+    QByteArray lines =
+        "name,login,department\nAnna,ANNA,\nBob Smith,BOB,\n\"" + awkward.toUtf8().replace("\"", "\"\"") + "\",ZOE,\n";
+    for (int i = 0; i < 6; ++i) {
+        office.addPerson(QStringLiteral("Person %1").arg(i), QStringLiteral("P%1").arg(i));
+        lines += QStringLiteral("Person %1,P%1,Ops\n").arg(i).toUtf8();
+    }
+    const QString file = csvFile(lines + "New Person,NEWP,Ops\n");
+    std::vector<std::unique_ptr<QProcess>> runs;
+    const auto start = [&](const QStringList& arguments) {
+        auto process = std::make_unique<QProcess>();
+        process->setWorkingDirectory(office.folder());
+        process->start(QStringLiteral(TARNBECK_BOARDCTL), arguments);
+        runs.push_back(std::move(process));
+    };
+    start({"import", file, "--apply"});
+    for (int i = 0; i < 6; ++i) {
+        start({"set", QStringLiteral("Person %1").arg(i), "Vacation"});
+    }
+    for (auto& process : runs) {
+        const ProgramOutcome outcome = finishProgram(*process);
+        EXPECT_EQ(outcome.exitCode, 0) << outcome.err.toStdString();
+    }
+    for (int i = 0; i < 6; ++i) {
+        const Record person = office.person(QStringLiteral("Person %1").arg(i));
+        EXPECT_EQ(person.text(field::Situation), "Vacation") << i;
+        EXPECT_EQ(person.text(field::AM_PM), "Ops") << i;
+    }
+    EXPECT_EQ(office.person("New Person").text(field::Situation), "In");
+    EXPECT_EQ(office.logRows().size(), 6u);
 }
 
 } // namespace
