@@ -97,13 +97,16 @@ const QCommandLineOption removeMissingOption(
     QStringLiteral("remove-missing"),
     QStringLiteral("Removes the people on the board who are not in the file (without it, they stay)."));
 
-// A person command of the command line; none after a mistake, which is then reported.
+// A person command as the command line gives it.
 PersonRequest personFromLine(const QCommandLineParser& parser, PersonRequest::Action action)
 {
     PersonRequest request;
     request.action = action;
     request.name = parser.positionalArguments().value(0);
     request.newName = parser.positionalArguments().value(1);
+    if (action != PersonRequest::Action::Add && action != PersonRequest::Action::Set) {
+        return request; // the fields are options of these two only
+    }
     if (parser.isSet(loginOption)) {
         request.login = parser.value(loginOption);
     }

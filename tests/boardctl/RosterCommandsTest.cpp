@@ -50,6 +50,7 @@ TEST_P(RosterCommandsTest, APersonIsAddedRenamedChangedAndRemovedAsTheReceptioni
     ProgramOutcome added =
         run({"person", "add", "  Dana Diaz ", "--login", " ddiaz\t", "--dept", "Sales ", "--phone", "555-0100"});
     ASSERT_EQ(added.exitCode, 0) << added.err.toStdString();
+    EXPECT_EQ(added.err, "") << "nothing but the outcome";
     EXPECT_EQ(added.out, "Added \"Dana Diaz\" (DDIAZ).\n");
     Record dana = office.person("Dana Diaz");
     EXPECT_EQ(dana.text(field::Logon), "DDIAZ") << "upper-cased and trimmed";
@@ -61,6 +62,7 @@ TEST_P(RosterCommandsTest, APersonIsAddedRenamedChangedAndRemovedAsTheReceptioni
     ASSERT_EQ(run({"set", "Dana Diaz", "Lunch"}).exitCode, 0);
     ProgramOutcome renamed = run({"person", "rename", "Dana Diaz", "Dana Dunn"});
     ASSERT_EQ(renamed.exitCode, 0) << renamed.err.toStdString();
+    EXPECT_EQ(renamed.err, "") << "nothing but the outcome";
     dana = office.person("Dana Dunn");
     EXPECT_EQ(dana.text(field::Situation), "Lunch") << "only the name changes";
     EXPECT_EQ(dana.text(field::Logon), "DDIAZ");
@@ -70,6 +72,7 @@ TEST_P(RosterCommandsTest, APersonIsAddedRenamedChangedAndRemovedAsTheReceptioni
     ProgramOutcome set = run({"--folder", office.folder(), "person", "set", "Dana Dunn", "--dept", "", "--phone",
                               "555-0199", "--login", "dd2"});
     ASSERT_EQ(set.exitCode, 0) << set.err.toStdString();
+    EXPECT_EQ(set.err, "") << "nothing but the outcome";
     dana = office.person("Dana Dunn");
     EXPECT_EQ(dana.text(field::AM_PM), "");
     EXPECT_EQ(dana.text(field::Cell_Phone), "555-0199");
@@ -77,6 +80,7 @@ TEST_P(RosterCommandsTest, APersonIsAddedRenamedChangedAndRemovedAsTheReceptioni
 
     ProgramOutcome removed = run({"person", "remove", "Dana Dunn"});
     ASSERT_EQ(removed.exitCode, 0) << removed.err.toStdString();
+    EXPECT_EQ(removed.err, "") << "nothing but the outcome";
     EXPECT_EQ(names(), QStringList({"Anna", "Bob Smith", awkward}));
     EXPECT_EQ(office.logRows().size(), 1u) << "removing keeps the history";
 
