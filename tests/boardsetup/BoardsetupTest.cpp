@@ -10,6 +10,7 @@
 #include "support/Worker.h"
 
 #include <QCryptographicHash>
+#include <QDateTime>
 #include <QDir>
 #include <QFile>
 #include <QMap>
@@ -605,16 +606,20 @@ TEST(BoardsetupServer, MakesAnOfficeInAnEmptyDatabaseThatTheProgramsUseThroughTh
     PgTestCluster::dropDatabase(conninfo);
 }
 
-// Every row of every table, with its record number: what a move must carry over unchanged.
+// Every row of every declared table the office has, with its record number: what a move must carry
+// over unchanged.
 QStringList everyRow(const QString& folder)
 {
     QStringList rows;
     Database database(folder);
-    for (const TableDefinition& definition : allDefinitions()) {
-        Table table(database, definition.fileName);
+    for (const OfficeTable& declared : officeTables()) {
+        if (!declared.inEveryOffice() && !database.fileExists(declared.fileName())) {
+            continue;
+        }
+        Table table(database, declared.fileName());
         table.open();
         for (const Record& row : table.readAll()) {
-            QStringList values{definition.fileName, QString::number(row.id())};
+            QStringList values{declared.fileName(), QString::number(row.id())};
             for (int i = 0; i < table.fieldCount(); ++i) {
                 values << row.value(i).toString();
             }
@@ -643,8 +648,10 @@ TEST(BoardsetupServer, MovesAFoldersOfficeIntoTheServerWholeOrNotAtAll)
         log.open();
         log.last();
         log.deleteRecord(); // the highest number stays used
+        WebLinks::issue(database, WebLinks::Kind::Person, QStringLiteral("TBRENNAN"), QDateTime::currentDateTime());
     }
     const QStringList before = everyRow(folder);
+    ASSERT_TRUE(before.join(QLatin1Char('\n')).contains(WebLinks::TableName)) << "the links move too";
     const QString conninfo = PgTestCluster::createDatabase();
 
     {
