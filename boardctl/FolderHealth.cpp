@@ -51,11 +51,17 @@ private:
     bool m_healthy = true;
 };
 
-// Whether the table opens and SQLite finds it whole; its row count when it does.
-std::optional<int> checkTable(Database& database, const QString& name, Findings& findings)
+// Whether the table opens and SQLite finds it whole; its row count when it does. A table made on
+// first use may be missing.
+std::optional<int> checkTable(Database& database, const OfficeTable& declared, Findings& findings)
 {
+    const QString& name = declared.fileName();
     if (!database.fileExists(name)) {
-        findings.problem(name + QStringLiteral(": missing"));
+        if (declared.inEveryOffice()) {
+            findings.problem(name + QStringLiteral(": missing"));
+        } else {
+            findings.ok(name + QStringLiteral(": not made yet (made on first use)"));
+        }
         return std::nullopt;
     }
     try {
@@ -77,7 +83,7 @@ std::optional<int> checkTable(Database& database, const QString& name, Findings&
 
 // Whether the index file says which field of its table it keys, as a handle that opens the table
 // in the index's order reads it.
-void checkIndex(Database& database, const IndexDefinition& index, Findings& findings)
+void checkIndex(Database& database, const QString& tableName, const OfficeIndex& index, Findings& findings)
 {
     if (!database.fileExists(index.fileName)) {
         findings.problem(index.fileName + QStringLiteral(": index file missing (the board rebuilds it)"));
@@ -85,7 +91,7 @@ void checkIndex(Database& database, const IndexDefinition& index, Findings& find
     }
     try {
         const IndexFile::Descriptor descriptor = IndexFile::read(database.folder(), index.fileName);
-        Table table(database, index.table);
+        Table table(database, tableName);
         table.open(); // in stored order: reading the index changes nothing
         table.file().schema()->require(descriptor.field);
         findings.ok(index.fileName + QStringLiteral(": present and readable"));
@@ -94,12 +100,13 @@ void checkIndex(Database& database, const IndexDefinition& index, Findings& find
     }
 }
 
-void checkLocks(Database& database, const QString& name, Findings& findings)
+void checkLocks(Database& database, const OfficeTable& declared, Findings& findings)
 {
+    const QString& name = declared.fileName();
     if (!database.fileExists(name) || !database.isTableOpenAnywhere(name)) {
         return;
     }
-    const QFileInfo lock(database.pathOf(QFileInfo(name).completeBaseName() + QStringLiteral(".net")));
+    const QFileInfo lock(database.pathOf(declared.lockFileName()));
     const QString owner = lock.exists() ? lock.owner() : QString();
     findings.note(name + QStringLiteral(": open in a program") +
                   (owner.isEmpty() ? QString() : QStringLiteral(" (lock file of ") + owner + QLatin1Char(')')));
@@ -116,22 +123,26 @@ bool checkFolder(const QString& folder, QTextStream& out)
     }
     Database database(folder);
     std::optional<int> logRows;
-    for (const TableDefinition& table : allDefinitions()) {
-        const std::optional<int> rows = checkTable(database, table.fileName, findings);
-        if (table.fileName == EventLogTable) {
+    for (const OfficeTable& table : officeTables()) {
+        const std::optional<int> rows = checkTable(database, table, findings);
+        if (table.fileName() == EventLogTable) {
             logRows = rows;
         }
     }
-    for (const IndexDefinition& index : allIndexes()) {
-        checkIndex(database, index, findings);
+    for (const OfficeTable& table : officeTables()) {
+        if (table.inEveryOffice() || database.fileExists(table.fileName())) {
+            for (const OfficeIndex& index : table.indexes()) {
+                checkIndex(database, table.fileName(), index, findings);
+            }
+        }
     }
-    for (const QString& marker : {RosterRepairMarker, LogRepairMarker}) {
+    for (const QString& marker : repairMarkers()) {
         if (database.fileExists(marker)) {
             findings.problem(marker + QStringLiteral(": a repair or upgrade has not finished"));
         }
     }
-    for (const TableDefinition& table : allDefinitions()) {
-        checkLocks(database, table.fileName, findings);
+    for (const OfficeTable& table : officeTables()) {
+        checkLocks(database, table, findings);
     }
     for (const FolderShareCheck::Finding& finding : FolderShareCheck::findings(folder)) {
         findings.report(finding);

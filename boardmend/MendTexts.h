@@ -31,6 +31,9 @@ inline const QString NothingToUpgrade = QStringLiteral(
 // The copy error texts, each followed by the support address.
 QString rosterCopyFailed(bool repairSet);
 QString titlesCopyFailed(bool repairSet);
+// The warning when the web links of people the copied roster no longer holds could not be ended.
+inline const QString LinksNotEnded =
+    QStringLiteral("The web links of people who are no longer on the board could not be ended: ");
 inline const QString Complete =
     QStringLiteral("The upgdate is complete!  If your program does not appear to be "
                    "functioning normally please report specific errors to Norvale Systems!");

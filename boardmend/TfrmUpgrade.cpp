@@ -9,6 +9,7 @@
 #include "engine/WriteTransaction.h"
 #include "shared/BoardTables.h"
 #include "shared/Prompter.h"
+#include "shared/WebLinks.h"
 #include "widgets/ScreenFit.h"
 
 #include <QCoreApplication>
@@ -31,9 +32,16 @@ using namespace board;
 
 namespace {
 
-const QStringList lockFiles = {QStringLiteral("NewOutIn.net"), QStringLiteral("InOut.net"),
-                               QStringLiteral("BackAt.net"), QStringLiteral("EventLog.net"),
-                               QStringLiteral("Choices.net")};
+// The lock files that say a program still has a table open: the oldest version's roster first,
+// then those of every declared table.
+QStringList lockFiles()
+{
+    QStringList names{OfficeTable::lockFileNameOf(QStringLiteral("NewOutIn.dat"))};
+    for (const OfficeTable& table : officeTables()) {
+        names << table.lockFileName();
+    }
+    return names;
+}
 
 void copyRosterRow(Table& from, Table& to, bool withPhone)
 {
@@ -126,7 +134,7 @@ bool TfrmUpgrade::lockFileFound()
         m_endProgram();
         return true;
     }
-    for (const QString& lockFile : lockFiles) {
+    for (const QString& lockFile : lockFiles()) {
         if (DB1.isTableOpenAnywhere(FileNames::withExtension(lockFile, QStringLiteral("dat")))) {
             m_prompter.warning(mend::lockFileFound(lockFile) +
                                mend::openOn(OfficePresence::programsIn(m_folder, QDateTime::currentDateTime())));
@@ -231,6 +239,13 @@ bool TfrmUpgrade::CopyInOut1_ToInOut(const QString& source, bool repairSet)
     if (result != Copy::Done) {
         return false;
     }
+    // Whoever the copied roster no longer holds keeps no working web link.
+    try {
+        WebLinks::revokeAbsent(DB1);
+    } catch (const std::exception& error) {
+        m_prompter.warning(mend::LinksNotEnded + QString::fromUtf8(error.what()));
+    }
+    DB1.disconnect();
     Image1->show();
     return true;
 }

@@ -9,7 +9,6 @@
 #include "engine/TableFile.h"
 #include "engine/WriteTransaction.h"
 #include "shared/BoardTables.h"
-#include "shared/WebLinks.h"
 
 #include <QDateTime>
 #include <QDir>
@@ -24,11 +23,14 @@ using namespace board;
 
 namespace {
 
-QList<TableDefinition> tablesToMove(const QString& folder)
+// Every declared table the folder holds: those of every office, and those made on first use once made.
+QList<OfficeTable> tablesToMove(const QString& folder)
 {
-    QList<TableDefinition> tables = allDefinitions();
-    if (FileNames::exists(folder, WebLinks::TableName)) {
-        tables << WebLinks::definition();
+    QList<OfficeTable> tables;
+    for (const OfficeTable& table : officeTables()) {
+        if (table.inEveryOffice() || FileNames::exists(folder, table.fileName())) {
+            tables << table;
+        }
     }
     return tables;
 }
@@ -68,7 +70,7 @@ void copyRows(Table& from, const ServerOffice& to, const QString& fileName)
 }
 
 // Moves the office's table and index files into a new folder beside them; returns its name.
-QString setAside(const QString& folder, const QList<TableDefinition>& tables)
+QString setAside(const QString& folder, const QList<OfficeTable>& tables)
 {
     const QString aside = QStringLiteral("tables-before-server-%1")
                               .arg(QDateTime::currentDateTime().toString(QStringLiteral("yyyyMMdd-HHmmss")));
@@ -78,11 +80,8 @@ QString setAside(const QString& folder, const QList<TableDefinition>& tables)
                               .arg(aside, folder));
     }
     QStringList names;
-    for (const TableDefinition& table : tables) {
-        names << table.fileName;
-    }
-    for (const IndexDefinition& index : allIndexes()) {
-        names << index.fileName;
+    for (const OfficeTable& table : tables) {
+        names << table.fileName() << table.indexFileNames();
     }
     for (const QString& name : names) {
         const QString path = FileNames::resolve(folder, name);
@@ -103,11 +102,11 @@ int moveToServer(const QString& conninfo, const QString& folder, const QString& 
             streams.err << "boardsetup: " << folder << " holds no office tables to move; nothing was moved.\n";
             return 1;
         }
-        const QList<TableDefinition> tables = tablesToMove(folder);
+        const QList<OfficeTable> tables = tablesToMove(folder);
         Database database(folder);
-        for (const TableDefinition& table : tables) {
-            if (database.isTableOpenAnywhere(table.fileName)) {
-                streams.err << "boardsetup: " << table.fileName
+        for (const OfficeTable& table : tables) {
+            if (database.isTableOpenAnywhere(table.fileName())) {
+                streams.err << "boardsetup: " << table.fileName()
                             << " is open in a program; close every board, reminder and web server of the office "
                                "and try again. Nothing was moved.\n";
                 return 1;
@@ -127,16 +126,18 @@ int moveToServer(const QString& conninfo, const QString& folder, const QString& 
         target.begin(what);
         try {
             server.createCatalog();
-            for (const TableDefinition& table : tables) {
-                server.createTable(table);
-                Table& source = sources.emplace_back(database, table.fileName);
+            for (const OfficeTable& table : tables) {
+                server.createTable(table.definition());
+                Table& source = sources.emplace_back(database, table.fileName());
                 source.open();
                 held.emplace_back(source.file());
-                copyRows(source, server, table.fileName);
-                streams.out << "Moved " << table.fileName << ": " << source.recordCount() << " rows\n";
+                copyRows(source, server, table.fileName());
+                streams.out << "Moved " << table.fileName() << ": " << source.recordCount() << " rows\n";
             }
-            for (const IndexDefinition& index : allIndexes()) {
-                server.createIndex({index.fileName, index.table, index.field});
+            for (const OfficeTable& table : tables) {
+                for (const OfficeIndex& index : table.indexes()) {
+                    server.createIndex({index.fileName, table.fileName(), index.field});
+                }
             }
             target.commit(what);
         } catch (...) {

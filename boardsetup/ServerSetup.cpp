@@ -78,9 +78,9 @@ int checkServerOffice(const QString& folder, const Streams& streams)
     }
     try {
         QStringList missing;
-        for (const TableDefinition& definition : allDefinitions()) {
-            if (!office->table(definition.fileName)) {
-                missing << definition.fileName;
+        for (const OfficeTable& table : officeTables()) {
+            if (table.inEveryOffice() && !office->table(table.fileName())) {
+                missing << table.fileName();
             }
         }
         if (!missing.isEmpty()) {

@@ -6,11 +6,13 @@
 #include "engine/FolderFileSystem.h"
 #include "engine/FolderShareCheck.h"
 #include "engine/OfficeFolder.h"
+#include "engine/ServerOffice.h"
 #include "shared/BoardTables.h"
 #include "shared/Clock.h"
 #include "shared/LoginNames.h"
 #include "shared/OfficeSetup.h"
 #include "shared/SampleOffice.h"
+#include "shared/WebAddress.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -50,12 +52,28 @@ QString makeFolder(const QString& folder)
 
 bool holdsTables(const QString& folder)
 {
-    for (const TableDefinition& table : allDefinitions()) {
-        if (FileNames::exists(folder, table.fileName)) {
+    for (const OfficeTable& table : officeTables()) {
+        if (FileNames::exists(folder, table.fileName())) {
             return true;
         }
     }
     return false;
+}
+
+// The tables that every office has and that an office folder lacks (none for a folder that holds
+// no office's tables yet).
+QStringList missingTables(const QString& folder)
+{
+    QStringList missing;
+    if (!holdsTables(folder)) {
+        return missing;
+    }
+    for (const OfficeTable& table : officeTables()) {
+        if (table.inEveryOffice() && !FileNames::exists(folder, table.fileName())) {
+            missing << table.fileName();
+        }
+    }
+    return missing;
 }
 
 // A folder that is there, else the message that says it is not.
@@ -121,7 +139,10 @@ int checkOffice(const QString& folder, const Streams& streams)
         streams.out << finding.text << "\n";
         sound = sound && finding.kind != FolderShareCheck::Finding::Kind::Problem;
     }
-    const QStringList problems = OfficeFolder::problemsForCurrentUser(folder);
+    QStringList problems = OfficeFolder::problemsForCurrentUser(folder);
+    if (const QStringList missing = missingTables(folder); !missing.isEmpty()) {
+        problems << QStringLiteral("Missing tables of the office: %1.").arg(missing.join(QStringLiteral(", ")));
+    }
     for (const QString& problem : problems) {
         streams.out << problem << "\n";
     }
@@ -130,6 +151,27 @@ int checkOffice(const QString& folder, const Streams& streams)
                     << ".\n";
     }
     return sound && problems.isEmpty() ? 0 : 1;
+}
+
+int setWebAddress(const QString& folder, const QString& address, const Streams& streams)
+{
+    if (!isFolder(folder, streams)) {
+        return 1;
+    }
+    // A server office's folder holds the server file in place of the tables.
+    if (!ServerOffice::isNamedIn(folder) && !holdsTables(folder)) {
+        streams.err << "boardsetup: " << folder << " holds no office tables (there is no " << InOutTable
+                    << "); make them first with: boardsetup " << folder << "\n";
+        return 1;
+    }
+    try {
+        WebAddress::write(folder, address);
+    } catch (const EngineError& error) {
+        streams.err << "boardsetup: " << error.message() << "\n";
+        return 1;
+    }
+    streams.out << "The office's web board is at " << address.trimmed() << "; people's phone links now point there.\n";
+    return 0;
 }
 
 int writeLaunchers(const QString& folder, bool autostart, const Streams& streams)

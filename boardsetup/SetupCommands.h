@@ -21,6 +21,10 @@ int makeOffice(const QString& folder, const QString& group, bool sample, const S
 // Lists what in the folder the person running this could not read or write.
 int checkOffice(const QString& folder, const Streams& streams);
 
+// Sets the address of the office's web board (one WebAddress::mistakeIn accepts), from which the
+// programs hand out people's phone links.
+int setWebAddress(const QString& folder, const QString& address, const Streams& streams);
+
 // Writes (or with `remove`, removes) the launchers of the office in the folder, and with
 // `autostart` the reminder's log-on entry.
 int writeLaunchers(const QString& folder, bool autostart, const Streams& streams);

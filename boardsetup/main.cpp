@@ -3,6 +3,7 @@
 #include "boardsetup/SetupCommands.h"
 #include "engine/ServerOffice.h"
 #include "shared/ProgramCommandLine.h"
+#include "shared/WebAddress.h"
 
 #include <QCommandLineParser>
 #include <QCoreApplication>
@@ -33,7 +34,10 @@ int main(int argc, char* argv[])
                        "launchers for lobbyboard and myboard that start them in FOLDER (in the user's\n"
                        "applications folder), and with --autostart also an entry that runs boardnudge in\n"
                        "FOLDER at each log-on (in the user's autostart folder); with --remove it removes\n"
-                       "them again."),
+                       "them again.\n\n"
+                       "With --web-address URL it creates no table: it keeps the address at which people's\n"
+                       "phones reach the office's boardweb (http:// or https://) in the file WebAddress.txt of\n"
+                       "FOLDER, from which myboard's \"Use on my phone...\" makes each person's link."),
         ProgramCommandLine::Kind::Console);
     QCommandLineParser& parser = commandLine.parser();
     parser.addPositionalArgument(QStringLiteral("FOLDER"), QStringLiteral("The office folder to set up."));
@@ -75,6 +79,12 @@ int main(int argc, char* argv[])
                                                          "Refused while any program has a table open."),
                                           QStringLiteral("CONNINFO"));
     parser.addOption(moveToServer);
+    const QCommandLineOption webAddress(QStringLiteral("web-address"),
+                                        QStringLiteral("Keep URL (http:// or https://) as the address of the office's "
+                                                       "boardweb, for the phone links that people make in myboard; "
+                                                       "create no table."),
+                                        QStringLiteral("URL"));
+    parser.addOption(webAddress);
     if (const std::optional<int> ended = commandLine.read(argc, argv, 1)) {
         return *ended;
     }
@@ -88,11 +98,19 @@ int main(int argc, char* argv[])
     if (parser.isSet(remove) && !parser.isSet(launchers)) {
         return commandLine.usageError(QStringLiteral("--remove goes with --launchers"));
     }
+    if (parser.isSet(webAddress)) {
+        if (const QString mistake = WebAddress::mistakeIn(parser.value(webAddress)); !mistake.isEmpty()) {
+            return commandLine.usageError(QStringLiteral("--web-address: ") + mistake);
+        }
+    }
     const QCoreApplication app(argc, argv);
     const QString folder = QDir(arguments.first()).absolutePath();
     QTextStream out(stdout);
     QTextStream err(stderr);
     const setup::Streams streams{out, err};
+    if (parser.isSet(webAddress)) {
+        return setup::setWebAddress(folder, parser.value(webAddress), streams);
+    }
     if (parser.isSet(check)) {
         return ServerOffice::isNamedIn(folder) ? setup::checkServerOffice(folder, streams)
                                                : setup::checkOffice(folder, streams);

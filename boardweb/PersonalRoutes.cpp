@@ -122,9 +122,10 @@ void PersonalRoutes::showOwnRow(const QHttpServerRequest& request, QHttpServerRe
         return;
     }
     try {
-        const std::optional<OwnStatus::Row> row = OwnStatus::read(m_folder, caller.person);
+        const std::optional<OwnStatus::Row> row = OwnStatus::read(m_folder, caller.logon);
         if (!row) {
-            Reply::error(responder, Status::Conflict, QStringLiteral("\"%1\" is not on the board").arg(caller.person));
+            Reply::error(responder, Status::Forbidden,
+                         QStringLiteral("this link is not (or no longer) valid; ask for a new one"));
             return;
         }
         QJsonObject shown = rowAsJson(*row);
@@ -150,10 +151,10 @@ void PersonalRoutes::changeOwnRow(const QHttpServerRequest& request, QHttpServer
         Reply::error(responder, Status::UnsupportedMediaType, QStringLiteral("the body must be JSON"));
         return;
     }
-    change(caller.person, request.body(), fromProgram, responder);
+    change(caller.logon, request.body(), fromProgram, responder);
 }
 
-void PersonalRoutes::change(const QString& person, const QByteArray& body, bool statusRequired,
+void PersonalRoutes::change(const QString& logon, const QByteArray& body, bool statusRequired,
                             QHttpServerResponder& responder)
 {
     const std::variant<OwnStatus::Change, QString> asked = statusChangeFrom(body, statusRequired);
@@ -161,7 +162,7 @@ void PersonalRoutes::change(const QString& person, const QByteArray& body, bool 
         Reply::error(responder, Status::BadRequest, *mistake);
         return;
     }
-    const OwnStatus::Outcome outcome = OwnStatus::change(m_folder, person, std::get<OwnStatus::Change>(asked), m_clock);
+    const OwnStatus::Outcome outcome = OwnStatus::change(m_folder, logon, std::get<OwnStatus::Change>(asked), m_clock);
     if (outcome.kind != OwnStatus::Outcome::Kind::Done) {
         Headers extra;
         if (outcome.kind == OwnStatus::Outcome::Kind::Busy) {
@@ -170,7 +171,7 @@ void PersonalRoutes::change(const QString& person, const QByteArray& body, bool 
         Reply::error(responder, statusOf(outcome.kind), outcome.message, extra);
         return;
     }
-    const std::optional<OwnStatus::Row> row = OwnStatus::read(m_folder, person);
+    const std::optional<OwnStatus::Row> row = OwnStatus::read(m_folder, logon);
     Reply::json(responder, Status::Ok, row ? rowAsJson(*row) : QJsonObject());
 }
 

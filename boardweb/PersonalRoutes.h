@@ -15,7 +15,7 @@ class WebAccess;
 // What a person does with their link: signs in (/signin), sees and changes their own row from
 // their phone (/me, /api/me), signs out (/signout), or lets a program change it (/api/status with
 // the secret as a bearer token). A change never reaches another person's row: the row is the one
-// the link names, whatever the request says.
+// whose log-on name the link belongs to, whatever the request says.
 class PersonalRoutes
 {
 public:
@@ -31,8 +31,8 @@ private:
     void signOut(const QHttpServerRequest& request, QHttpServerResponder& responder);
     void showOwnRow(const QHttpServerRequest& request, QHttpServerResponder& responder);
     void changeOwnRow(const QHttpServerRequest& request, QHttpServerResponder& responder, bool fromProgram);
-    // Answers the change of the caller's row (their own, always) from a JSON body.
-    void change(const QString& person, const QByteArray& body, bool statusRequired, QHttpServerResponder& responder);
+    // Answers the change of the caller's row (their own, always: found by their log-on name) from a JSON body.
+    void change(const QString& logon, const QByteArray& body, bool statusRequired, QHttpServerResponder& responder);
 
     QString m_folder;
     WebAccess& m_access;

@@ -56,8 +56,8 @@ WebAccess::Caller WebAccess::check(const QHttpServerRequest& request, const QStr
     }
     Database database(m_folder);
     if (personFirst) {
-        if (const std::optional<QString> person = WebLinks::holder(database, WebLinks::Kind::Person, secret)) {
-            return {Verdict::Person, *person, secret, 0};
+        if (const std::optional<QString> logon = WebLinks::signedIn(database, secret)) {
+            return {Verdict::Person, *logon, secret, 0};
         }
     }
     if (boardToo && WebLinks::holder(database, WebLinks::Kind::Board, secret)) {

@@ -10,7 +10,8 @@ class QHttpServerRequest;
 namespace tarnbeck::web {
 
 // Who a request comes from, and what it may do. A person signs in once with the secret of their
-// link: the session is a cookie (HttpOnly, SameSite=Strict, Secure under HTTPS) holding it, checked
+// link, which holds while the roster has a row with the log-on name the link belongs to: the
+// session is a cookie (HttpOnly, SameSite=Strict, Secure under HTTPS) holding it, checked
 // against the office's links at every request, so a revoked link ends its sessions at once. Every
 // change carries a token derived from the secret that only the person's own pages can read. A
 // program instead sends the secret as a bearer token. Failed sign-ins are throttled per address.
@@ -28,7 +29,7 @@ public:
     struct Caller
     {
         Verdict verdict = Verdict::Missing;
-        QString person;
+        QString logon; // the person's log-on name, by which their row is found at each request
         QString secret;
         int retryAfter = 0; // seconds, when blocked
     };

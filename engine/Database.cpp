@@ -4,6 +4,7 @@
 #include "engine/FileNames.h"
 #include "engine/FolderFiles.h"
 #include "engine/IndexFile.h"
+#include "engine/OfficeTable.h"
 #include "engine/ServerOffice.h"
 #include "engine/ServerTableFile.h"
 #include "engine/SqlText.h"
@@ -167,7 +168,7 @@ bool Database::isTableOpenAnywhere(const QString& tableFileName) const
     if (const std::optional<ServerOffice> server = ServerOffice::of(m_folder)) {
         return ServerTableFile::isOpenAnywhere(*server, tableFileName);
     }
-    return TableLock::isHeld(pathOf(FileNames::withExtension(tableFileName, QStringLiteral("net"))));
+    return TableLock::isHeld(pathOf(OfficeTable::lockFileNameOf(tableFileName)));
 }
 
 void Database::attach(DatabaseHandle* handle)

@@ -4,6 +4,7 @@
 #include "engine/FileNames.h"
 #include "engine/FolderFileSystem.h"
 #include "engine/FolderFiles.h"
+#include "engine/OfficeTable.h"
 #include "engine/SqlText.h"
 #include "engine/TableLock.h"
 
@@ -132,8 +133,7 @@ FolderTableFile::FolderTableFile(const QString& path, bool markedReadOnly) : Tab
             becomeReadOnly(ReadOnlyCause::LocksStayHere, system.locksStayHereReason(folder));
         }
     } else {
-        m_lock = std::make_unique<TableLock>(
-            FileNames::resolve(folder, FileNames::withExtension(fileName(), QStringLiteral("net"))));
+        m_lock = std::make_unique<TableLock>(FileNames::resolve(folder, OfficeTable::lockFileNameOf(fileName())));
         if (!isReadOnly() && !m_lock->isLocked()) {
             // Without its lock the table is only read: a change could be copied over by an upgrade unseen.
             becomeReadOnly(ReadOnlyCause::ClosedToThisPerson, m_lock->unlockedReason());

@@ -38,6 +38,7 @@ public:
     Table(const Table&) = delete;
     Table& operator=(const Table&) = delete;
 
+    Database& database() const { return m_database; }
     const QString& tableName() const { return m_tableName; }
     void setTableName(const QString& tableFileName); // only while closed
 

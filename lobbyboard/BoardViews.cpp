@@ -9,6 +9,7 @@
 #include "lobbyboard/TfrmSearch.h"
 #include "shared/BoardTables.h"
 #include "shared/BoardViewConditions.h"
+#include "shared/PersonRemoval.h"
 #include "shared/Prompter.h"
 #include "widgets/BusyCursor.h"
 #include "widgets/DataGrid.h"
@@ -212,7 +213,7 @@ void BoardViews::deleteSelectedRow()
 {
     m_parts.timers.pause();
     if (m_parts.prompter.askOkCancel(DataGrid::DeleteRowQuestion) && cursorOnSelectedRow()) {
-        m_parts.dm.mainTblInOut1.deleteRecord();
+        removeCurrentPerson(m_parts.dm.mainTblInOut1);
         reloadBoard();
     }
     m_parts.timers.resume();

@@ -10,6 +10,7 @@
 #include "lobbyboard/TfrmEditNames.h"
 #include "lobbyboard/TfrmNewUser.h"
 #include "shared/BoardTables.h"
+#include "shared/PersonRemoval.h"
 #include "shared/Prompter.h"
 #include "widgets/BusyCursor.h"
 #include "widgets/DataGrid.h"
@@ -70,7 +71,7 @@ bool EditorCommands::removeSelected(bool onARow)
     try {
         // The person asked about, read afresh: one who is gone meanwhile is left gone.
         if (m_views.cursorOnSelectedRow()) {
-            m_parts.dm.mainTblInOut1.deleteRecord();
+            removeCurrentPerson(m_parts.dm.mainTblInOut1);
             m_views.reloadBoard();
         }
         return true;

@@ -3,6 +3,7 @@
 #include "engine/Table.h"
 #include "lobbyboard/EditorGrid.h"
 #include "shared/BoardTables.h"
+#include "shared/PersonRemoval.h"
 #include "shared/Prompter.h"
 #include "widgets/DataGrid.h"
 #include "widgets/GridDelegate.h"
@@ -117,7 +118,7 @@ void TfrmEditNames::deleteSelectedRow()
     // The grid's own question, then the person on the selected row, read afresh, goes.
     TableModel& model = *m_grid->tableModel();
     if (m_prompter.askOkCancel(DataGrid::DeleteRowQuestion) && model.fetchCurrent(m_grid->currentIndex().row())) {
-        m_roster.deleteRecord();
+        removeCurrentPerson(m_roster);
         model.reload();
         m_grid->followTableCursor();
     }

@@ -64,6 +64,8 @@ public:
     void QuickStartGuide1Click();
     void Button1Click();
     void Exit1Click();
+    // "Use on my phone…": a new phone link for this person alone, shown in a window of its own.
+    void UsePhoneClick();
 
     MouseUpRadioButton& eventButton(int index) { return *m_events[index]; }
     MouseUpRadioButton& timeButton(int index) { return *m_times[index]; }
@@ -76,6 +78,7 @@ public:
     QLineEdit& boxComments() { return *m_boxComments; }
     QPushButton& btnPost() { return *m_btnPost; }
     QPushButton& BitBtn2() { return *m_BitBtn2; }
+    QPushButton& btnUsePhone() { return *m_btnUsePhone; }
     GuidePanel& pnlInstructions() { return *m_pnlInstructions; }
     QAction& Summary1() { return *m_Summary1; }
     QAction& QuickStartGuide1() { return *m_QuickStartGuide1; }
@@ -121,6 +124,7 @@ private:
     QAction* m_QuickStartGuide1 = nullptr;
     QPushButton* m_btnPost = nullptr;
     QPushButton* m_BitBtn2 = nullptr;
+    QPushButton* m_btnUsePhone = nullptr;
     QLineEdit* m_boxComments = nullptr;
     GuidePanel* m_pnlInstructions = nullptr;
 

@@ -2,6 +2,7 @@
 #include "myboard/GuidePanel.h"
 #include "myboard/MouseUpRadioButton.h"
 #include "myboard/MyTexts.h"
+#include "myboard/PhoneLinkTexts.h"
 #include "myboard/TfrmMainMenu.h"
 #include "widgets/DateCellEditor.h"
 
@@ -88,6 +89,11 @@ void TfrmMainMenu::buildMessageAndMenu()
     QPalette readable = m_boxComments->palette(); // shown, not changed here: written in black all the same
     readable.setColor(QPalette::Disabled, QPalette::Text, Qt::black);
     m_boxComments->setPalette(readable);
+
+    m_btnUsePhone = new QPushButton(UsePhoneButton, m_client);
+    m_btnUsePhone->setObjectName(QStringLiteral("btnUsePhone"));
+    m_btnUsePhone->setGeometry(12, 418, 240, 26);
+    connect(m_btnUsePhone, &QPushButton::clicked, this, [this] { UsePhoneClick(); });
 
     m_pnlInstructions = new GuidePanel(m_client);
     m_pnlInstructions->hide();

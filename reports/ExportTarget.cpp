@@ -12,26 +12,6 @@ using namespace board;
 
 namespace {
 
-// Every name that an office's programs and SQLite itself use in an office folder.
-QStringList officeFileNames()
-{
-    QStringList names;
-    QStringList tables{RosterRepairMarker, LogRepairMarker};
-    for (const TableDefinition& table : allDefinitions()) {
-        tables << table.fileName;
-    }
-    for (const QString& table : tables) {
-        names << table << FileNames::withExtension(table, QStringLiteral("net"));
-        for (const char* journal : {"-journal", "-wal", "-shm"}) {
-            names << table + QLatin1String(journal);
-        }
-    }
-    for (const IndexDefinition& index : allIndexes()) {
-        names << index.fileName;
-    }
-    return names;
-}
-
 bool isOfficeFolder(const QString& folder, const QString& officeFolder)
 {
     const QString canonical = QFileInfo(folder).canonicalFilePath();

@@ -1,5 +1,8 @@
 #include "shared/BoardTables.h"
 
+#include "shared/WebAddress.h"
+#include "shared/WebLinks.h"
+
 namespace tarnbeck::board {
 
 TableDefinition inOutDefinition()
@@ -50,18 +53,72 @@ TableDefinition backAtDefinition()
     return {BackAtTable, {{field::ReturnTime, FieldType::Text, 10, QStringLiteral("Return Time")}}, QString(), 0};
 }
 
+const QList<OfficeTable>& officeTables()
+{
+    static const QList<OfficeTable> tables = {
+        OfficeTable(inOutDefinition(), {{NamesIndex, field::EmpName}}),
+        OfficeTable(backAtDefinition()),
+        OfficeTable(eventLogDefinition(), {{RecNoIndex, field::TheRecNo},
+                                           {PersonIndex, field::Logon},
+                                           {LogonIndex, field::Logon},
+                                           {OutIndex, field::Time_Out},
+                                           {InIndex, field::Time_In}}),
+        OfficeTable(choicesDefinition()),
+        OfficeTable(WebLinks::definition(), {}, OfficeTable::Presence::MadeOnFirstUse),
+    };
+    return tables;
+}
+
+const OfficeTable* officeTable(const QString& fileName)
+{
+    for (const OfficeTable& table : officeTables()) {
+        if (table.fileName().compare(fileName, Qt::CaseInsensitive) == 0) {
+            return &table;
+        }
+    }
+    return nullptr;
+}
+
+QStringList repairMarkers()
+{
+    return {RosterRepairMarker, LogRepairMarker};
+}
+
+QStringList officeFileNames()
+{
+    QStringList names;
+    for (const OfficeTable& table : officeTables()) {
+        names << table.fileNames();
+    }
+    for (const QString& marker : repairMarkers()) {
+        names << marker << OfficeTable::sideFileNamesOf(marker);
+    }
+    names << WebAddress::FileName;
+    return names;
+}
+
 QList<TableDefinition> allDefinitions()
 {
-    return {inOutDefinition(), eventLogDefinition(), choicesDefinition(), backAtDefinition()};
+    QList<TableDefinition> definitions;
+    for (const OfficeTable& table : officeTables()) {
+        if (table.inEveryOffice()) {
+            definitions << table.definition();
+        }
+    }
+    return definitions;
 }
 
 QList<IndexDefinition> allIndexes()
 {
-    return {
-        {NamesIndex, InOutTable, field::EmpName},   {RecNoIndex, EventLogTable, field::TheRecNo},
-        {PersonIndex, EventLogTable, field::Logon}, {LogonIndex, EventLogTable, field::Logon},
-        {OutIndex, EventLogTable, field::Time_Out}, {InIndex, EventLogTable, field::Time_In},
-    };
+    QList<IndexDefinition> indexes;
+    for (const OfficeTable& table : officeTables()) {
+        if (table.inEveryOffice()) {
+            for (const OfficeIndex& index : table.indexes()) {
+                indexes << IndexDefinition{index.fileName, table.fileName(), index.field};
+            }
+        }
+    }
+    return indexes;
 }
 
 QStringList builtInTitles()

@@ -1,12 +1,13 @@
 #pragma once
 
 #include "engine/FieldDef.h"
+#include "engine/OfficeTable.h"
 
 #include <QList>
 #include <QString>
 #include <QStringList>
 
-// The four tables of an office folder, their fields, their index files and the marker files.
+// The tables of an office folder, their fields, their index files and the marker files.
 namespace tarnbeck::board {
 
 inline const QString InOutTable = QStringLiteral("InOut.dat");
@@ -50,6 +51,23 @@ TableDefinition eventLogDefinition();
 TableDefinition choicesDefinition();
 // The return times offered in the back-at list.
 TableDefinition backAtDefinition();
+
+// Every table an office declares, with its indexes and side files, in the order in which the
+// upgrade asks whether each is open: the roster, the return times, the history log, the event
+// titles, then the tables made on first use (the web board's links). A table declared here is
+// made with a new office (or on first use), refused as an export's target, checked by
+// "boardctl check" and "boardsetup --check", moved to a server and guarded by the upgrade.
+const QList<OfficeTable>& officeTables();
+// The declared table whose file name equals `fileName` ignoring case; nullptr when none does.
+const OfficeTable* officeTable(const QString& fileName);
+// The marker files of a repair (each a table set aside, with the side files of a table).
+QStringList repairMarkers();
+// Every name that an office's programs and its engine use in an office folder: each declared
+// table's file, side files and index files, each repair marker with its side files, and the
+// office's web address.
+QStringList officeFileNames();
+
+// The definitions of the tables every office has (made when the office is), in declared order.
 QList<TableDefinition> allDefinitions();
 
 struct IndexDefinition
@@ -58,6 +76,7 @@ struct IndexDefinition
     QString table;
     QString field;
 };
+// The indexes of the tables every office has.
 QList<IndexDefinition> allIndexes();
 
 inline constexpr int EventCount = 9;

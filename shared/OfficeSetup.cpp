@@ -2,7 +2,6 @@
 
 #include "engine/Database.h"
 #include "engine/EngineError.h"
-#include "engine/FileNames.h"
 #include "engine/FolderFiles.h"
 #include "engine/OfficeFolder.h"
 #include "engine/Table.h"
@@ -45,7 +44,7 @@ void createOffice(const QString& folder, const QString& group)
                               .arg(existing.join(QStringLiteral("\n  "))));
     }
     for (const TableDefinition& definition : allDefinitions()) {
-        FolderFiles::refuseLink(database.pathOf(FileNames::withExtension(definition.fileName, QStringLiteral("net"))));
+        FolderFiles::refuseLink(database.pathOf(OfficeTable::lockFileNameOf(definition.fileName)));
     }
     for (const IndexDefinition& index : allIndexes()) {
         FolderFiles::refuseLink(database.pathOf(index.fileName));

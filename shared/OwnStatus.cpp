@@ -56,15 +56,22 @@ std::optional<Outcome> mistakeIn(const Change& change, const QString& title, con
     return std::nullopt;
 }
 
-Outcome changeRow(OfficeDesk& desk, CollectingPrompter& prompter, const QString& name, const Change& change)
+// Places the roster on the row of the person with that log-on name; false when nobody has it.
+bool locatePerson(Table& roster, const QString& logon)
+{
+    return !logon.isEmpty() && roster.locate(field::Logon, logon);
+}
+
+Outcome changeRow(OfficeDesk& desk, CollectingPrompter& prompter, const QString& logon, const Change& change)
 {
     const QStringList titles = desk.titles();
     const QString inTitle = titles.constFirst();
     const QString title = change.title ? EventTitles::match(titles, *change.title) : QString();
     desk.roster.open();
-    if (!desk.roster.locate(field::EmpName, name)) {
-        return {Kind::NotOnBoard, QStringLiteral("\"%1\" is not on the board").arg(name)};
+    if (!locatePerson(desk.roster, logon)) {
+        return {Kind::NotOnBoard, QStringLiteral("nobody with the log-on name \"%1\" is on the board").arg(logon)};
     }
+    const QString name = desk.roster.text(field::EmpName);
     const QString status = desk.roster.text(field::Situation);
     if (std::optional<Outcome> mistake = mistakeIn(change, title, title.isEmpty() ? status : title, inTitle)) {
         return *mistake;
@@ -111,12 +118,12 @@ int backAtWidth()
     return width;
 }
 
-std::optional<Row> read(const QString& folder, const QString& name)
+std::optional<Row> read(const QString& folder, const QString& logon)
 {
     Database database(folder);
     Table roster(database, InOutTable);
     roster.open();
-    if (!roster.locate(field::EmpName, name)) {
+    if (!locatePerson(roster, logon)) {
         return std::nullopt;
     }
     Table choices(database, ChoicesTable);
@@ -127,7 +134,7 @@ std::optional<Row> read(const QString& folder, const QString& name)
                returnTimes(database)};
 }
 
-Outcome change(const QString& folder, const QString& name, const Change& change, const Clock& clock)
+Outcome change(const QString& folder, const QString& logon, const Change& change, const Clock& clock)
 {
     if (const QString marker = repairUnderWay(folder); !marker.isEmpty()) {
         return {Kind::Busy, QStringLiteral("a repair or upgrade of the office folder is under way (%1 is present); "
@@ -137,7 +144,7 @@ Outcome change(const QString& folder, const QString& name, const Change& change,
     CollectingPrompter prompter;
     try {
         OfficeDesk desk(folder, prompter, clock, StatusChangeProfile::individualUser());
-        return changeRow(desk, prompter, name, change);
+        return changeRow(desk, prompter, logon, change);
     } catch (const EngineError& failure) {
         const bool busy = failure.kind() == EngineError::Kind::Busy || failure.kind() == EngineError::Kind::ReadOnly ||
                           failure.kind() == EngineError::Kind::MissingFile;

@@ -4,11 +4,14 @@
 #include "engine/EngineError.h"
 #include "engine/Table.h"
 #include "engine/WriteTransaction.h"
+#include "shared/BoardTables.h"
 
 #include <QCryptographicHash>
 #include <QRandomGenerator>
+#include <QSet>
 #include <algorithm>
 #include <array>
+#include <functional>
 
 namespace tarnbeck::WebLinks {
 
@@ -19,9 +22,13 @@ const QString PersonField = QStringLiteral("Person");
 const QString HashField = QStringLiteral("SecretHash");
 const QString MadeField = QStringLiteral("Made");
 
+// A person's link is stored under "logon": rows an earlier version stored under "person" named a
+// display name, and never match.
+const QString EarlierPersonKind = QStringLiteral("person");
+
 QString kindName(Kind kind)
 {
-    return kind == Kind::Board ? QStringLiteral("board") : QStringLiteral("person");
+    return kind == Kind::Board ? QStringLiteral("board") : QStringLiteral("logon");
 }
 
 void ensureTable(Database& database)
@@ -39,20 +46,30 @@ void ensureTable(Database& database)
     }
 }
 
-// Deletes the rows of the person's links of that kind; returns how many there were.
-int deleteLinksOf(Table& links, Kind kind, const QString& person)
+// Deletes the rows that `ends` picks, and every row of an earlier version's person links; returns
+// how many of the picked rows there were.
+int deleteLinks(Table& links, const std::function<bool(const QString& kind, const QString& person)>& ends)
 {
     int deleted = 0;
     links.first();
     while (!links.eof()) {
-        if (links.text(KindField) == kindName(kind) && links.text(PersonField) == person) {
+        const QString kind = links.text(KindField);
+        const bool picked = ends(kind, links.text(PersonField));
+        if (picked || kind == EarlierPersonKind) {
             links.deleteRecord();
-            ++deleted;
+            deleted += picked ? 1 : 0;
         } else {
             links.next();
         }
     }
     return deleted;
+}
+
+int deleteLinksOf(Table& links, Kind kind, const QString& person)
+{
+    return deleteLinks(links, [&](const QString& rowKind, const QString& rowPerson) {
+        return rowKind == kindName(kind) && rowPerson == person;
+    });
 }
 
 } // namespace
@@ -96,6 +113,9 @@ QString hashOf(const QString& secret)
 
 QString issue(Database& database, Kind kind, const QString& person, const QDateTime& now)
 {
+    if (kind == Kind::Person && person.trimmed().isEmpty()) {
+        throw EngineError(noLogonName(QString()));
+    }
     ensureTable(database);
     Table links(database, TableName);
     links.open();
@@ -136,6 +156,59 @@ std::optional<QString> holder(Database& database, Kind kind, const QString& secr
         return std::nullopt;
     }
     return links.text(PersonField);
+}
+
+std::optional<QString> signedIn(Database& database, const QString& secret)
+{
+    const std::optional<QString> logon = holder(database, Kind::Person, secret);
+    if (!logon || logon->isEmpty()) {
+        return std::nullopt;
+    }
+    Table roster(database, board::InOutTable);
+    roster.open();
+    if (!roster.locate(board::field::Logon, *logon)) {
+        return std::nullopt;
+    }
+    return logon;
+}
+
+int revokeAbsent(Database& database)
+{
+    if (!database.fileExists(TableName)) {
+        return 0;
+    }
+    QSet<QString> onRoster;
+    {
+        Table roster(database, board::InOutTable);
+        roster.open();
+        roster.forEachRow([&](const Record& row) { onRoster.insert(row.text(board::field::Logon)); });
+    }
+    Table links(database, TableName);
+    links.open();
+    WriteTransaction transaction(links.file());
+    const int revoked = deleteLinks(links, [&](const QString& kind, const QString& person) {
+        return kind == kindName(Kind::Person) && (person.isEmpty() || !onRoster.contains(person));
+    });
+    transaction.commit();
+    return revoked;
+}
+
+QString signInAddress(const QString& baseUrl, const QString& secret)
+{
+    QString base = baseUrl;
+    while (base.endsWith(QLatin1Char('/'))) {
+        base.chop(1);
+    }
+    return base + QStringLiteral("/signin#") + secret;
+}
+
+QString noLogonName(const QString& displayName)
+{
+    const QString who =
+        displayName.isEmpty() ? QStringLiteral("This person") : QLatin1Char('"') + displayName + QLatin1Char('"');
+    return QStringLiteral("%1 has no network log-on name on the board, and a web link belongs to a log-on name: "
+                          "give them their log-on name on the board first.")
+        .arg(who);
 }
 
 } // namespace tarnbeck::WebLinks

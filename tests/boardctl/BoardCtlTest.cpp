@@ -6,6 +6,7 @@
 #include "shared/BoardTables.h"
 #include "shared/BoardTexts.h"
 #include "shared/LoginNames.h"
+#include "shared/WebLinks.h"
 #include "support/DocumentReaders.h"
 #include "support/ProgramOutcome.h"
 #include "support/TempOffice.h"
@@ -27,6 +28,12 @@ using namespace tarnbeck::test;
 using namespace tarnbeck::board;
 
 namespace {
+
+QByteArray fileBytes(const QString& path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
 
 TEST_P(BoardCtlTest, ListsTheBoardInEachFormatAndView)
 {
@@ -211,6 +218,25 @@ TEST_P(BoardCtlTest, ChecksTheHealthOfTheFolder)
     EXPECT_TRUE(sick.out.endsWith("not healthy\n"));
 }
 
+TEST_P(BoardCtlTest, CheckLooksAtTheLinksTableLikeEveryOther)
+{
+    if (onServer()) {
+        GTEST_SKIP() << "about the table files themselves";
+    }
+    const ProgramOutcome fresh = run({"check"});
+    EXPECT_EQ(fresh.exitCode, 0) << fresh.out.toStdString();
+    EXPECT_TRUE(fresh.out.contains("ok       WebLinks.dat: not made yet")) << fresh.out.toStdString();
+    ASSERT_EQ(run({"web-link", "Anna", "--url", "http://127.0.0.1:1"}).exitCode, 0);
+    const ProgramOutcome made = run({"check"});
+    EXPECT_TRUE(made.out.contains("ok       WebLinks.dat: readable and whole, 1 rows")) << made.out.toStdString();
+
+    office.corrupt(WebLinks::TableName); // as a workbook saved over it would leave it
+    const ProgramOutcome sick = run({"check"});
+    EXPECT_EQ(sick.exitCode, 1);
+    EXPECT_TRUE(sick.out.contains("PROBLEM  WebLinks.dat")) << sick.out.toStdString();
+    EXPECT_TRUE(sick.out.endsWith("not healthy\n"));
+}
+
 TEST_P(BoardCtlTest, EightChangesAtOnceLoseNothing)
 {
     for (int i = 0; i < 8; ++i) {
@@ -326,17 +352,25 @@ TEST_P(BoardCtlTest, AnExportNeverReplacesOneOfTheOfficesOwnFiles)
     }
     QTemporaryDir elsewhere;
     ASSERT_TRUE(QFile::copy(office.path(InOutTable), elsewhere.filePath("inout.dat")));
+    ASSERT_EQ(run({"web-link", "Anna", "--url", "http://127.0.0.1:1"}).exitCode, 0); // WebLinks.dat is made
     const QByteArray before = office.tablesDigest();
-    for (const QString& target : {office.path(EventLogTable), office.folder() + "/INOUT.DAT",
-                                  office.folder() + "/Outidx.ind", office.folder() + "/EventLog.net",
-                                  office.folder() + "/InOut.dat-journal", elsewhere.filePath("BackAt.dat")}) {
+    const QByteArray linksBefore = fileBytes(office.path(WebLinks::TableName));
+    // Every file of every declared table, its side files, the repair markers: each refused by name.
+    QStringList targets{office.folder() + "/INOUT.DAT", elsewhere.filePath("BackAt.dat")};
+    for (const QString& name : officeFileNames()) {
+        targets << office.path(name);
+    }
+    for (const QString& target : targets) {
         const QStringList files = QDir(office.folder()).entryList(QDir::Files | QDir::Hidden);
         ProgramOutcome refused = run({"export", target});
         EXPECT_EQ(refused.exitCode, 1) << target.toStdString();
         EXPECT_TRUE(refused.err.contains(QStringLiteral("is one of the office's own files")))
-            << refused.err.toStdString();
+            << target.toStdString() << ": " << refused.err.toStdString();
         EXPECT_EQ(QDir(office.folder()).entryList(QDir::Files | QDir::Hidden), files) << "nothing made";
     }
+    EXPECT_EQ(fileBytes(office.path(WebLinks::TableName)), linksBefore) << "every phone link kept";
+    ProgramOutcome check = run({"check"});
+    EXPECT_EQ(check.exitCode, 0) << check.out.toStdString();
     EXPECT_EQ(office.tablesDigest(), before);
     EXPECT_FALSE(QFile::exists(elsewhere.filePath("BackAt.dat")));
 

@@ -4,10 +4,12 @@
 #include "engine/Table.h"
 #include "shared/BoardTables.h"
 #include "shared/BoardTexts.h"
+#include "shared/WebLinks.h"
 #include "support/ScriptedPrompter.h"
 #include "support/TempOffice.h"
 #include "support/Worker.h"
 
+#include <QDateTime>
 #include <QDir>
 #include <QFile>
 #include <QLabel>
@@ -189,6 +191,26 @@ TEST_F(UpgradeTest, ASevenFieldRosterLeavesPhonesEmptyAndTitlesStayWithoutAnEarl
         EXPECT_EQ(person.text(field::AM_PM), "Sales");
     }
     EXPECT_EQ(titles(), builtInTitles());
+}
+
+TEST_F(UpgradeTest, TheLinksOfPeopleTheCopiedRosterNoLongerHoldsEnd)
+{
+    office.addPerson("Bram Stoker", "BSTOKER");
+    QString current;
+    QString bram;
+    {
+        Database database(office.folder());
+        current = WebLinks::issue(database, WebLinks::Kind::Person, "CURRENT", QDateTime::currentDateTime());
+        bram = WebLinks::issue(database, WebLinks::Kind::Person, "BSTOKER", QDateTime::currentDateTime());
+    }
+    writeRoster(office.folder(), "InOut1.dat", true, twoPeople); // Bram, but not the current person
+    prompter.expect(Kind::Information, mend::Complete);
+    window->SpeedButton1Click();
+
+    Database database(office.folder());
+    EXPECT_EQ(WebLinks::holder(database, WebLinks::Kind::Person, current), std::nullopt)
+        << "back on the roster under that log-on name, the person would otherwise find the old link alive";
+    EXPECT_EQ(WebLinks::holder(database, WebLinks::Kind::Person, bram), QStringLiteral("BSTOKER"));
 }
 
 TEST_F(UpgradeTest, AnEmptyEarlierRosterEmptiesTheRoster)

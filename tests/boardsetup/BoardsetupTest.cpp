@@ -2,12 +2,15 @@
 #include "engine/Table.h"
 #include "shared/BoardTables.h"
 #include "shared/OfficeSetup.h"
+#include "shared/WebAddress.h"
+#include "shared/WebLinks.h"
 #include "support/OfficeHome.h"
 #include "support/ProgramOutcome.h"
 #include "support/TestAccounts.h"
 #include "support/Worker.h"
 
 #include <QCryptographicHash>
+#include <QDateTime>
 #include <QDir>
 #include <QFile>
 #include <QMap>
@@ -18,6 +21,7 @@
 #include <gtest/gtest.h>
 #include <optional>
 #include <sys/stat.h>
+#include <unistd.h>
 
 using namespace tarnbeck;
 using namespace tarnbeck::board;
@@ -112,6 +116,46 @@ TEST(Boardsetup, RefusesAnExistingTableAndTouchesNothing)
     EXPECT_EQ(existing.readAll(), "not mine to replace");
 }
 
+TEST(Boardsetup, CheckSaysWhichOfTheOfficesTablesAreMissing)
+{
+    QTemporaryDir dir;
+    ASSERT_EQ(boardsetup({dir.path()}).exitCode, 0);
+    ASSERT_EQ(boardsetup({QStringLiteral("--check"), dir.path()}).exitCode, 0) << "the links table comes on first use";
+    ASSERT_TRUE(QFile::remove(dir.filePath(ChoicesTable)));
+    const Outcome check = boardsetup({QStringLiteral("--check"), dir.path()});
+    EXPECT_EQ(check.exitCode, 1);
+    EXPECT_TRUE(check.out.contains(QStringLiteral("Missing tables of the office: Choices.dat")))
+        << check.out.toStdString();
+}
+
+TEST(Boardsetup, TheWebAddressIsKeptInTheOfficeFolderAndAWrongOneRefused)
+{
+    QTemporaryDir dir;
+    ASSERT_EQ(boardsetup({dir.path()}).exitCode, 0);
+    const QString kept = dir.filePath(WebAddress::FileName);
+    for (const char* wrong : {"ftp://board.office.lan", "board.office.lan:8080", "javascript:alert(1)", "http://",
+                              "https://user:secret@board.office.lan", "http://board.office.lan/?next=x",
+                              "http://board.office.lan/#x", ""}) {
+        const Outcome refused = boardsetup({QStringLiteral("--web-address"), QString::fromLatin1(wrong), dir.path()});
+        EXPECT_EQ(refused.exitCode, 2) << wrong;
+        EXPECT_TRUE(refused.err.contains(QStringLiteral("--web-address"))) << refused.err.toStdString();
+        EXPECT_FALSE(QFile::exists(kept)) << wrong;
+    }
+    QTemporaryDir empty;
+    EXPECT_EQ(boardsetup({QStringLiteral("--web-address"), QStringLiteral("http://board.lan"), empty.path()}).exitCode,
+              1)
+        << "not an office folder";
+    EXPECT_TRUE(QDir(empty.path()).isEmpty());
+
+    for (const char* address : {"http://board.office.lan:8080", "https://board.example.org/tarnbeck/"}) {
+        const Outcome set = boardsetup({QStringLiteral("--web-address"), QString::fromLatin1(address), dir.path()});
+        ASSERT_EQ(set.exitCode, 0) << set.err.toStdString();
+        EXPECT_EQ(WebAddress::read(dir.path()), QString::fromLatin1(address));
+    }
+    const Outcome check = boardsetup({QStringLiteral("--check"), dir.path()});
+    EXPECT_EQ(check.exitCode, 0) << check.out.toStdString();
+}
+
 TEST(Boardsetup, MakesTheFolderAnOfficeFolderOfItsGroup)
 {
     QTemporaryDir dir;
@@ -200,6 +244,28 @@ protected:
 
     std::unique_ptr<tarnbeck::test::TestAccounts> accounts;
 };
+
+TEST_F(BoardsetupAccounts, CheckNoticesALinksTableAnotherMemberCannotUse)
+{
+    const QString folder = accounts->folderOf(accounts->a(), QStringLiteral("office"));
+    ASSERT_EQ(runAs(accounts->a(), {folder}).exitCode, 0);
+    const Outcome handed = boardsetup({QStringLiteral("--group"), accounts->group(), folder});
+    ASSERT_EQ(handed.exitCode, 0) << handed.err.toStdString();
+    const Outcome usable = runAs(accounts->b(), {QStringLiteral("--check"), folder});
+    ASSERT_EQ(usable.exitCode, 0) << usable.out.toStdString();
+    // The first phone link made by a program of a's that kept the file to itself.
+    const QString links = QDir(folder).filePath(WebLinks::TableName);
+    {
+        Database database(folder);
+        database.createTable(WebLinks::definition());
+    }
+    ASSERT_EQ(::chown(QFile::encodeName(links).constData(), accounts->a().uid, accounts->groupId()), 0);
+    ASSERT_EQ(::chmod(QFile::encodeName(links).constData(), 0600), 0);
+    const Outcome check = runAs(accounts->b(), {QStringLiteral("--check"), folder});
+    EXPECT_EQ(check.exitCode, 1);
+    EXPECT_TRUE(check.out.contains(QStringLiteral("You can neither read nor write \"WebLinks.dat\"")))
+        << check.out.toStdString();
+}
 
 TEST_F(BoardsetupAccounts, AFolderThatCannotBeMadeSaysWhyAndWhatToDo)
 {
@@ -540,16 +606,20 @@ TEST(BoardsetupServer, MakesAnOfficeInAnEmptyDatabaseThatTheProgramsUseThroughTh
     PgTestCluster::dropDatabase(conninfo);
 }
 
-// Every row of every table, with its record number: what a move must carry over unchanged.
+// Every row of every declared table the office has, with its record number: what a move must carry
+// over unchanged.
 QStringList everyRow(const QString& folder)
 {
     QStringList rows;
     Database database(folder);
-    for (const TableDefinition& definition : allDefinitions()) {
-        Table table(database, definition.fileName);
+    for (const OfficeTable& declared : officeTables()) {
+        if (!declared.inEveryOffice() && !database.fileExists(declared.fileName())) {
+            continue;
+        }
+        Table table(database, declared.fileName());
         table.open();
         for (const Record& row : table.readAll()) {
-            QStringList values{definition.fileName, QString::number(row.id())};
+            QStringList values{declared.fileName(), QString::number(row.id())};
             for (int i = 0; i < table.fieldCount(); ++i) {
                 values << row.value(i).toString();
             }
@@ -578,8 +648,10 @@ TEST(BoardsetupServer, MovesAFoldersOfficeIntoTheServerWholeOrNotAtAll)
         log.open();
         log.last();
         log.deleteRecord(); // the highest number stays used
+        WebLinks::issue(database, WebLinks::Kind::Person, QStringLiteral("TBRENNAN"), QDateTime::currentDateTime());
     }
     const QStringList before = everyRow(folder);
+    ASSERT_TRUE(before.join(QLatin1Char('\n')).contains(WebLinks::TableName)) << "the links move too";
     const QString conninfo = PgTestCluster::createDatabase();
 
     {

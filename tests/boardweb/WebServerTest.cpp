@@ -302,7 +302,8 @@ TEST_F(WebServerTest, TheApiAnswersEachOutcomeWithItsStatus)
     EXPECT_FALSE(busy.header("retry-after").isEmpty());
     ASSERT_TRUE(QFile::remove(office.path(RosterRepairMarker)));
 
-    // A link of somebody no longer on the board changes nothing.
+    // A link of somebody no longer on the board (removed by a program that did not end it) signs
+    // nobody in, and changes nothing.
     const QByteArray bobBearer = "Bearer " + secretOf(personalLink(office.folder(), Bob)).toLatin1();
     ASSERT_EQ(boardctl(office.folder(), {"set", Bob, "In"}).exitCode, 0);
     {
@@ -312,7 +313,7 @@ TEST_F(WebServerTest, TheApiAnswersEachOutcomeWithItsStatus)
         ASSERT_TRUE(roster.locate(field::EmpName, Bob));
         roster.deleteRecord();
     }
-    EXPECT_EQ(server.postJson("/api/status", json({{"status", "Lunch"}}), {{"Authorization", bobBearer}}).status, 409);
+    EXPECT_EQ(server.postJson("/api/status", json({{"status", "Lunch"}}), {{"Authorization", bobBearer}}).status, 403);
 }
 
 TEST_F(WebServerTest, FailedSignInsAreThrottledPerAddress)

@@ -222,7 +222,7 @@ class BrowserTest(unittest.TestCase):
         self.assertFalse(driver.find_element(By.ID, "ownRow").is_displayed())
 
     def test_names_and_notes_show_as_typed(self):
-        self.office.add_person(AWKWARD_NAME, "Lunch", AWKWARD_NOTES)
+        self.office.add_person(AWKWARD_NAME, "Lunch", AWKWARD_NOTES, logon="ZOE")
         driver = self.open_browser(1920, 1080)
         driver.get(self.server.base + "/")
         self.wait_for(driver, lambda d: AWKWARD_NAME in names_on(d))

@@ -66,9 +66,9 @@ class Office:
         assert listed.returncode == 0, listed.stderr
         return {row["name"]: row for row in json.loads(listed.stdout)}
 
-    def add_person(self, name, status="In", notes=None):
+    def add_person(self, name, status="In", notes=None, logon=""):
         """Adds a roster row through the engine, as another program on the folder does."""
-        added = subprocess.run([self.programs.worker, "add", self.folder, name, "", status], capture_output=True,
+        added = subprocess.run([self.programs.worker, "add", self.folder, name, logon, status], capture_output=True,
                                text=True, timeout=60)
         assert added.returncode == 0, added.stderr
         if notes is not None:

@@ -1,7 +1,9 @@
 // The workbook export of the history logs, read back by an independent spreadsheet reader.
 
 #include "LogsFixture.h"
+#include "engine/Database.h"
 #include "reports/ExportTarget.h"
+#include "shared/WebLinks.h"
 #include "support/DocumentReaders.h"
 
 #include <QCryptographicHash>
@@ -157,14 +159,17 @@ TEST_F(LogsExportTest, NeverReplacesOneOfTheOfficesOwnFiles)
     QDir(out.path()).mkdir(QStringLiteral("other office"));
     const QString otherOffice = out.filePath(QStringLiteral("other office"));
     QFile::copy(office.path(InOutTable), otherOffice + QStringLiteral("/InOut.dat"));
-    const QStringList targets{office.path(EventLogTable),
-                              office.folder() + QStringLiteral("/eventlog.DAT"),
-                              office.path(NamesIndex),
-                              office.folder() + QStringLiteral("/InOut.net"),
-                              office.folder() + QStringLiteral("/EventLog.dat-journal"),
-                              office.folder() + QStringLiteral("/InOut1.dat"),
-                              otherOffice + QStringLiteral("/Choices.dat"),
-                              otherOffice + QStringLiteral("/InOut.dat")};
+    {
+        Database database(office.folder());
+        WebLinks::issue(database, WebLinks::Kind::Person, QStringLiteral("ANNA"), clock.now()); // WebLinks.dat
+    }
+    QStringList targets{office.folder() + QStringLiteral("/eventlog.DAT"),
+                        office.folder() + QStringLiteral("/weblinks.DAT"), otherOffice + QStringLiteral("/Choices.dat"),
+                        otherOffice + QStringLiteral("/InOut.dat"), otherOffice + QStringLiteral("/WebLinks.dat")};
+    // Every file of every declared table, its side files and the repair markers.
+    for (const QString& name : officeFileNames()) {
+        targets << office.path(name);
+    }
     const QByteArray before = folderDigest(office.folder());
     const QByteArray otherBefore = folderDigest(otherOffice);
     withLogsWindow([&](TfrmLogForm& logs) {
