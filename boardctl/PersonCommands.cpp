@@ -108,7 +108,7 @@ int setFields(const CtlContext& context, RosterAccess& access, const PersonReque
     }
     RosterEdits::change(roster, request.department, request.phone);
     if (request.login && RosterRules::storedLogin(*request.login) != roster.text(field::Logon)) {
-        RosterEdits::changeLogin(access.desk().database, roster, *request.login);
+        RosterEdits::changeLogin(roster, *request.login);
     }
     context.out << "Changed " << described(roster) << '.' << Qt::endl;
     return Done;
@@ -118,7 +118,7 @@ int removePerson(const CtlContext& context, RosterAccess& access)
 {
     Table& roster = access.roster();
     const QString who = described(roster);
-    RosterEdits::remove(access.desk().database, roster);
+    RosterEdits::remove(roster);
     context.out << "Removed " << who << "; their history stays in the log." << Qt::endl;
     return Done;
 }

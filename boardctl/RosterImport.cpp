@@ -91,7 +91,6 @@ void listPlan(const CtlContext& context, const ImportPlan& plan, const ImportReq
 void applyPlan(RosterAccess& access, const ImportPlan& plan, bool removeMissing)
 {
     Table& roster = access.roster();
-    Database& database = access.desk().database;
     const auto onRow = [&roster](qint64 id) {
         if (!roster.gotoRecord(id)) {
             throw EngineError(QStringLiteral("A person of the board was removed meanwhile."));
@@ -100,7 +99,7 @@ void applyPlan(RosterAccess& access, const ImportPlan& plan, bool removeMissing)
     if (removeMissing) {
         for (const RosterPerson& person : plan.missing) {
             onRow(person.id);
-            RosterEdits::remove(database, roster);
+            RosterEdits::remove(roster);
         }
     }
     for (const PersonUpdate& update : plan.updates) {
@@ -110,7 +109,7 @@ void applyPlan(RosterAccess& access, const ImportPlan& plan, bool removeMissing)
         }
         RosterEdits::change(roster, update.after.department, update.after.phone);
         if (update.loginChanges()) {
-            RosterEdits::changeLogin(database, roster, update.after.login);
+            RosterEdits::changeLogin(roster, update.after.login);
         }
     }
     for (const RosterPerson& person : plan.additions) {

@@ -9,8 +9,8 @@
 #include "lobbyboard/TfrmSearch.h"
 #include "shared/BoardTables.h"
 #include "shared/BoardViewConditions.h"
-#include "shared/PersonRemoval.h"
 #include "shared/Prompter.h"
+#include "shared/RosterEdits.h"
 #include "widgets/BusyCursor.h"
 #include "widgets/DataGrid.h"
 #include "widgets/GridDelegate.h"
@@ -213,7 +213,7 @@ void BoardViews::deleteSelectedRow()
 {
     m_parts.timers.pause();
     if (m_parts.prompter.askOkCancel(DataGrid::DeleteRowQuestion) && cursorOnSelectedRow()) {
-        removeCurrentPerson(m_parts.dm.mainTblInOut1);
+        RosterEdits::remove(m_parts.dm.mainTblInOut1);
         reloadBoard();
     }
     m_parts.timers.resume();

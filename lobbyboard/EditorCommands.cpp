@@ -10,8 +10,8 @@
 #include "lobbyboard/TfrmEditNames.h"
 #include "lobbyboard/TfrmNewUser.h"
 #include "shared/BoardTables.h"
-#include "shared/PersonRemoval.h"
 #include "shared/Prompter.h"
+#include "shared/RosterEdits.h"
 #include "widgets/BusyCursor.h"
 #include "widgets/DataGrid.h"
 #include "widgets/GridDelegate.h"
@@ -71,7 +71,7 @@ bool EditorCommands::removeSelected(bool onARow)
     try {
         // The person asked about, read afresh: one who is gone meanwhile is left gone.
         if (m_views.cursorOnSelectedRow()) {
-            removeCurrentPerson(m_parts.dm.mainTblInOut1);
+            RosterEdits::remove(m_parts.dm.mainTblInOut1);
             m_views.reloadBoard();
         }
         return true;

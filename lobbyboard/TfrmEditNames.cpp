@@ -3,8 +3,8 @@
 #include "engine/Table.h"
 #include "lobbyboard/EditorGrid.h"
 #include "shared/BoardTables.h"
-#include "shared/PersonRemoval.h"
 #include "shared/Prompter.h"
+#include "shared/RosterEdits.h"
 #include "widgets/DataGrid.h"
 #include "widgets/GridDelegate.h"
 #include "widgets/ScreenFit.h"
@@ -118,7 +118,7 @@ void TfrmEditNames::deleteSelectedRow()
     // The grid's own question, then the person on the selected row, read afresh, goes.
     TableModel& model = *m_grid->tableModel();
     if (m_prompter.askOkCancel(DataGrid::DeleteRowQuestion) && model.fetchCurrent(m_grid->currentIndex().row())) {
-        removeCurrentPerson(m_roster);
+        RosterEdits::remove(m_roster);
         model.reload();
         m_grid->followTableCursor();
     }

@@ -74,7 +74,7 @@ void change(Table& roster, const std::optional<QString>& typedDepartment, const 
     roster.post();
 }
 
-void changeLogin(Database& database, Table& roster, const QString& typedLogin)
+void changeLogin(Table& roster, const QString& typedLogin)
 {
     WriteTransaction transaction(roster.file());
     reread(roster);
@@ -83,18 +83,18 @@ void changeLogin(Database& database, Table& roster, const QString& typedLogin)
     roster.setValue(field::Logon, RosterRules::storedLogin(typedLogin));
     roster.post();
     if (oldLogin != RosterRules::storedLogin(typedLogin)) {
-        endLinkOf(database, oldLogin);
+        endLinkOf(roster.database(), oldLogin);
     }
     transaction.commit();
 }
 
-void remove(Database& database, Table& roster)
+void remove(Table& roster)
 {
     WriteTransaction transaction(roster.file());
     reread(roster);
     const QString login = roster.text(field::Logon);
     roster.deleteRecord();
-    endLinkOf(database, login);
+    endLinkOf(roster.database(), login);
     transaction.commit();
 }
 

@@ -5,7 +5,6 @@
 
 namespace tarnbeck {
 
-class Database;
 class Table;
 
 // The changes to who is on the roster, with their side effects, the same from every program. A
@@ -36,10 +35,11 @@ void change(Table& roster, const std::optional<QString>& typedDepartment, const 
 
 // The person on the current row gets another log-on name, and the web link of the old one ends.
 // Nothing is changed when either fails.
-void changeLogin(Database& database, Table& roster, const QString& typedLogin);
+void changeLogin(Table& roster, const QString& typedLogin);
 
-// Removes the person on the current row and ends their web link. Nothing is changed when either fails.
-void remove(Database& database, Table& roster);
+// Removes the person on the current row and ends their web link, whichever program does it. Nothing
+// is changed when either fails.
+void remove(Table& roster);
 
 } // namespace RosterEdits
 } // namespace tarnbeck

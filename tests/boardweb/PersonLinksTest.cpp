@@ -118,6 +118,27 @@ TEST_F(PersonLinksTest, LinksStoredUnderADisplayNameNeverSignIn)
     EXPECT_FALSE(links.locate(QStringLiteral("Kind"), QStringLiteral("person")));
 }
 
+TEST_F(PersonLinksTest, TheRosterCommandsEndTheLinkOfAPersonTheyRemoveOrGiveAnotherLogonName)
+{
+    const QString anna = secretOf(personalLink(office.folder(), QStringLiteral("Anna Smith")));
+    const QString bob = secretOf(personalLink(office.folder(), QStringLiteral("Bob Jones")));
+
+    ASSERT_EQ(boardctl(office.folder(), {"person", "remove", "Anna Smith"}).exitCode, 0);
+    ASSERT_EQ(boardctl(office.folder(), {"person", "add", "Anna Smith", "--login", "NEWANNA"}).exitCode, 0);
+    ASSERT_EQ(boardctl(office.folder(), {"person", "set", "Bob Jones", "--login", "ROBERT"}).exitCode, 0);
+    const QByteArray before = office.tablesDigest();
+    for (const QString& secret : {anna, bob}) {
+        EXPECT_EQ(setStatus(secret, QStringLiteral("Lunch")), 403);
+        EXPECT_EQ(signIn(server, secret), QByteArray());
+    }
+    EXPECT_EQ(office.tablesDigest(), before) << "the newcomer and Bob are left as they were";
+
+    // Given Anna's old log-on name back, a person still cannot use the link that was ended.
+    ASSERT_EQ(boardctl(office.folder(), {"person", "set", "Anna Smith", "--login", "ANNA"}).exitCode, 0);
+    EXPECT_EQ(setStatus(anna, QStringLiteral("Lunch")), 403);
+    EXPECT_EQ(statusOf(QStringLiteral("Anna Smith")), "In");
+}
+
 TEST_F(PersonLinksTest, APersonWithoutALogonNameGetsNoLink)
 {
     office.addPerson(QStringLiteral("Cleo"));
