@@ -8,6 +8,7 @@
 #include "engine/Table.h"
 #include "engine/TableFile.h"
 #include "shared/BoardTables.h"
+#include "shared/Clock.h"
 #include "shared/StatusChangeProfile.h"
 
 #include <QFileInfo>
@@ -107,7 +108,7 @@ void checkLocks(Database& database, const QString& name, Findings& findings)
 
 } // namespace
 
-bool checkFolder(const QString& folder, QTextStream& out)
+bool checkFolder(const QString& folder, QTextStream& out, const Clock& clock)
 {
     Findings findings(out);
     if (!QFileInfo(folder).isDir()) {
@@ -133,7 +134,7 @@ bool checkFolder(const QString& folder, QTextStream& out)
     for (const TableDefinition& table : allDefinitions()) {
         checkLocks(database, table.fileName, findings);
     }
-    for (const FolderShareCheck::Finding& finding : FolderShareCheck::findings(folder)) {
+    for (const FolderShareCheck::Finding& finding : FolderShareCheck::findings(folder, clock.now())) {
         findings.report(finding);
     }
     for (const QString& problem : OfficeFolder::problemsForCurrentUser(folder)) {
