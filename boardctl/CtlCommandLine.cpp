@@ -3,6 +3,8 @@
 #include "boardctl/CtlCommands.h"
 #include "boardctl/FolderHealth.h"
 #include "boardctl/LinkCommands.h"
+#include "engine/TableFile.h"
+#include "engine/WaitLimit.h"
 #include "shared/BoardTables.h"
 
 #include <QCommandLineParser>
@@ -13,6 +15,7 @@
 #include <algorithm>
 #include <functional>
 #include <map>
+#include <optional>
 #include <unistd.h>
 
 namespace tarnbeck::ctl {
@@ -243,11 +246,15 @@ const std::map<QString, Command>& commands()
           {},
           {},
           [](const CtlContext& context, const QCommandLineParser&) {
-              return checkFolder(context.folder, context.out) ? Done : Failed;
+              return checkFolder(context.folder, context.out, context.clock) ? Done : Failed;
           }}},
     };
     return all;
 }
+
+// The commands that only read the tables: they open them read-only.
+const QStringList ReadingCommands = {QStringLiteral("list"), QStringLiteral("log"), QStringLiteral("export"),
+                                     QStringLiteral("check")};
 
 QString programHelp()
 {
@@ -356,6 +363,12 @@ int run(const QStringList& commandLine, QTextStream& out, QTextStream& err, cons
     if (const QFileInfo folderInfo(folder); folderInfo.exists() && !folderInfo.isDir()) {
         err << "boardctl: \"" << folder << "\" is not a folder" << Qt::endl;
         return Failed;
+    }
+    // One time limit for all that a command waits for, however many tables it opens.
+    const WaitLimit limit(CommandTimeLimitMs);
+    std::optional<TableFile::ReadingOnly> reading;
+    if (ReadingCommands.contains(first)) {
+        reading.emplace(folder);
     }
     return command.run({folder, out, err, clock}, parser);
 }

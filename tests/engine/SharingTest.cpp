@@ -3,6 +3,7 @@
 #include "engine/Table.h"
 #include "engine/TableFile.h"
 #include "engine/TableLock.h"
+#include "engine/WaitLimit.h"
 #include "engine/WriteTransaction.h"
 #include "shared/BoardTables.h"
 #include "support/TempOffice.h"
@@ -130,4 +131,45 @@ TEST(Sharing, WhenChangesStopTheChangeUnderWayEndsAndNoLaterOneIsWritten)
     EXPECT_TRUE(log.file().isReadOnly());
     EXPECT_EQ(log.file().readOnlyReason(), reason);
     EXPECT_EQ(office.person(QStringLiteral("Anna")).text(field::Situation), "Lunch");
+}
+
+// A program that only reads opens the tables read-only, so it never undoes the journal of a change
+// that seems to it unfinished: on a share whose locks do not reach, that may be another computer's
+// change under way. It waits for the journal to go, and then reports the table busy.
+TEST(Sharing, AProgramThatOnlyReadsLeavesTheJournalOfAnUnfinishedChangeAlone)
+{
+    TempOffice office;
+    office.addPerson(QStringLiteral("Anna"));
+    Worker staller({QStringLiteral("stall"), office.folder(), QStringLiteral("Anna"), field::Situation,
+                    QStringLiteral("Vacation")});
+    ASSERT_TRUE(staller.waitReady()) << staller.errors().toStdString();
+    staller.kill(); // in the middle of its change
+    const QString journal = office.path(InOutTable) + QStringLiteral("-journal");
+    const auto contents = [](const QString& path) {
+        QFile file(path);
+        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+    };
+    const QByteArray journalBefore = contents(journal);
+    const QByteArray tableBefore = contents(office.path(InOutTable));
+    ASSERT_FALSE(journalBefore.isEmpty());
+    {
+        const TableFile::ReadingOnly reading(office.folder());
+        const WaitLimit limit(500);
+        Database database(office.folder());
+        Table roster(database, InOutTable);
+        try {
+            roster.open();
+            roster.recordCount();
+            ADD_FAILURE() << "the table was read past its unfinished change";
+        } catch (const EngineError& error) {
+            EXPECT_EQ(error.kind(), EngineError::Kind::Busy) << error.message().toStdString();
+            EXPECT_TRUE(error.message().contains("has not finished")) << error.message().toStdString();
+        }
+    }
+    EXPECT_EQ(contents(journal), journalBefore);
+    EXPECT_EQ(contents(office.path(InOutTable)), tableBefore);
+
+    // A program that may change the table undoes the unfinished change.
+    EXPECT_EQ(office.person(QStringLiteral("Anna")).text(field::Situation), "In");
+    EXPECT_FALSE(QFile::exists(journal));
 }
