@@ -115,7 +115,7 @@ TEST(SharedFolder, EveryCommandGivesUpWithinOneTimeLimitWhileOthersHoldTheTables
         SQLite::Database reader(office.path(table).toStdString(), SQLite::OPEN_READONLY);
         QElapsedTimer waited;
         waited.start();
-        while (reader.tryExec("SELECT count(*) FROM sqlite_master") == SQLITE_OK) {
+        while (reader.tryExec("SELECT count(*) FROM sqlite_master") == 0) { // SQLITE_OK: read, so not yet held
             ASSERT_LT(waited.elapsed(), 10000) << table.toStdString() << " was never held";
             QThread::msleep(20);
         }
