@@ -230,8 +230,9 @@ void FolderTableFile::prepareConnection()
         }
         m_db->exec("PRAGMA synchronous=FULL");
     } catch (const SQLite::Exception& error) {
-        if (error.getExtendedErrorCode() == SQLITE_READONLY_ROLLBACK) {
-            fail(error);
+        if (error.getExtendedErrorCode() == SQLITE_READONLY_ROLLBACK || error.getErrorCode() == SQLITE_BUSY ||
+            error.getErrorCode() == SQLITE_LOCKED) {
+            fail(error); // another program holds the table: said as for any other wait
         }
         if (error.getErrorCode() == SQLITE_NOTADB || error.getErrorCode() == SQLITE_CORRUPT) {
             throw EngineError(QStringLiteral("The file \"%1\" is not a table file, or it is damaged.").arg(fileName()),

@@ -111,6 +111,7 @@ TEST(SharedFolder, EveryCommandGivesUpWithinOneTimeLimitWhileOthersHoldTheTables
         holder.start(sqlite3, {office.path(table)});
         ASSERT_TRUE(holder.waitForStarted());
         holder.write("BEGIN EXCLUSIVE;\n");
+        ASSERT_TRUE(holder.waitForBytesWritten());
         // Held once nobody else may even read it.
         SQLite::Database reader(office.path(table).toStdString(), SQLite::OPEN_READONLY);
         QElapsedTimer waited;
