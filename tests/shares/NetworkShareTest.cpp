@@ -241,15 +241,18 @@ TEST_F(NetworkShare, ReadersThroughAnotherComputersMountNeverUndoAWritersChange)
     int readerCrashes = 0;
     QElapsedTimer clock;
     clock.start();
+    // A started program that has ended, seen without an event loop.
+    const auto ended = [](QProcess& process) {
+        return process.state() == QProcess::NotRunning || process.waitForFinished(1);
+    };
     bool working = true;
-    while (working ||
-           std::any_of(writers.begin(), writers.end(),
-                       [](const Writer& w) { return w.process.state() != QProcess::NotRunning; }) ||
-           std::any_of(readers.begin(), readers.end(),
-                       [](const Reader& r) { return r.process.state() != QProcess::NotRunning; })) {
+    bool running = true;
+    while (working || running) {
         working = clock.elapsed() < SecondsOfWork * 1000;
+        running = false;
         for (Writer& writer : writers) {
-            if (writer.process.state() != QProcess::NotRunning) {
+            if (writer.started && !ended(writer.process)) {
+                running = true;
                 continue;
             }
             if (writer.started && writer.process.exitStatus() == QProcess::NormalExit &&
@@ -265,13 +268,14 @@ TEST_F(NetworkShare, ReadersThroughAnotherComputersMountNeverUndoAWritersChange)
                 writer.asked = writer.status == QLatin1String("In") ? QStringLiteral("Lunch") : QStringLiteral("In");
                 writer.process.start(QStringLiteral(TARNBECK_BOARDCTL),
                                      {"--folder", mounts->at(0), "set", writer.name, writer.asked});
-                writer.started = true;
+                writer.started = running = true;
             }
         }
         int next = 0;
         for (Reader& reader : readers) {
             const QStringList& reading = readings[next++ % 3];
-            if (reader.process.state() != QProcess::NotRunning) {
+            if (reader.started && !ended(reader.process)) {
+                running = true;
                 continue;
             }
             if (reader.started && reader.process.exitStatus() == QProcess::CrashExit) {
@@ -281,7 +285,7 @@ TEST_F(NetworkShare, ReadersThroughAnotherComputersMountNeverUndoAWritersChange)
             if (working) {
                 reader.process.start(QStringLiteral(TARNBECK_BOARDCTL),
                                      QStringList{"--folder", mounts->at(1)} + reading);
-                reader.started = true;
+                reader.started = running = true;
                 ++readingsDone;
             }
         }
