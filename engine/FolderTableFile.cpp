@@ -212,11 +212,14 @@ void FolderTableFile::prepareConnection()
                                                   m_connectionReadOnly ? SQLite::OPEN_READONLY : SQLite::OPEN_READWRITE,
                                                   busyTimeoutMs());
         // Reading the header tells a table from any other file before anything is written.
-        SQLite::Statement header(*m_db, "PRAGMA schema_version");
-        stepPastJournals(header);
-        SQLite::Statement journalMode(*m_db, "PRAGMA journal_mode");
-        stepPastJournals(journalMode);
-        const std::string mode = journalMode.getColumn(0).getString();
+        std::string mode;
+        {
+            SQLite::Statement header(*m_db, "PRAGMA schema_version");
+            stepPastJournals(header);
+            SQLite::Statement journalMode(*m_db, "PRAGMA journal_mode");
+            stepPastJournals(journalMode);
+            mode = journalMode.getColumn(0).getString();
+        } // the statements end here, and with them their read of the table
         if (mode != "delete") {
             // A write-ahead log cannot be shared on network folders: always the rollback journal.
             if (isReadOnly()) {
