@@ -5,6 +5,8 @@
 #include "boardctl/LinkCommands.h"
 #include "boardctl/PersonCommands.h"
 #include "boardctl/RosterImport.h"
+#include "engine/TableFile.h"
+#include "engine/WaitLimit.h"
 #include "shared/BoardTables.h"
 #include "shared/RosterRules.h"
 
@@ -16,6 +18,7 @@
 #include <algorithm>
 #include <functional>
 #include <map>
+#include <optional>
 #include <unistd.h>
 
 namespace tarnbeck::ctl {
@@ -339,11 +342,15 @@ const std::map<QString, Command>& commands()
           {},
           {},
           [](const CtlContext& context, const QCommandLineParser&) {
-              return checkFolder(context.folder, context.out) ? Done : Failed;
+              return checkFolder(context.folder, context.out, context.clock) ? Done : Failed;
           }}},
     };
     return all;
 }
+
+// The commands that only read the tables: they open them read-only.
+const QStringList ReadingCommands = {QStringLiteral("list"), QStringLiteral("log"), QStringLiteral("export"),
+                                     QStringLiteral("check")};
 
 QString programHelp()
 {
@@ -479,6 +486,12 @@ int run(const QStringList& commandLine, QTextStream& out, QTextStream& err, cons
                           folderInfo.exists() ? QStringLiteral("\"%1\" is not a folder").arg(folder)
                                               : QStringLiteral("the folder \"%1\" does not exist").arg(folder),
                           commandHelp);
+    }
+    // One time limit for all that a command waits for, however many tables it opens.
+    const WaitLimit limit(CommandTimeLimitMs);
+    std::optional<TableFile::ReadingOnly> reading;
+    if (ReadingCommands.contains(first)) {
+        reading.emplace(folder);
     }
     return command.run({folder, out, err, clock}, parser);
 }

@@ -8,6 +8,7 @@
 #include "engine/Table.h"
 #include "engine/TableFile.h"
 #include "shared/BoardTables.h"
+#include "shared/Clock.h"
 #include "shared/StatusChangeProfile.h"
 
 #include <QFileInfo>
@@ -114,7 +115,7 @@ void checkLocks(Database& database, const OfficeTable& declared, Findings& findi
 
 } // namespace
 
-bool checkFolder(const QString& folder, QTextStream& out)
+bool checkFolder(const QString& folder, QTextStream& out, const Clock& clock)
 {
     Findings findings(out);
     if (!QFileInfo(folder).isDir()) {
@@ -144,7 +145,7 @@ bool checkFolder(const QString& folder, QTextStream& out)
     for (const OfficeTable& table : officeTables()) {
         checkLocks(database, table, findings);
     }
-    for (const FolderShareCheck::Finding& finding : FolderShareCheck::findings(folder)) {
+    for (const FolderShareCheck::Finding& finding : FolderShareCheck::findings(folder, clock.now())) {
         findings.report(finding);
     }
     for (const QString& problem : OfficeFolder::problemsForCurrentUser(folder)) {

@@ -2,6 +2,10 @@
 
 #include <QTextStream>
 
+namespace tarnbeck {
+class Clock;
+}
+
 namespace tarnbeck::ctl {
 
 // The health of an office folder, one line per finding: every table present, readable and whole,
@@ -9,6 +13,7 @@ namespace tarnbeck::ctl {
 // whose lock files they are), the folder's file system and whether its locks reach the other
 // computers, what this user cannot read or write, and the history log's size
 // against the board's warning. Changes nothing. True when healthy.
-bool checkFolder(const QString& folder, QTextStream& out);
+// `clock` is this computer's, for what the folder's own clock cannot tell.
+bool checkFolder(const QString& folder, QTextStream& out, const Clock& clock);
 
 } // namespace tarnbeck::ctl

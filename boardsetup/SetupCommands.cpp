@@ -135,7 +135,7 @@ int checkOffice(const QString& folder, const Streams& streams)
         return 1;
     }
     bool sound = true;
-    for (const FolderShareCheck::Finding& finding : FolderShareCheck::findings(folder)) {
+    for (const FolderShareCheck::Finding& finding : FolderShareCheck::findings(folder, SystemClock().now())) {
         streams.out << finding.text << "\n";
         sound = sound && finding.kind != FolderShareCheck::Finding::Kind::Problem;
     }

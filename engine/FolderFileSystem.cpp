@@ -21,11 +21,14 @@ const QStringList FuseClustersPassingLocks = {
 // File systems on this computer's own disks (or in its memory): every program that reaches them
 // runs here and sees every lock.
 const QStringList LocalTypes = {
-    QStringLiteral("ext2"),    QStringLiteral("ext3"),     QStringLiteral("ext4"),     QStringLiteral("xfs"),
-    QStringLiteral("btrfs"),   QStringLiteral("f2fs"),     QStringLiteral("zfs"),      QStringLiteral("jfs"),
-    QStringLiteral("tmpfs"),   QStringLiteral("vfat"),     QStringLiteral("exfat"),    QStringLiteral("ntfs3"),
-    QStringLiteral("overlay"), QStringLiteral("reiserfs"), QStringLiteral("bcachefs"),
+    QStringLiteral("ext2"),     QStringLiteral("ext3"),     QStringLiteral("ext4"),  QStringLiteral("xfs"),
+    QStringLiteral("btrfs"),    QStringLiteral("f2fs"),     QStringLiteral("zfs"),   QStringLiteral("jfs"),
+    QStringLiteral("tmpfs"),    QStringLiteral("vfat"),     QStringLiteral("exfat"), QStringLiteral("ntfs3"),
+    QStringLiteral("reiserfs"), QStringLiteral("bcachefs"),
 };
+
+// How deep overlays over overlays are looked through.
+constexpr int OverlayDepth = 4;
 
 // The octal escapes (\040 for a blank) that mountinfo writes for blanks, tabs and backslashes.
 QString unescaped(const QString& field)
@@ -128,6 +131,128 @@ FolderFileSystem ofStatfs(const QString& folder)
     }
 }
 
+// An overlay's layer folders: the upper one (where changes land), then the lower ones. A ':'
+// inside a folder's name is written "\:".
+QStringList overlayLayers(const QStringList& options)
+{
+    QStringList layers;
+    if (const QString upper = optionValue(options, QStringLiteral("upperdir")); !upper.isEmpty()) {
+        layers << upper;
+    }
+    for (const QString& option : options) {
+        if (!option.startsWith(QLatin1String("lowerdir=")) && !option.startsWith(QLatin1String("lowerdir+="))) {
+            continue;
+        }
+        QString layer;
+        const QString value = option.section(QLatin1Char('='), 1);
+        for (qsizetype i = 0; i <= value.size(); ++i) {
+            if (i == value.size() || value.at(i) == QLatin1Char(':')) {
+                if (!layer.isEmpty()) {
+                    layers << layer;
+                }
+                layer.clear();
+            } else if (value.at(i) == QLatin1Char('\\') && i + 1 < value.size()) {
+                layer += value.at(++i);
+            } else {
+                layer += value.at(i);
+            }
+        }
+    }
+    return layers;
+}
+
+bool onThisComputer(const FolderFileSystem& system)
+{
+    return system.reach == LockReach::Shared &&
+           (LocalTypes.contains(system.type) || system.type == QLatin1String("overlay"));
+}
+
+FolderFileSystem ofMount(const MountEntry& mount, const FolderFileSystem::MountOf& mountOf, int depth);
+
+// An overlay is judged by its layers: on this computer only when every layer is. Over a share, what
+// is changed lands in its upper layer, which only this computer sees.
+FolderFileSystem ofOverlay(const MountEntry& mount, const FolderFileSystem::MountOf& mountOf, int depth)
+{
+    const QStringList layers = overlayLayers(mount.options);
+    if (!mountOf || layers.isEmpty() || depth >= OverlayDepth) {
+        return verdict(mount, LockReach::Unknown,
+                       QStringLiteral("it is an overlay whose layers cannot be seen from here"));
+    }
+    for (const QString& layer : layers) {
+        const std::optional<MountEntry> layerMount = mountOf(layer);
+        if (!layerMount) {
+            return verdict(mount, LockReach::Unknown,
+                           QStringLiteral("it is an overlay whose layer %1 cannot be seen from here").arg(layer));
+        }
+        const FolderFileSystem system = ofMount(*layerMount, mountOf, depth + 1);
+        if (system.reach == LockReach::Unknown) {
+            return verdict(mount, LockReach::Unknown,
+                           QStringLiteral("it is an overlay whose layer %1 is on %2, and %3")
+                               .arg(layer, system.described(), system.why));
+        }
+        if (!onThisComputer(system)) {
+            return verdict(mount, LockReach::StaysHere,
+                           QStringLiteral("it is an overlay over %1 on %2: what is changed through it lands in its "
+                                          "upper layer on this computer, which no other computer sees")
+                               .arg(layer, system.described()));
+        }
+    }
+    return verdict(mount, LockReach::Shared, QStringLiteral("it is an overlay of folders on this computer"));
+}
+
+FolderFileSystem ofMount(const MountEntry& mount, const FolderFileSystem::MountOf& mountOf, int depth)
+{
+    if (mount.type == QLatin1String("overlay")) {
+        return ofOverlay(mount, mountOf, depth);
+    }
+    return FolderFileSystem::of(mount);
+}
+
+QList<MountEntry> mountTable()
+{
+    QList<MountEntry> mounts;
+    QFile file(QStringLiteral("/proc/self/mountinfo"));
+    if (!file.open(QIODevice::ReadOnly | QIODevice::Text)) {
+        return mounts;
+    }
+    for (const QString& line : QString::fromUtf8(file.readAll()).split(QLatin1Char('\n'), Qt::SkipEmptyParts)) {
+        if (const std::optional<MountEntry> mount = FolderFileSystem::parse(line)) {
+            mounts << *mount;
+        }
+    }
+    return mounts;
+}
+
+// The mount of `folder`'s device in `mounts`: the innermost one whose mount point holds the
+// folder's path; a mount of another device there (a btrfs subvolume) only when none of its own
+// device does. Nothing for a folder that cannot be found.
+std::optional<MountEntry> mountHolding(const QString& folder, const QList<MountEntry>& mounts)
+{
+    const QString path = QFileInfo(folder).canonicalFilePath();
+    struct stat info
+    {};
+    if (path.isEmpty() || ::stat(QFile::encodeName(path).constData(), &info) != 0) {
+        return std::nullopt;
+    }
+    std::optional<MountEntry> best;
+    bool bestOnDevice = false;
+    for (const MountEntry& mount : mounts) {
+        const QString& point = mount.mountPoint;
+        const bool holds = point == QLatin1String("/") || path == point ||
+                           path.startsWith(point.endsWith(QLatin1Char('/')) ? point : point + QLatin1Char('/'));
+        if (!holds) {
+            continue;
+        }
+        const bool onDevice = mount.major == ::major(info.st_dev) && mount.minor == ::minor(info.st_dev);
+        if (!best || (onDevice && !bestOnDevice) ||
+            (onDevice == bestOnDevice && point.size() >= best->mountPoint.size())) {
+            best = mount;
+            bestOnDevice = onDevice;
+        }
+    }
+    return best;
+}
+
 } // namespace
 
 bool FolderFileSystem::isNetworkShare() const
@@ -177,15 +302,21 @@ std::optional<MountEntry> FolderFileSystem::parse(const QString& line)
     mount.mountPoint = unescaped(fields.at(4));
     mount.type = unescaped(fields.at(separator + 1));
     mount.source = unescaped(fields.at(separator + 2));
-    mount.options = fields.at(5).split(QLatin1Char(','));
+    QStringList options = fields.at(5).split(QLatin1Char(','));
     if (separator + 3 < fields.size()) {
-        mount.options += fields.at(separator + 3).split(QLatin1Char(','));
+        options += fields.at(separator + 3).split(QLatin1Char(','));
+    }
+    for (const QString& option : options) {
+        mount.options << unescaped(option);
     }
     return mount;
 }
 
-FolderFileSystem FolderFileSystem::of(const MountEntry& mount)
+FolderFileSystem FolderFileSystem::of(const MountEntry& mount, const MountOf& mountOf)
 {
+    if (mountOf) {
+        return ofMount(mount, mountOf, 0);
+    }
     const QString& type = mount.type;
     if (type.startsWith(QLatin1String("fuse"))) {
         if (FuseClustersPassingLocks.contains(type)) {
@@ -200,6 +331,9 @@ FolderFileSystem FolderFileSystem::of(const MountEntry& mount)
     if (type == QLatin1String("cifs") || type == QLatin1String("smb3")) {
         return ofNetwork(mount, false);
     }
+    if (type == QLatin1String("overlay")) {
+        return ofOverlay(mount, mountOf, 0);
+    }
     if (LocalTypes.contains(type)) {
         return verdict(mount, LockReach::Shared, QStringLiteral("it is on this computer"));
     }
@@ -208,38 +342,12 @@ FolderFileSystem FolderFileSystem::of(const MountEntry& mount)
 
 FolderFileSystem FolderFileSystem::ofFolder(const QString& folder)
 {
-    const QString path = QFileInfo(folder).canonicalFilePath();
-    struct stat info
-    {};
-    QFile mounts(QStringLiteral("/proc/self/mountinfo"));
-    if (path.isEmpty() || ::stat(QFile::encodeName(path).constData(), &info) != 0 ||
-        !mounts.open(QIODevice::ReadOnly | QIODevice::Text)) {
+    const QList<MountEntry> mounts = mountTable();
+    const std::optional<MountEntry> mount = mountHolding(folder, mounts);
+    if (!mount) {
         return ofStatfs(folder);
     }
-    // The innermost mount of the folder's device whose mount point holds the folder; a mount of
-    // another device there (a btrfs subvolume) only when none of its own device does.
-    std::optional<MountEntry> best;
-    bool bestOnDevice = false;
-    const QString contents = QString::fromUtf8(mounts.readAll());
-    for (const QString& line : contents.split(QLatin1Char('\n'), Qt::SkipEmptyParts)) {
-        const std::optional<MountEntry> mount = parse(line);
-        if (!mount) {
-            continue;
-        }
-        const QString point = mount->mountPoint;
-        const bool holds = point == QLatin1String("/") || path == point ||
-                           path.startsWith(point.endsWith(QLatin1Char('/')) ? point : point + QLatin1Char('/'));
-        if (!holds) {
-            continue;
-        }
-        const bool onDevice = mount->major == ::major(info.st_dev) && mount->minor == ::minor(info.st_dev);
-        if (!best || (onDevice && !bestOnDevice) ||
-            (onDevice == bestOnDevice && point.size() >= best->mountPoint.size())) {
-            best = mount;
-            bestOnDevice = onDevice;
-        }
-    }
-    return best ? of(*best) : ofStatfs(folder);
+    return of(*mount, [&mounts](const QString& layer) { return mountHolding(layer, mounts); });
 }
 
 } // namespace tarnbeck

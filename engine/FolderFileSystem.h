@@ -2,6 +2,7 @@
 
 #include <QString>
 #include <QStringList>
+#include <functional>
 #include <optional>
 
 namespace tarnbeck {
@@ -47,8 +48,12 @@ struct FolderFileSystem
 
     // Parses one line of mountinfo; nothing for a line that is not one.
     static std::optional<MountEntry> parse(const QString& line);
-    // Sorts a mount by its type and options.
-    static FolderFileSystem of(const MountEntry& mount);
+    // The mount that holds a folder; nothing where the folder cannot be seen.
+    using MountOf = std::function<std::optional<MountEntry>(const QString& folder)>;
+    // Sorts a mount by its type and options. An overlay is sorted by the mounts of its layers,
+    // found by `mountOf`: on this computer when every layer is, unknown when a layer cannot be
+    // found or is not known, and one whose changes stay here when a layer is on another computer.
+    static FolderFileSystem of(const MountEntry& mount, const MountOf& mountOf = {});
     // The file system of `folder`: the mount of its device in /proc/self/mountinfo (the innermost
     // one that holds the folder's path), else what statfs says of it.
     static FolderFileSystem ofFolder(const QString& folder);

@@ -32,10 +32,10 @@ QList<Finding> ofFileSystem(const FolderFileSystem& system)
     return found;
 }
 
-QList<Finding> findings(const QString& folder)
+QList<Finding> findings(const QString& folder, const QDateTime& thisComputersNow)
 {
     QList<Finding> found = ofFileSystem(FolderFileSystem::ofFolder(folder));
-    for (const PresentProgram& present : OfficePresence::programsIn(folder, QDateTime::currentDateTime())) {
+    for (const PresentProgram& present : OfficePresence::programsIn(folder, thisComputersNow)) {
         const QString who = QStringLiteral("%1 of %2 on %3 (process %4)")
                                 .arg(present.program, present.user, present.host)
                                 .arg(present.pid);

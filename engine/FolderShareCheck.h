@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QDateTime>
 #include <QList>
 #include <QString>
 
@@ -24,7 +25,9 @@ struct Finding
     QString text;
 };
 
-QList<Finding> findings(const QString& folder);
+// `thisComputersNow` judges the others' presence files only where this person may not make a
+// file in the folder; elsewhere the folder's own clock does (OfficePresence::programsIn).
+QList<Finding> findings(const QString& folder, const QDateTime& thisComputersNow);
 // What is said of the file system alone.
 QList<Finding> ofFileSystem(const FolderFileSystem& system);
 

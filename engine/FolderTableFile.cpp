@@ -4,12 +4,16 @@
 #include "engine/FileNames.h"
 #include "engine/FolderFileSystem.h"
 #include "engine/FolderFiles.h"
+#include "engine/OfficePresence.h"
 #include "engine/OfficeTable.h"
 #include "engine/SqlText.h"
 #include "engine/TableLock.h"
+#include "engine/WaitLimit.h"
 
 #include <QFileInfo>
+#include <QThread>
 #include <SQLiteCpp/SQLiteCpp.h>
+#include <optional>
 #include <sqlite3.h>
 #include <unistd.h>
 
@@ -17,8 +21,38 @@ namespace tarnbeck {
 
 namespace {
 
-constexpr int busyTimeoutMs = 15000;
 constexpr std::size_t statementCacheLimit = 64;
+
+// How long SQLite may wait for a table that another program holds, from now.
+int busyTimeoutMs()
+{
+    return int(qMax<qint64>(0, WaitLimit::forOneWait().remainingTime()));
+}
+
+// Steps a statement. A read-only connection may not undo the journal of a change that it finds
+// unfinished (another program's change under way, whose lock this computer does not see, or one
+// left by a program that ended): it tries again until the journal is gone or the wait is up.
+bool stepPastJournals(SQLite::Statement& statement)
+{
+    std::optional<QDeadlineTimer> wait;
+    for (;;) {
+        try {
+            return statement.executeStep();
+        } catch (const SQLite::Exception& error) {
+            if (error.getExtendedErrorCode() != SQLITE_READONLY_ROLLBACK) {
+                throw;
+            }
+            if (!wait) {
+                wait = WaitLimit::forOneWait();
+            }
+            if (wait->hasExpired()) {
+                throw;
+            }
+            statement.tryReset();
+            QThread::msleep(20);
+        }
+    }
+}
 
 void bindStored(SQLite::Statement& statement, int index, const StoredValue& value)
 {
@@ -57,7 +91,7 @@ class StatementRows final : public TableRows
 public:
     explicit StatementRows(SQLite::Statement& statement) : m_statement(statement) {}
 
-    bool next() override { return m_statement.executeStep(); }
+    bool next() override { return stepPastJournals(m_statement); }
 
     QVariant value(int column) override
     {
@@ -120,7 +154,9 @@ std::shared_ptr<TableFile> FolderTableFile::open(const QString& folder, const QS
 
 FolderTableFile::FolderTableFile(const QString& path, bool markedReadOnly) : TableFile(path, QFileInfo(path).fileName())
 {
-    const QString folder = QFileInfo(path).path();
+    const QString folder = QFileInfo(path).absolutePath();
+    // Before anything is opened: what it finds of the other programs decides whether this one may write.
+    m_presence = OfficePresence::forTablesIn(folder);
     if (markedReadOnly) {
         becomeReadOnly(ReadOnlyCause::MarkedReadOnly,
                        QStringLiteral("The table file \"%1\" is marked read-only.").arg(fileName()));
@@ -142,6 +178,9 @@ FolderTableFile::FolderTableFile(const QString& path, bool markedReadOnly) : Tab
     if (const QString stopped = changesStoppedReason(folder); !isReadOnly() && !stopped.isEmpty()) {
         becomeReadOnly(ReadOnlyCause::LocksStayHere, stopped);
         onChangesStopped();
+    }
+    if (!isReadOnly() && onlyReadsIn(folder)) {
+        becomeReadOnly(ReadOnlyCause::OnlyReads, QStringLiteral("This program only reads the tables."));
     }
     prepareConnection();
     noteWhatThisUserCannotWrite();
@@ -168,11 +207,19 @@ FolderTableFile::~FolderTableFile()
 void FolderTableFile::prepareConnection()
 {
     try {
-        m_db = std::make_unique<SQLite::Database>(
-            path().toStdString(), isReadOnly() ? SQLite::OPEN_READONLY : SQLite::OPEN_READWRITE, busyTimeoutMs);
+        m_connectionReadOnly = isReadOnly();
+        m_db = std::make_unique<SQLite::Database>(path().toStdString(),
+                                                  m_connectionReadOnly ? SQLite::OPEN_READONLY : SQLite::OPEN_READWRITE,
+                                                  busyTimeoutMs());
         // Reading the header tells a table from any other file before anything is written.
-        m_db->execAndGet("PRAGMA schema_version");
-        const std::string mode = m_db->execAndGet("PRAGMA journal_mode").getString();
+        std::string mode;
+        {
+            SQLite::Statement header(*m_db, "PRAGMA schema_version");
+            stepPastJournals(header);
+            SQLite::Statement journalMode(*m_db, "PRAGMA journal_mode");
+            stepPastJournals(journalMode);
+            mode = journalMode.getColumn(0).getString();
+        } // the statements end here, and with them their read of the table
         if (mode != "delete") {
             // A write-ahead log cannot be shared on network folders: always the rollback journal.
             if (isReadOnly()) {
@@ -186,12 +233,25 @@ void FolderTableFile::prepareConnection()
         }
         m_db->exec("PRAGMA synchronous=FULL");
     } catch (const SQLite::Exception& error) {
+        if (error.getExtendedErrorCode() == SQLITE_READONLY_ROLLBACK || error.getErrorCode() == SQLITE_BUSY ||
+            error.getErrorCode() == SQLITE_LOCKED) {
+            fail(error); // another program holds the table: said as for any other wait
+        }
         if (error.getErrorCode() == SQLITE_NOTADB || error.getErrorCode() == SQLITE_CORRUPT) {
             throw EngineError(QStringLiteral("The file \"%1\" is not a table file, or it is damaged.").arg(fileName()),
                               EngineError::Kind::NotATable);
         }
         throw EngineError(
             QStringLiteral("The table \"%1\" cannot be opened: %2").arg(fileName(), QString::fromUtf8(error.what())));
+    }
+}
+
+void FolderTableFile::matchConnectionToTable()
+{
+    if (isReadOnly() && !m_connectionReadOnly && m_statementsRunning == 0 && !storedBegun()) {
+        m_statements.clear();
+        m_db.reset();
+        prepareConnection();
     }
 }
 
@@ -262,10 +322,12 @@ void FolderTableFile::withRows(const QString& sql, const QVariantList& params,
 void FolderTableFile::withStatement(const QString& sql, const QVariantList& params,
                                     const std::function<void(SQLite::Statement&)>& work)
 {
+    matchConnectionToTable();
     std::unique_ptr<SQLite::Statement> own; // for a statement already running further up the stack
     SQLite::Statement* statement = nullptr;
     bool* inUse = nullptr;
     try {
+        m_db->setBusyTimeout(busyTimeoutMs());
         auto found = m_statements.find(sql);
         if (found == m_statements.end()) {
             if (m_statements.size() >= statementCacheLimit) {
@@ -291,8 +353,10 @@ void FolderTableFile::withStatement(const QString& sql, const QVariantList& para
     {
         SQLite::Statement& statement;
         bool* inUse;
+        int& running;
         ~Release()
         {
+            --running;
             try {
                 statement.reset();
                 statement.clearBindings();
@@ -303,7 +367,8 @@ void FolderTableFile::withStatement(const QString& sql, const QVariantList& para
                 *inUse = false;
             }
         }
-    } release{*statement, inUse};
+    } release{*statement, inUse, m_statementsRunning};
+    ++m_statementsRunning;
     try {
         bindAll(*statement, params);
         work(*statement);
@@ -353,6 +418,7 @@ void FolderTableFile::dropIndex(const QString& name)
 void FolderTableFile::beginStored()
 {
     try {
+        m_db->setBusyTimeout(busyTimeoutMs());
         m_db->exec("BEGIN IMMEDIATE");
     } catch (const SQLite::Exception& error) {
         fail(error);
@@ -386,6 +452,14 @@ void FolderTableFile::rollbackStored() noexcept
 void FolderTableFile::fail(const SQLite::Exception& error) const
 {
     const QString detail = QString::fromUtf8(error.what());
+    if (error.getExtendedErrorCode() == SQLITE_READONLY_ROLLBACK) {
+        throw EngineError(QStringLiteral("The table \"%1\" holds a change that another program has not finished, "
+                                         "and this program only reads it; please try again. (A change left "
+                                         "unfinished by a program that ended is undone by the next program that "
+                                         "changes the table.)")
+                              .arg(fileName()),
+                          EngineError::Kind::Busy);
+    }
     switch (error.getErrorCode()) {
     case SQLITE_NOTADB:
     case SQLITE_CORRUPT:

@@ -13,6 +13,7 @@ class Statement;
 
 namespace tarnbeck {
 
+class OfficePresence;
 class TableLock;
 
 // A table kept as an SQLite file in the office folder, with its ".net" lock file beside it.
@@ -32,7 +33,10 @@ public:
 
 private:
     FolderTableFile(const QString& path, bool markedReadOnly);
+    // Opens the connection, read-only when the table may not be written.
     void prepareConnection();
+    // A table that became read-only while open is read from then on through a read-only connection.
+    void matchConnectionToTable();
     // A table this user may not write, or whose folder cannot take its journal, is opened read-only.
     void noteWhatThisUserCannotWrite();
     void loadSchema();
@@ -47,8 +51,11 @@ private:
     void commitStored() override;
     void rollbackStored() noexcept override;
 
+    std::shared_ptr<OfficePresence> m_presence; // declared first: it outlives the lock and the connection
     std::unique_ptr<TableLock> m_lock;
     std::unique_ptr<SQLite::Database> m_db;
+    bool m_connectionReadOnly = false;
+    int m_statementsRunning = 0;
     struct CachedStatement
     {
         std::unique_ptr<SQLite::Statement> statement;

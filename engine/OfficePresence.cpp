@@ -2,16 +2,17 @@
 
 #include "engine/FolderFileSystem.h"
 #include "engine/FolderFiles.h"
+#include "engine/ProcessIdentity.h"
 #include "engine/ServerOffice.h"
 #include "engine/TableFile.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QSysInfo>
-#include <cerrno>
-#include <csignal>
 #include <fcntl.h>
+#include <map>
 #include <optional>
 #include <pwd.h>
 #include <sys/stat.h>
@@ -32,21 +33,79 @@ QString userName()
     return entry != nullptr ? QString::fromLocal8Bit(entry->pw_name) : QString::number(::geteuid());
 }
 
-bool processRuns(qint64 pid)
+QString keyOf(const QString& folder)
 {
-    return pid > 0 && (::kill(static_cast<pid_t>(pid), 0) == 0 || errno == EPERM);
+    const QString canonical = QFileInfo(folder).canonicalFilePath();
+    return canonical.isEmpty() ? QFileInfo(folder).absoluteFilePath() : canonical;
 }
 
-// Whether the program may still run: one of this computer that has ended leaves its file unlocked
-// for a moment; one of another computer is judged by its file's time stamp alone.
-bool mayRun(const PresentProgram& present)
+// How many presences this program keeps in each folder (by key), and the one its tables share.
+std::map<QString, int>& keptIn()
 {
-    return present.host != QSysInfo::machineHostName() || processRuns(present.pid);
+    static std::map<QString, int> folders;
+    return folders;
+}
+
+std::map<QString, std::weak_ptr<OfficePresence>>& sharedByTables()
+{
+    static std::map<QString, std::weak_ptr<OfficePresence>> folders;
+    return folders;
+}
+
+QString programName()
+{
+    const QString name = QCoreApplication::instance() != nullptr ? QCoreApplication::applicationName() : QString();
+    return name.isEmpty() ? QFileInfo(ProcessIdentity::self().exe).fileName() : name;
+}
+
+// The stem of this program's file names in a folder: "<host>.<machine id>.<pid>".
+QString ownStem()
+{
+    return QStringLiteral("%1.%2.%3").arg(QSysInfo::machineHostName(), ProcessIdentity::machineId()).arg(::getpid());
 }
 
 QDateTime modified(const struct stat& info)
 {
     return QDateTime::fromSecsSinceEpoch(info.st_mtim.tv_sec);
+}
+
+// The folder's clock: the time stamp of a file made there now; nothing where none can be made.
+std::optional<QDateTime> folderNow(const QString& folder)
+{
+    const QString path = QDir(folder).filePath(ownStem() + Suffix + QStringLiteral(".clock"));
+    const QByteArray name = QFile::encodeName(path);
+    ::unlink(name.constData());
+    const int fd = FolderFiles::createNew(path);
+    if (fd < 0) {
+        return std::nullopt;
+    }
+    struct stat info
+    {};
+    const bool read = ::fstat(fd, &info) == 0;
+    ::close(fd);
+    ::unlink(name.constData());
+    return read ? std::optional<QDateTime>(modified(info)) : std::nullopt;
+}
+
+void readLine(PresentProgram& present, const QString& key, const QString& value)
+{
+    if (key == QLatin1String("host")) {
+        present.host = value;
+    } else if (key == QLatin1String("machine")) {
+        present.machine = value;
+    } else if (key == QLatin1String("pid")) {
+        present.pid = value.toLongLong();
+    } else if (key == QLatin1String("boot")) {
+        present.bootId = value;
+    } else if (key == QLatin1String("started")) {
+        present.startTicks = value.toULongLong();
+    } else if (key == QLatin1String("exe")) {
+        present.exe = value;
+    } else if (key == QLatin1String("program")) {
+        present.program = value;
+    } else if (key == QLatin1String("user")) {
+        present.user = value;
+    }
 }
 
 // One presence file as another program reads it: its contents, time stamp and whether its lock shows.
@@ -58,7 +117,7 @@ std::optional<PresentProgram> readPresence(const QString& path)
     }
     struct stat info
     {};
-    char buffer[1024];
+    char buffer[2048];
     const ssize_t size = ::fstat(fd, &info) == 0 && S_ISREG(info.st_mode) ? ::pread(fd, buffer, sizeof buffer, 0) : -1;
     const bool locked = FolderFiles::lockedElsewhere(fd);
     // A program that ends removes its file and then lets its lock go: a file found unlocked that
@@ -72,17 +131,7 @@ std::optional<PresentProgram> readPresence(const QString& path)
     }
     PresentProgram present;
     for (const QString& line : QString::fromUtf8(buffer, size).split(QLatin1Char('\n'))) {
-        const QString key = line.section(QLatin1Char('='), 0, 0);
-        const QString value = line.section(QLatin1Char('='), 1);
-        if (key == QLatin1String("host")) {
-            present.host = value;
-        } else if (key == QLatin1String("pid")) {
-            present.pid = value.toLongLong();
-        } else if (key == QLatin1String("program")) {
-            present.program = value;
-        } else if (key == QLatin1String("user")) {
-            present.user = value;
-        }
+        readLine(present, line.section(QLatin1Char('='), 0, 0), line.section(QLatin1Char('='), 1));
     }
     present.lastBeat = modified(info);
     present.lockSeen = locked;
@@ -94,11 +143,37 @@ QStringList presenceFiles(const QString& folder)
     return QDir(folder).entryList({QStringLiteral("*") + Suffix}, QDir::Files | QDir::Hidden | QDir::System);
 }
 
+bool isThisProgram(const PresentProgram& present)
+{
+    return present.machine == ProcessIdentity::machineId() && present.pid == ::getpid();
+}
+
 } // namespace
 
-OfficePresence::OfficePresence(QString folder, QString program, bool keepWatching, Notice notice)
-    : m_folder(std::move(folder)), m_program(std::move(program)), m_notice(std::move(notice))
+bool PresentProgram::mayRun() const
 {
+    if (machine != ProcessIdentity::machineId()) {
+        return true;
+    }
+    if (!bootId.isEmpty() && bootId != ProcessIdentity::bootId()) {
+        return false; // the computer has started again since
+    }
+    const std::optional<ProcessIdentity> process = ProcessIdentity::of(pid);
+    if (!process) {
+        return false;
+    }
+    if (!process->runs(exe)) {
+        return false;
+    }
+    // Started before the file was written: at the start the file names, or, in a file without
+    // one, before its time stamp (this computer's clock against the folder's, to the second).
+    return startTicks != 0 ? process->startTicks == startTicks : process->startedAt() <= lastBeat.addSecs(1);
+}
+
+OfficePresence::OfficePresence(QString folder, QString program, bool keepWatching, Notice notice)
+    : m_folder(std::move(folder)), m_key(keyOf(m_folder)), m_program(std::move(program)), m_notice(std::move(notice))
+{
+    ++keptIn()[m_key];
     if (ServerOffice::isNamedIn(m_folder) || FolderFileSystem::ofFolder(m_folder).reach == LockReach::StaysHere) {
         return;
     }
@@ -115,6 +190,9 @@ OfficePresence::OfficePresence(QString folder, QString program, bool keepWatchin
 
 OfficePresence::~OfficePresence()
 {
+    if (--keptIn()[m_key] == 0) {
+        keptIn().erase(m_key);
+    }
     if (m_fd < 0) {
         return;
     }
@@ -124,10 +202,24 @@ OfficePresence::~OfficePresence()
     ::close(m_fd);
 }
 
+std::shared_ptr<OfficePresence> OfficePresence::forTablesIn(const QString& folder)
+{
+    const QString key = keyOf(folder);
+    std::weak_ptr<OfficePresence>& shared = sharedByTables()[key];
+    if (std::shared_ptr<OfficePresence> presence = shared.lock()) {
+        return presence;
+    }
+    if (keptIn().contains(key)) {
+        return nullptr;
+    }
+    auto presence = std::make_shared<OfficePresence>(QFileInfo(folder).absoluteFilePath(), programName(), false);
+    shared = presence;
+    return presence;
+}
+
 void OfficePresence::makeFile()
 {
-    const QString name = QStringLiteral("%1.%2").arg(QSysInfo::machineHostName()).arg(::getpid()) + Suffix;
-    m_path = QDir(m_folder).filePath(name);
+    m_path = QDir(m_folder).filePath(ownStem() + Suffix);
     // Made under another name and locked before it is named: nobody finds it without its lock.
     const QString work = m_path + QStringLiteral(".new");
     const QByteArray workName = QFile::encodeName(work);
@@ -149,12 +241,16 @@ void OfficePresence::makeFile()
 void OfficePresence::writeFile()
 {
     ++m_beats;
-    const QByteArray contents = QStringLiteral("host=%1\npid=%2\nprogram=%3\nuser=%4\nbeat=%5\n")
-                                    .arg(QSysInfo::machineHostName())
-                                    .arg(::getpid())
-                                    .arg(m_program, userName())
-                                    .arg(m_beats)
-                                    .toUtf8();
+    const ProcessIdentity process = ProcessIdentity::self();
+    const QByteArray contents =
+        QStringLiteral("host=%1\nmachine=%2\npid=%3\nboot=%4\nstarted=%5\nexe=%6\nprogram=%7\nuser=%8\nbeat=%9\n")
+            .arg(QSysInfo::machineHostName(), ProcessIdentity::machineId())
+            .arg(process.pid)
+            .arg(ProcessIdentity::bootId())
+            .arg(process.startTicks)
+            .arg(process.exe, m_program, userName())
+            .arg(m_beats)
+            .toUtf8();
     if (::pwrite(m_fd, contents.constData(), contents.size(), 0) == contents.size()) {
         (void)::ftruncate(m_fd, contents.size());
     }
@@ -184,7 +280,7 @@ void OfficePresence::lookAtOthers()
         }
         const QString path = QDir(m_folder).filePath(name);
         const std::optional<PresentProgram> other = readPresence(path);
-        if (!other || other->lockSeen) {
+        if (!other || other->lockSeen || isThisProgram(*other)) {
             continue;
         }
         const qint64 age = other->lastBeat.secsTo(now);
@@ -192,7 +288,7 @@ void OfficePresence::lookAtOthers()
             ::unlink(QFile::encodeName(path).constData());
             continue;
         }
-        if (age > FreshForSeconds || !mayRun(*other)) {
+        if (age > FreshForSeconds || !other->mayRun()) {
             continue;
         }
         m_locksUnseenReason =
@@ -209,14 +305,14 @@ void OfficePresence::lookAtOthers()
     }
 }
 
-QList<PresentProgram> OfficePresence::programsIn(const QString& folder, const QDateTime& now)
+QList<PresentProgram> OfficePresence::programsIn(const QString& folder, const QDateTime& thisComputersNow)
 {
+    const QDateTime now = folderNow(folder).value_or(thisComputersNow);
     QList<PresentProgram> programs;
     for (const QString& name : presenceFiles(folder)) {
         const std::optional<PresentProgram> present = readPresence(QDir(folder).filePath(name));
-        const bool thisProgram = present && present->host == QSysInfo::machineHostName() && present->pid == ::getpid();
-        if (present && !thisProgram &&
-            (present->lockSeen || (present->lastBeat.secsTo(now) <= FreshForSeconds && mayRun(*present)))) {
+        if (present && !isThisProgram(*present) &&
+            (present->lockSeen || (present->lastBeat.secsTo(now) <= FreshForSeconds && present->mayRun()))) {
             programs << *present;
         }
     }

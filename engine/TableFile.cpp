@@ -27,7 +27,31 @@ std::map<QString, QString>& foldersClosedToChanges()
     return folders;
 }
 
+// The folders (canonical paths) whose tables this program only reads, each as often as it said so.
+std::map<QString, int>& foldersOnlyRead()
+{
+    static std::map<QString, int> folders;
+    return folders;
+}
+
 } // namespace
+
+TableFile::ReadingOnly::ReadingOnly(const QString& folder) : m_folder(QFileInfo(folder).canonicalFilePath())
+{
+    ++foldersOnlyRead()[m_folder];
+}
+
+TableFile::ReadingOnly::~ReadingOnly()
+{
+    if (--foldersOnlyRead()[m_folder] == 0) {
+        foldersOnlyRead().erase(m_folder);
+    }
+}
+
+bool TableFile::onlyReadsIn(const QString& folder)
+{
+    return foldersOnlyRead().contains(QFileInfo(folder).canonicalFilePath());
+}
 
 std::shared_ptr<TableFile> TableFile::open(const QString& folder, const QString& fileName)
 {

@@ -42,6 +42,7 @@ public:
         MarkedReadOnly,     // the file itself: its owner may not write it
         ClosedToThisPerson, // this person may not write the table or its folder, or lock it there
         LocksStayHere,      // this computer's locks do not reach the other computers using the folder
+        OnlyReads,          // this program only reads the folder's tables (ReadingOnly)
     };
     ReadOnlyCause readOnlyCause() const { return m_readOnlyCause; }
     bool isMarkedReadOnly() const { return m_readOnlyCause == ReadOnlyCause::MarkedReadOnly; }
@@ -50,6 +51,21 @@ public:
     // opened later: its locks were found not to reach another computer that uses the folder.
     // Tables kept by a database server are not held by the folder's locks and go on as before.
     static void stopChangesIn(const QString& folder, const QString& reason);
+
+    // While one lives, every table that this program opens in `folder` opens for reading only,
+    // through a read-only connection: for a program that only reads, so that none of its reads can
+    // ever undo (roll back) a change of another program that seems to it unfinished.
+    class ReadingOnly
+    {
+    public:
+        explicit ReadingOnly(const QString& folder);
+        ~ReadingOnly();
+        ReadingOnly(const ReadingOnly&) = delete;
+        ReadingOnly& operator=(const ReadingOnly&) = delete;
+
+    private:
+        QString m_folder;
+    };
 
     // A number that changes whenever this or any other program commits a change to the table.
     virtual quint64 changeStamp() = 0;
@@ -90,6 +106,8 @@ protected:
     virtual void onChangesStopped() {}
     // The folder's changes already stopped: the reason, or empty.
     static QString changesStoppedReason(const QString& folder);
+    // Whether this program only reads the tables of `folder` now (ReadingOnly).
+    static bool onlyReadsIn(const QString& folder);
     // Registers a newly opened table so that later opens of the same `key` share it.
     static void remember(const QString& key, const std::shared_ptr<TableFile>& file);
     static std::shared_ptr<TableFile> openAlready(const QString& key);

@@ -58,7 +58,8 @@ QString message(When when, const QString& reason, const TableFile& table, Teller
 
 bool closedToThisPerson(const TableFile& table)
 {
-    return table.isReadOnly() && !table.isMarkedReadOnly();
+    return table.isReadOnly() && !table.isMarkedReadOnly() &&
+           table.readOnlyCause() != TableFile::ReadOnlyCause::OnlyReads;
 }
 
 std::optional<QString> notice(const TableFile& table, Teller teller)

@@ -1,6 +1,7 @@
 #include "boardmend/MendTexts.h"
 #include "boardmend/TfrmUpgrade.h"
 #include "engine/Database.h"
+#include "engine/OfficePresence.h"
 #include "engine/Table.h"
 #include "shared/BoardTables.h"
 #include "shared/BoardTexts.h"
@@ -14,8 +15,11 @@
 #include <QFile>
 #include <QLabel>
 #include <QProgressBar>
+#include <QSysInfo>
 #include <functional>
 #include <gtest/gtest.h>
+#include <pwd.h>
+#include <unistd.h>
 
 using namespace tarnbeck;
 using namespace tarnbeck::test;
@@ -301,7 +305,14 @@ TEST_F(UpgradeTest, ATableOpenInAnotherProgramStopsTheUpgradeButAStaleLockFileDo
     {
         Worker board({"hold", office.folder(), BackAtTable, EventLogTable});
         ASSERT_TRUE(board.waitReady()) << board.errors().toStdString();
-        prompter.expect(Kind::Warning, mend::lockFileFound(QStringLiteral("BackAt.net")));
+        // The holder keeps a presence in a folder office, as every program that opens its tables does.
+        PresentProgram holder;
+        holder.host = QSysInfo::machineHostName();
+        holder.program = QStringLiteral("tarnbeck_test_worker");
+        holder.user = QString::fromLocal8Bit(::getpwuid(::geteuid())->pw_name);
+        const bool onServer = office.home() == tarnbeck::test::OfficeHome::Server;
+        prompter.expect(Kind::Warning, mend::lockFileFound(QStringLiteral("BackAt.net")) +
+                                           (onServer ? QString() : mend::openOn({holder})));
         window->SpeedButton1Click();
         EXPECT_EQ(ended, 1);
         EXPECT_EQ(office.people().size(), 1u) << "nothing read or changed";

@@ -85,6 +85,71 @@ TEST(FolderFileSystem, AMountLineIsReadWithItsEscapesAndOptionalFields)
     }
 }
 
+// An overlay is judged by its layers, found in the same mount table: changes made through an
+// overlay over a share land in its upper layer, on this computer only.
+TEST(FolderFileSystem, AnOverlayIsJudgedByItsLayers)
+{
+    QList<MountEntry> table;
+    for (const char* line : {
+             "29 1 254:1 / / rw,relatime shared:1 - ext4 /dev/vda1 rw",
+             "120 29 0:52 / /mnt/share rw,relatime shared:66 - fuse.sshfs me@127.0.0.1:/srv/office rw,user_id=0",
+             "121 29 0:53 / /mnt/nfs rw,relatime shared:67 - nfs4 filer:/office rw,vers=4.2,local_lock=none",
+             "160 29 0:68 / /mnt/vm rw,relatime - 9p share rw,trans=virtio",
+         }) {
+        table << *FolderFileSystem::parse(QString::fromLatin1(line));
+    }
+    // The innermost mount that holds the path; layers under /hidden cannot be seen from here.
+    const FolderFileSystem::MountOf mountOf = [&table](const QString& path) -> std::optional<MountEntry> {
+        if (path.startsWith(QLatin1String("/hidden"))) {
+            return std::nullopt;
+        }
+        std::optional<MountEntry> best;
+        for (const MountEntry& mount : table) {
+            const bool holds = mount.mountPoint == QLatin1String("/") || path == mount.mountPoint ||
+                               path.startsWith(mount.mountPoint + QLatin1Char('/'));
+            if (holds && (!best || mount.mountPoint.size() > best->mountPoint.size())) {
+                best = mount;
+            }
+        }
+        return best;
+    };
+    struct Case
+    {
+        const char* what;
+        const char* options; // the overlay's own
+        LockReach reach;
+        const char* why;
+    };
+    const Case cases[] = {
+        {"over folders of this computer", "lowerdir=/var/lower,upperdir=/var/upper,workdir=/var/work",
+         LockReach::Shared, "on this computer"},
+        {"over an sshfs mount", "lowerdir=/mnt/share/office,upperdir=/var/upper,workdir=/var/work",
+         LockReach::StaysHere, "over /mnt/share/office on the file system fuse.sshfs"},
+        {"over NFS, whose locks reach", "lowerdir=/mnt/nfs/office,upperdir=/var/upper,workdir=/var/work",
+         LockReach::StaysHere, "upper layer on this computer"},
+        {"with an upper layer on the share", "lowerdir=/var/lower,upperdir=/mnt/share/up,workdir=/mnt/share/work",
+         LockReach::StaysHere, "over /mnt/share/up"},
+        {"over several layers, one with a colon in its name",
+         "lowerdir=/var/a\\134:b:/mnt/share/x,upperdir=/var/upper,workdir=/var/work", LockReach::StaysHere,
+         "over /mnt/share/x"},
+        {"over a file system not known", "lowerdir=/mnt/vm/office,upperdir=/var/upper,workdir=/var/work",
+         LockReach::Unknown, "9p"},
+        {"whose layers cannot be seen here (a container's)",
+         "lowerdir=/hidden/l/ABC:/hidden/l/DEF,upperdir=/hidden/diff,workdir=/hidden/work", LockReach::Unknown,
+         "cannot be seen from here"},
+    };
+    for (const Case& c : cases) {
+        const std::optional<MountEntry> overlay =
+            FolderFileSystem::parse(QStringLiteral("300 29 0:90 / /srv/office rw,relatime - overlay overlay rw,%1")
+                                        .arg(QString::fromLatin1(c.options)));
+        ASSERT_TRUE(overlay) << c.what;
+        const FolderFileSystem system = FolderFileSystem::of(*overlay, mountOf);
+        EXPECT_EQ(system.reach, c.reach) << c.what << ": " << system.why.toStdString();
+        EXPECT_TRUE(system.why.contains(QString::fromLatin1(c.why))) << c.what << ": " << system.why.toStdString();
+        EXPECT_EQ(FolderFileSystem::of(*overlay).reach, LockReach::Unknown) << c.what << ": without its layers";
+    }
+}
+
 TEST(FolderFileSystem, AFolderOnThisComputerIsFoundInTheMountTable)
 {
     QTemporaryDir folder;

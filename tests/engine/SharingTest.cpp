@@ -3,6 +3,7 @@
 #include "engine/Table.h"
 #include "engine/TableFile.h"
 #include "engine/TableLock.h"
+#include "engine/WaitLimit.h"
 #include "engine/WriteTransaction.h"
 #include "shared/BoardTables.h"
 #include "support/TempOffice.h"
@@ -10,6 +11,8 @@
 
 #include <QDeadlineTimer>
 #include <QFile>
+#include <QProcess>
+#include <QStandardPaths>
 #include <QThread>
 #include <SQLiteCpp/SQLiteCpp.h>
 #include <gtest/gtest.h>
@@ -130,4 +133,60 @@ TEST(Sharing, WhenChangesStopTheChangeUnderWayEndsAndNoLaterOneIsWritten)
     EXPECT_TRUE(log.file().isReadOnly());
     EXPECT_EQ(log.file().readOnlyReason(), reason);
     EXPECT_EQ(office.person(QStringLiteral("Anna")).text(field::Situation), "Lunch");
+}
+
+// A program that only reads opens the tables read-only, so it never undoes the journal of a change
+// that seems to it unfinished: on a share whose locks do not reach, that may be another computer's
+// change under way. It waits for the journal to go, and then reports the table busy.
+TEST(Sharing, AProgramThatOnlyReadsLeavesTheJournalOfAnUnfinishedChangeAlone)
+{
+    const QString sqlite3 = QStandardPaths::findExecutable(QStringLiteral("sqlite3"));
+    if (sqlite3.isEmpty()) {
+        GTEST_SKIP() << "sqlite3 is not installed";
+    }
+    TempOffice office(tarnbeck::test::OfficeHome::Folder);
+    office.addPerson(QStringLiteral("Anna"));
+    const QString journal = office.path(InOutTable) + QStringLiteral("-journal");
+    const auto contents = [](const QString& path) {
+        QFile file(path);
+        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+    };
+    // Another program, killed in the middle of a change too large for its memory: its journal is
+    // complete and part of the table is already written.
+    QProcess writer;
+    writer.start(sqlite3, {office.path(InOutTable)});
+    ASSERT_TRUE(writer.waitForStarted());
+    writer.write("PRAGMA cache_size = 2;\nBEGIN;\nWITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n "
+                 "WHERE i < 300) INSERT INTO InOut (EmpName, Job_Site) SELECT 'x' || i, randomblob(3000) FROM n;\n");
+    ASSERT_TRUE(writer.waitForBytesWritten());
+    const QByteArray journalMagic = QByteArray::fromHex("d9d505f920a163d7");
+    QDeadlineTimer written(20000);
+    while (!contents(journal).startsWith(journalMagic) && !written.hasExpired()) {
+        QThread::msleep(20);
+    }
+    writer.kill();
+    writer.waitForFinished();
+    const QByteArray journalBefore = contents(journal);
+    const QByteArray tableBefore = contents(office.path(InOutTable));
+    ASSERT_TRUE(journalBefore.startsWith(journalMagic)) << "the change never wrote its journal";
+    {
+        const TableFile::ReadingOnly reading(office.folder());
+        const WaitLimit limit(500);
+        Database database(office.folder());
+        Table roster(database, InOutTable);
+        try {
+            roster.open();
+            roster.recordCount();
+            ADD_FAILURE() << "the table was read past its unfinished change";
+        } catch (const EngineError& error) {
+            EXPECT_EQ(error.kind(), EngineError::Kind::Busy) << error.message().toStdString();
+            EXPECT_TRUE(error.message().contains("has not finished")) << error.message().toStdString();
+        }
+    }
+    EXPECT_EQ(contents(journal), journalBefore);
+    EXPECT_EQ(contents(office.path(InOutTable)), tableBefore);
+
+    // A program that may change the table undoes the unfinished change.
+    EXPECT_EQ(office.people().size(), 1u);
+    EXPECT_FALSE(QFile::exists(journal));
 }

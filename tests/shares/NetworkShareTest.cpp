@@ -18,8 +18,13 @@
 #include <QFile>
 #include <QProcess>
 #include <QRegularExpression>
+#include <QTemporaryDir>
 #include <QThread>
+#include <SQLiteCpp/SQLiteCpp.h>
+#include <algorithm>
 #include <gtest/gtest.h>
+#include <iostream>
+#include <list>
 
 using namespace tarnbeck;
 using namespace tarnbeck::test;
@@ -203,6 +208,146 @@ TEST_F(NetworkShare, TwoProgramsWhoseLocksDoNotReachEachOtherNoticeItAndStopChan
     EXPECT_EQ(office.person(QStringLiteral("Cy Cole")).text(field::Situation), "In");
     EXPECT_TRUE(office.logRows().empty());
     EXPECT_FALSE(madeBesideTheTables().contains(QRegularExpression(".*\\.presence"))) << "each removes its own";
+}
+
+// Writers through one computer's mount and readers (list, log, check) through another's, on a share
+// whose locks do not reach: each reader takes part in the presence cross-check and reads through a
+// read-only connection, so no read undoes a writer's change under way. The tables stay whole, and
+// every change that a writer was told was done is kept.
+TEST_F(NetworkShare, ReadersThroughAnotherComputersMountNeverUndoAWritersChange)
+{
+    mountTwice(QStringLiteral("glusterfs"));
+    constexpr int Writers = 4;
+    constexpr int SecondsOfWork = 20;
+    struct Writer
+    {
+        QString name;
+        QProcess process;
+        bool started = false;
+        QString status = QStringLiteral("In"); // as last set by a command that exited 0
+        QString asked;
+        int absencesBegun = 0;
+    };
+    std::list<Writer> writers;
+    for (int k = 1; k <= Writers; ++k) {
+        writers.emplace_back().name = QStringLiteral("Writer %1").arg(k);
+        office.addPerson(writers.back().name);
+    }
+    const QStringList readings[] = {{"list"}, {"log"}, {"check"}};
+    struct Reader
+    {
+        QProcess process;
+        bool started = false;
+    };
+    std::list<Reader> readers(3);
+    int readingsDone = 0;
+    int changesDone = 0;
+    int readerCrashes = 0;
+    QElapsedTimer clock;
+    clock.start();
+    // A started program that has ended, seen without an event loop.
+    const auto ended = [](QProcess& process) {
+        return process.state() == QProcess::NotRunning || process.waitForFinished(1);
+    };
+    bool working = true;
+    bool running = true;
+    while (working || running) {
+        working = clock.elapsed() < SecondsOfWork * 1000;
+        running = false;
+        for (Writer& writer : writers) {
+            if (writer.started && !ended(writer.process)) {
+                running = true;
+                continue;
+            }
+            if (writer.started && writer.process.exitStatus() == QProcess::NormalExit &&
+                writer.process.exitCode() == 0) {
+                if (writer.asked == QLatin1String("Lunch") && writer.status == QLatin1String("In")) {
+                    ++writer.absencesBegun;
+                }
+                writer.status = writer.asked;
+                ++changesDone;
+            }
+            writer.started = false;
+            if (working) {
+                writer.asked = writer.status == QLatin1String("In") ? QStringLiteral("Lunch") : QStringLiteral("In");
+                writer.process.start(QStringLiteral(TARNBECK_BOARDCTL),
+                                     {"--folder", mounts->at(0), "set", writer.name, writer.asked});
+                writer.started = running = true;
+            }
+        }
+        int next = 0;
+        for (Reader& reader : readers) {
+            const QStringList& reading = readings[next++ % 3];
+            if (reader.started && !ended(reader.process)) {
+                running = true;
+                continue;
+            }
+            if (reader.started && reader.process.exitStatus() == QProcess::CrashExit) {
+                ++readerCrashes;
+            }
+            reader.started = false;
+            if (working) {
+                reader.process.start(QStringLiteral(TARNBECK_BOARDCTL),
+                                     QStringList{"--folder", mounts->at(1)} + reading);
+                reader.started = running = true;
+                ++readingsDone;
+            }
+        }
+        QThread::msleep(5);
+    }
+    EXPECT_EQ(readerCrashes, 0);
+    EXPECT_GT(readingsDone, 10);
+
+    for (const QString& table : {InOutTable, EventLogTable, ChoicesTable, BackAtTable}) {
+        SQLite::Database database(office.path(table).toStdString(), SQLite::OPEN_READONLY);
+        EXPECT_EQ(database.execAndGet("PRAGMA integrity_check").getString(), "ok") << table.toStdString();
+    }
+    const std::vector<Record> log = office.logRows();
+    for (const Writer& writer : writers) {
+        const auto rows = std::count_if(log.begin(), log.end(),
+                                        [&](const Record& row) { return row.text(field::Logon) == writer.name; });
+        EXPECT_EQ(rows, writer.absencesBegun) << writer.name.toStdString() << ": an absence begun was lost";
+        EXPECT_EQ(office.person(writer.name).text(field::Situation), writer.status)
+            << writer.name.toStdString() << ": the last change reported done was lost";
+    }
+    std::cout << "changes reported done: " << changesDone << ", readings: " << readingsDone << std::endl;
+}
+
+// An overlay mounted over a share: what is changed through it would land in its upper layer, on
+// this computer only, so nothing is changed through it.
+TEST_F(NetworkShare, NothingIsChangedThroughAnOverlayOverAShare)
+{
+    mountTwice();
+    QTemporaryDir layers;
+    QDir(layers.path()).mkpath(QStringLiteral("upper"));
+    QDir(layers.path()).mkpath(QStringLiteral("work"));
+    QDir(layers.path()).mkpath(QStringLiteral("merged"));
+    const QString merged = QDir(layers.path()).filePath(QStringLiteral("merged"));
+    const ProgramOutcome mounted =
+        run("mount", {"-t", "overlay", "overlay", "-o",
+                      QStringLiteral("lowerdir=%1,upperdir=%2/upper,workdir=%2/work").arg(mounts->at(0), layers.path()),
+                      merged});
+    if (mounted.exitCode != 0) {
+        GTEST_SKIP() << "no overlay over an sshfs mount here: " << mounted.err.toStdString();
+    }
+    struct Unmount
+    {
+        QString point;
+        ~Unmount() { QProcess::execute(QStringLiteral("umount"), {point}); }
+    } unmount{merged};
+
+    const FolderFileSystem system = FolderFileSystem::ofFolder(merged);
+    EXPECT_EQ(system.reach, LockReach::StaysHere) << system.why.toStdString();
+    EXPECT_TRUE(system.why.contains("fuse.sshfs")) << system.why.toStdString();
+    const ProgramOutcome set = run(TARNBECK_BOARDCTL, {"--folder", merged, "set", "Bea Baker", "Lunch"});
+    EXPECT_EQ(set.exitCode, 1) << set.err.toStdString();
+    EXPECT_TRUE(set.err.contains("upper layer")) << set.err.toStdString();
+    const ProgramOutcome check = run(TARNBECK_BOARDCTL, {"--folder", merged, "check"});
+    EXPECT_TRUE(check.out.contains("PROBLEM  file system overlay")) << check.out.toStdString();
+    EXPECT_EQ(bea(), "In");
+    EXPECT_EQ(QDir(layers.path()).entryList({"*.dat"}, QDir::Files), QStringList());
+    EXPECT_EQ(QDir(QDir(layers.path()).filePath("upper")).entryList(QDir::Files | QDir::NoDotAndDotDot), QStringList())
+        << "nothing was written into the upper layer";
 }
 
 } // namespace

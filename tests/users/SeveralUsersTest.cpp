@@ -4,6 +4,7 @@
 #include "boardmend/TfrmUpgrade.h"
 #include "boardnudge/NudgeTexts.h"
 #include "engine/Database.h"
+#include "engine/OfficePresence.h"
 #include "engine/Table.h"
 #include "shared/BoardTables.h"
 #include "shared/LoginNames.h"
@@ -16,6 +17,7 @@
 #include <QDir>
 #include <QFile>
 #include <QProcess>
+#include <QSysInfo>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
@@ -90,7 +92,12 @@ TEST_F(SeveralUsers, ATableHeldByOneUsersProgramIsOpenForTheOthersAndStopsTheUpg
 
     EXPECT_EQ(done(a, {"isopen", office, InOutTable}), "open");
     ScriptedPrompter prompter;
-    prompter.expect(ScriptedPrompter::Kind::Warning, mend::lockFileFound(QStringLiteral("InOut.net")));
+    PresentProgram presentB; // B's program keeps a presence, as every program that opens the tables does
+    presentB.host = QSysInfo::machineHostName();
+    presentB.program = QStringLiteral("tarnbeck_test_worker");
+    presentB.user = b.name;
+    prompter.expect(ScriptedPrompter::Kind::Warning,
+                    mend::lockFileFound(QStringLiteral("InOut.net")) + mend::openOn({presentB}));
     int ended = 0;
     TfrmUpgrade upgrade(prompter, office, [&] { ++ended; });
     upgrade.SpeedButton1Click();
