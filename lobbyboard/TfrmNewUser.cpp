@@ -70,6 +70,9 @@ QWidget* TfrmNewUser::nextInChain(QObject* box) const
     if (box == m_emplogon) {
         return m_empDept;
     }
+    if (box == m_empDept) {
+        return m_empPhone;
+    }
     for (std::size_t i = 0; i < m_edits.size(); ++i) {
         if (box == m_edits[i]) {
             return i + 1 < m_edits.size() ? static_cast<QWidget*>(m_edits[i + 1]) : m_BitBtn3;
@@ -127,7 +130,7 @@ void TfrmNewUser::keyReleased(QLineEdit* box, int key)
     }
 }
 
-bool TfrmNewUser::storePerson(const QString& name, const QString& login, const QString& dept)
+bool TfrmNewUser::storePerson(const QString& name, const QString& login, const QString& dept, const QString& phone)
 {
     try {
         m_roster.append();
@@ -136,6 +139,9 @@ bool TfrmNewUser::storePerson(const QString& name, const QString& login, const Q
         m_roster.setValue(field::Situation, QStringLiteral("In"));
         m_roster.setValue(field::Back_At, QString());
         m_roster.setValue(field::AM_PM, LoginNames::trimmed(dept));
+        if (const QString number = LoginNames::trimmed(phone); !number.isEmpty()) {
+            m_roster.setValue(field::Cell_Phone, number);
+        }
         m_roster.post();
         return true;
     } catch (const std::exception&) {
@@ -154,7 +160,7 @@ void TfrmNewUser::AddTheEmployee()
     if (!m_prompter.askYesNo(lobby::EverythingCorrect)) {
         return;
     }
-    if (!storePerson(m_empname->text(), m_emplogon->text(), m_empDept->text())) {
+    if (!storePerson(m_empname->text(), m_emplogon->text(), m_empDept->text(), m_empPhone->text())) {
         m_prompter.error(lobby::DuplicateLogon);
         close();
         return;
