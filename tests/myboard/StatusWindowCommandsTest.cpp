@@ -297,8 +297,11 @@ TEST_F(StatusWindowCommandsTest, AStatusRefusedWithTheFolderGoneLeavesTheStoredS
     ASSERT_TRUE(office.rename(InOutTable, aside));
 
     prompter.expect(ScriptedPrompter::Kind::Information, my::ReconnectFailed);
-    prompter.onShow = [](const ScriptedPrompter::Box&) {};
+    prompter.expect(ScriptedPrompter::Kind::Information) // the change's own failure, as before
+        .expect(ScriptedPrompter::Kind::Information)
+        .expect(ScriptedPrompter::Kind::Error);
     QTest::mouseClick(&window->eventButton(LunchButton), Qt::LeftButton, {}, QPoint(8, 8));
+    EXPECT_TRUE(prompter.scriptDone());
     EXPECT_TRUE(window->eventButton(InButton).isChecked()) << "the status the board holds";
     EXPECT_FALSE(window->eventButton(LunchButton).isChecked());
     EXPECT_FALSE(window->GroupBox3().isEnabled());
