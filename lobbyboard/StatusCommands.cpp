@@ -93,13 +93,18 @@ std::optional<StatusCommands::MenuPerson> StatusCommands::selectedPerson() const
 
 void StatusCommands::menuOpening(PersonMenu* menu)
 {
+    m_menuOpened = true;
     m_menuPerson = selectedPerson();
     menu->setPerson(m_menuPerson ? m_menuPerson->name : QString());
 }
 
 void StatusCommands::menuItemChosen(int position)
 {
+    const bool opened = std::exchange(m_menuOpened, false);
     const std::optional<MenuPerson> person = std::exchange(m_menuPerson, std::nullopt);
+    if (opened && !person) {
+        return; // the menu opened with nobody selected: nobody is changed
+    }
     changeStatusOf(title(position), person ? std::optional<qint64>(person->id) : std::nullopt);
 }
 

@@ -81,6 +81,7 @@ private:
     BoardViews& m_views;
     PersonMenu* m_popupMenu;
     QList<QAction*> m_statusItems;
+    bool m_menuOpened = false;              // a menu opened and no item of it acted yet
     std::optional<MenuPerson> m_menuPerson; // named by the menu last opened, until an item acts
     QPointer<LookupComboBox> m_luBackAt;
 };
