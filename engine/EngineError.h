@@ -22,6 +22,7 @@ public:
         Refused,       // a row that another stored rule of the table refuses
         RecordMissing, // the row was deleted by another program
         State,         // an operation that the handle's state does not allow
+        DiskFull,      // the disk that holds the table has no room for the change
     };
 
     explicit EngineError(const QString& message, Kind kind = Kind::General);

@@ -470,6 +470,9 @@ void FolderTableFile::fail(const SQLite::Exception& error) const
         throw EngineError(
             QStringLiteral("The table \"%1\" is in use by another program; please try again.").arg(fileName()),
             EngineError::Kind::Busy);
+    case SQLITE_FULL:
+        throw EngineError(QStringLiteral("The disk that holds the table \"%1\" is full.").arg(fileName()),
+                          EngineError::Kind::DiskFull);
     case SQLITE_READONLY:
     case SQLITE_CANTOPEN:
     case SQLITE_PERM:

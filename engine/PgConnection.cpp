@@ -196,6 +196,10 @@ void PgConnection::fail(pg_result* result, const QString& what)
         throw EngineError(QStringLiteral("The table \"%1\" is in use by another program; please try again.").arg(what),
                           EngineError::Kind::Busy);
     }
+    if (code == "53100") {
+        throw EngineError(QStringLiteral("The disk that holds the table \"%1\" is full.").arg(what),
+                          EngineError::Kind::DiskFull);
+    }
     if (code == "42501" || code == "25006") {
         throw EngineError(QStringLiteral("The table \"%1\" cannot be written: %2").arg(what, detail),
                           EngineError::Kind::ReadOnly);

@@ -34,4 +34,11 @@ QString removeNameQuestion(const QString& name)
     return QStringLiteral("Completely remove ") + name + QStringLiteral(" ?");
 }
 
+QString removedElsewhere(const QString& name)
+{
+    return QStringLiteral("\"%1\" was removed from the board by another program meanwhile: what you typed for this "
+                          "person was not stored.\r\rThe list now shows the names as they are stored.")
+        .arg(name);
+}
+
 } // namespace tarnbeck::lobby

@@ -32,8 +32,8 @@ QString networkRefused();
 inline const QString RosterOpenFailed = QStringLiteral(
     "In the receptionist program an error occurred opening the main  \"InOut.dat\"  table !\r\rPlease make sure you "
     "have full network rights and permissions to ALL of the files in the Tarnbeck folder !");
-inline const QString AddNamesHint =
-    QStringLiteral("Please click \"Add\" on the menu bar to add employee names to the program!");
+inline const QString AddNamesHint = QStringLiteral(
+    "Please click \"Add / Remove Names\" and then \"Add Names\" on the menu bar to add employee names to the program!");
 inline const QString ReadMovingToANewServer =
     QStringLiteral("Please read  \"Need to move to a new server?\"  under \rHELP  on the menu bar !");
 inline const QString PleasePrintAndSave = QStringLiteral("Please print and save ...");
@@ -65,6 +65,7 @@ inline const QString ExampleName = QStringLiteral("Mary Smith");
 inline const QString ExampleNameLastFirst = QStringLiteral("Smith, Mary");
 inline const QString ExampleNameWithExtension = QStringLiteral("Mary Smith-414");
 inline const QString ExampleLogin = QStringLiteral("MSMITH");
+inline const QString ExamplePhone = QStringLiteral("555-0142");
 inline const QString AddNamesInfo =
     QStringLiteral("When adding names you can add the individual's phone extension to their \"name to be displayed\" "
                    "!\r\rAn example of a display name might be: ") +
@@ -84,6 +85,8 @@ inline const QString SkipTexts[5] = {
     QStringLiteral("Skipping fifth employee's name .. no login ID was entered"),
 };
 QString removeNameQuestion(const QString& name);
+// Edit Names: what was typed for a person whom another program removed meanwhile is not stored.
+QString removedElsewhere(const QString& name);
 inline const QString DeleteBusy =
     QStringLiteral("Cannot delete employee yet ... database is busy!   Please try again in a few seconds !");
 

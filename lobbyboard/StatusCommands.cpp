@@ -13,9 +13,12 @@
 #include "widgets/DataGrid.h"
 #include "widgets/GridDelegate.h"
 #include "widgets/LookupComboBox.h"
+#include "widgets/PersonMenu.h"
+#include "widgets/TableModel.h"
 
 #include <QAction>
 #include <QMenu>
+#include <utility>
 
 namespace tarnbeck {
 
@@ -41,7 +44,7 @@ const char* const mainItemNames[EventCount] = {"IN1",           "Lunch1",       
 } // namespace
 
 StatusCommands::StatusCommands(BoardParts& parts, BoardViews& views, QWidget* window)
-    : m_parts(parts), m_views(views), m_popupMenu(new QMenu(window))
+    : m_parts(parts), m_views(views), m_popupMenu(new PersonMenu(window))
 {
     m_popupMenu->setObjectName(QStringLiteral("PopupMenu1"));
     const QStringList titles = builtInTitles();
@@ -49,20 +52,60 @@ StatusCommands::StatusCommands(BoardParts& parts, BoardViews& views, QWidget* wi
         QAction* item = m_popupMenu->addAction(menuCaption(titles.at(i)));
         item->setObjectName(QString::fromLatin1(statusItemNames[i]));
         item->setData(titles.at(i));
-        QObject::connect(item, &QAction::triggered, window, [this, i] { mainMenuItemClick(i); });
+        QObject::connect(item, &QAction::triggered, window, [this, i] { menuItemChosen(i); });
         m_statusItems << item;
     }
 }
 
-void StatusCommands::fillChangeStatusMenu(QMenu* ChangeStatus1)
+PersonMenu* StatusCommands::makeChangeStatusMenu(QWidget* window)
 {
+    auto* ChangeStatus1 = new PersonMenu(QStringLiteral("    C&hange Status"), window);
+    ChangeStatus1->setObjectName(QStringLiteral("ChangeStatus1"));
     const QStringList captions = builtInTitles();
     for (int i = 0; i < EventCount; ++i) {
         QAction* item = ChangeStatus1->addAction(menuCaption(captions.at(i)));
         item->setObjectName(QString::fromLatin1(mainItemNames[i]));
-        QObject::connect(item, &QAction::triggered, ChangeStatus1, [this, i] { mainMenuItemClick(i); });
+        QObject::connect(item, &QAction::triggered, ChangeStatus1, [this, i] { menuItemChosen(i); });
     }
-    QObject::connect(ChangeStatus1, &QMenu::aboutToShow, ChangeStatus1, [this] { ChangeStatus1Click(); });
+    QObject::connect(ChangeStatus1, &QMenu::aboutToShow, ChangeStatus1, [this, ChangeStatus1] {
+        ChangeStatus1Click();
+        menuOpening(ChangeStatus1);
+    });
+    return ChangeStatus1;
+}
+
+void StatusCommands::openStatusMenu(QPoint position)
+{
+    menuOpening(m_popupMenu);
+    m_popupMenu->popup(position);
+}
+
+std::optional<StatusCommands::MenuPerson> StatusCommands::selectedPerson() const
+{
+    const TableModel& model = *m_parts.model;
+    const int row = m_parts.theGrid->currentIndex().row();
+    if (row < 0 || row >= model.rowCount() || model.isNewRow(row)) {
+        return std::nullopt;
+    }
+    const Record& person = model.record(row);
+    return MenuPerson{person.id(), person.text(field::EmpName)};
+}
+
+void StatusCommands::menuOpening(PersonMenu* menu)
+{
+    m_menuOpened = true;
+    m_menuPerson = selectedPerson();
+    menu->setPerson(m_menuPerson ? m_menuPerson->name : QString());
+}
+
+void StatusCommands::menuItemChosen(int position)
+{
+    const bool opened = std::exchange(m_menuOpened, false);
+    const std::optional<MenuPerson> person = std::exchange(m_menuPerson, std::nullopt);
+    if (opened && !person) {
+        return; // the menu opened with nobody selected: nobody is changed
+    }
+    changeStatusOf(title(position), person ? std::optional<qint64>(person->id) : std::nullopt);
 }
 
 QString StatusCommands::title(int position) const
@@ -72,10 +115,19 @@ QString StatusCommands::title(int position) const
 
 void StatusCommands::ChangeStatus(const QString& title)
 {
+    changeStatusOf(title, std::nullopt);
+}
+
+void StatusCommands::changeStatusOf(const QString& title, std::optional<qint64> person)
+{
     m_parts.timers.pause();
     BusyCursor::show();
     m_parts.delegate->commitLiveEditor();
-    if (!m_views.cursorOnSelectedRow()) {
+    const bool found = person ? m_parts.model->fetchRecord(*person) : m_views.cursorOnSelectedRow();
+    if (!found) {
+        if (person) {
+            m_views.reloadBoard(); // the person was removed meanwhile: nobody is changed
+        }
         BusyCursor::restoreNormal();
         m_parts.timers.resume();
         return;

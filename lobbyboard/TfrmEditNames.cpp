@@ -1,7 +1,9 @@
 #include "lobbyboard/TfrmEditNames.h"
 
+#include "engine/EngineError.h"
 #include "engine/Table.h"
 #include "lobbyboard/EditorGrid.h"
+#include "lobbyboard/LobbyTexts.h"
 #include "shared/BoardTables.h"
 #include "shared/Prompter.h"
 #include "shared/RosterEdits.h"
@@ -14,7 +16,9 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QTimer>
 #include <QVBoxLayout>
+#include <utility>
 
 namespace tarnbeck {
 
@@ -77,6 +81,7 @@ TfrmEditNames::TfrmEditNames(Table& roster, Prompter& prompter, QWidget* parent)
     m_grid->setNewRowsAllowed(false); // people are added through "Add Names", with their login
     m_grid->deleteRowRequested = [this] { deleteSelectedRow(); };
     m_grid->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+    m_grid->tableModel()->onRecordGone = [this](const Record& person) { personGone(person); };
 
     // Beside the grid, coloured like the window and too small to see: it takes the focus as the
     // window closes, so the grid hands over a name still being typed.
@@ -101,16 +106,53 @@ TfrmEditNames::TfrmEditNames(Table& roster, Prompter& prompter, QWidget* parent)
 void TfrmEditNames::done(int result)
 {
     if (isVisible()) {
+        m_closing = true;
         m_focusCatcher->setFocus(Qt::OtherFocusReason);
         if (GridDelegate* cells = EditorGrid::delegateOf(*m_grid)) {
             cells->closeLiveEditor();
         }
         m_grid->tableModel()->leaveNewRow();
         if (m_roster.state() == Table::State::Edit || m_roster.state() == Table::State::Insert) {
-            m_roster.post();
+            try {
+                m_roster.post();
+            } catch (const EngineError& failure) {
+                if (failure.kind() != EngineError::Kind::RecordMissing) {
+                    throw;
+                }
+                const Record gone = m_roster.current();
+                m_roster.cancel();
+                personGone(gone);
+            }
         }
+        tellPeopleGone();
     }
     QDialog::done(result);
+}
+
+void TfrmEditNames::personGone(const Record& person)
+{
+    const QString name = person.text(field::EmpName);
+    if (m_gone.contains(name)) {
+        return;
+    }
+    m_gone << name;
+    if (!m_closing && m_gone.size() == 1) {
+        // Told once the grid has finished with the cell it was storing.
+        QTimer::singleShot(0, this, &TfrmEditNames::tellPeopleGone);
+    }
+}
+
+void TfrmEditNames::tellPeopleGone()
+{
+    const QStringList gone = std::exchange(m_gone, {});
+    if (!gone.isEmpty() && !m_closing) {
+        // The removed row goes from the grid first, and with it its editor and what was typed there.
+        m_grid->tableModel()->reload();
+        m_grid->followTableCursor();
+    }
+    for (const QString& name : gone) {
+        m_prompter.information(lobby::removedElsewhere(name));
+    }
 }
 
 void TfrmEditNames::deleteSelectedRow()

@@ -23,6 +23,7 @@
 #include <QMenuBar>
 #include <QPushButton>
 #include <QScreen>
+#include <QScrollBar>
 #include <QTableView>
 #include <QTimer>
 #include <QVBoxLayout>
@@ -37,11 +38,7 @@ namespace {
 constexpr int WindowWidth = 812;
 constexpr int PanelHeight = 41;
 constexpr int PromptStepShift = 12;
-// SIGNED  OUT and SIGNED  BACK  IN: a date and a time, shown whole at any window width.
-bool isDateTimeColumn(int column)
-{
-    return column == 2 || column == 3;
-}
+constexpr int CellMargin = 12; // a cell's text and the room the grid leaves around it
 
 QLabel* boldLabel(const QString& text, QWidget* parent)
 {
@@ -190,6 +187,8 @@ void TfrmLogForm::buildGrid()
     m_theGrid->verticalHeader()->setDefaultSectionSize(m_theGrid->fontMetrics().height() + 6);
     m_theGrid->horizontalHeader()->setStretchLastSection(true);
     m_theGrid->viewport()->installEventFilter(this); // the columns are fitted to its width
+    connect(m_theGrid->verticalScrollBar(), &QScrollBar::valueChanged, this, &TfrmLogForm::fitColumns);
+    connect(m_model, &QAbstractItemModel::modelReset, this, &TfrmLogForm::fitColumns);
     layout()->addWidget(m_theGrid);
     showRowsOfNow();
 }
@@ -210,20 +209,43 @@ void TfrmLogForm::fitColumns()
     // Characters measured as digits, so that a date and time fits its column whole.
     const QFontMetrics metrics = m_theGrid->fontMetrics();
     const int character = std::max(metrics.averageCharWidth(), metrics.horizontalAdvance(QLatin1Char('0')));
-    const auto natural = [&](int column) { return m_model->column(column).widthInCharacters * character + 8; };
-    // Where the window is narrower than every column at its width, the dates keep theirs and the
-    // other columns share what is left in their proportions: the last one (COMMENTS) stays inside.
-    int wanted = 0;
-    int flexible = 0;
-    int dates = 0;
-    for (int column = 0; column < m_model->columnCount(); ++column) {
-        wanted += natural(column);
-        (isDateTimeColumn(column) ? dates : flexible) += natural(column);
+    const int columns = m_model->columnCount();
+    for (int column = 0; column < columns; ++column) {
+        m_fitted[column] = m_model->column(column).widthInCharacters * character + CellMargin;
     }
+    // A name or a status that the grid has shown wider than its column widens the column.
+    const int top = std::max(m_theGrid->rowAt(0), 0);
+    const int lastShown = m_theGrid->rowAt(m_theGrid->viewport()->height() - 1);
+    const int bottom = lastShown >= 0 ? lastShown : m_model->rowCount() - 1;
+    for (int row = top; row <= bottom; ++row) {
+        for (const int column : {NameColumn, StatusColumn}) {
+            const QString text = m_model->data(m_model->index(row, column), Qt::DisplayRole).toString();
+            m_widest[column] = std::max(m_widest[column], metrics.horizontalAdvance(text) + CellMargin);
+        }
+    }
+    for (const int column : {NameColumn, StatusColumn}) {
+        m_fitted[column] = std::max(m_fitted[column], m_widest[column]);
+    }
+    // COMMENTS gives up its room first; only when it is down to its least do the name and the
+    // status share what the dates leave. The dates keep theirs.
     const int available = m_theGrid->viewport()->width();
-    const double share = wanted <= available || flexible == 0 ? 1.0 : double(std::max(available - dates, 0)) / flexible;
-    for (int column = 0; column < m_model->columnCount(); ++column) {
-        m_theGrid->setColumnWidth(column, isDateTimeColumn(column) ? natural(column) : int(natural(column) * share));
+    const int commentsLeast = 10 * character;
+    int used = 0;
+    for (int column = 0; column < CommentsColumn; ++column) {
+        used += m_fitted[column];
+    }
+    if (used + commentsLeast > available) {
+        const int dates = m_fitted[SignedOutColumn] + m_fitted[SignedInColumn];
+        const int shared = m_fitted[NameColumn] + m_fitted[StatusColumn];
+        const double share = std::max(available - commentsLeast - dates, 0) / double(shared);
+        m_fitted[NameColumn] = int(m_fitted[NameColumn] * share);
+        m_fitted[StatusColumn] = int(m_fitted[StatusColumn] * share);
+        m_fitted[CommentsColumn] = commentsLeast;
+    } else if (used + m_fitted[CommentsColumn] > available) {
+        m_fitted[CommentsColumn] = available - used;
+    }
+    for (int column = 0; column < columns; ++column) {
+        m_theGrid->setColumnWidth(column, m_fitted[column]);
     }
 }
 

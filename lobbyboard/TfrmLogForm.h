@@ -2,6 +2,7 @@
 
 #include <QDate>
 #include <QDialog>
+#include <array>
 
 class QAction;
 class QComboBox;
@@ -65,7 +66,8 @@ private:
     void buildMenus();
     void buildTopPanel();
     void buildGrid();
-    // Column widths from the characters they hold, fitted to the grid's width.
+    // Column widths from the characters they hold, fitted to the grid's width: a name, a status
+    // and the dates shown whole, COMMENTS taking what is left.
     void fitColumns();
     void FormShow();
     void FormClose();
@@ -84,6 +86,17 @@ private:
     QDate m_startingDate;
     int m_promptLeft = 0;
     bool m_activated = false;
+    enum LogColumn
+    {
+        NameColumn,
+        StatusColumn,
+        SignedOutColumn,
+        SignedInColumn,
+        CommentsColumn,
+        LogColumnCount
+    };
+    std::array<int, LogColumnCount> m_fitted{};
+    std::array<int, LogColumnCount> m_widest{}; // the widest text each column has shown
 
     QComboBox* m_cbxEmp = nullptr;
     QLabel* m_lblFilter = nullptr;

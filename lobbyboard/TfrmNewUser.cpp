@@ -67,6 +67,9 @@ QWidget* TfrmNewUser::nextInChain(QObject* box) const
     if (box == m_emplogon) {
         return m_empDept;
     }
+    if (box == m_empDept) {
+        return m_empPhone;
+    }
     for (std::size_t i = 0; i < m_edits.size(); ++i) {
         if (box == m_edits[i]) {
             return i + 1 < m_edits.size() ? static_cast<QWidget*>(m_edits[i + 1]) : m_BitBtn3;
@@ -124,10 +127,10 @@ void TfrmNewUser::keyReleased(QLineEdit* box, int key)
     }
 }
 
-bool TfrmNewUser::storePerson(const QString& name, const QString& login, const QString& dept)
+bool TfrmNewUser::storePerson(const QString& name, const QString& login, const QString& dept, const QString& phone)
 {
     try {
-        RosterEdits::add(m_roster, {name, login, dept, QString()});
+        RosterEdits::add(m_roster, {name, login, dept, phone});
         return true;
     } catch (const std::exception&) {
         return false; // nothing of the refused row stays behind
@@ -144,7 +147,7 @@ void TfrmNewUser::AddTheEmployee()
     if (!m_prompter.askYesNo(lobby::EverythingCorrect)) {
         return;
     }
-    if (!storePerson(m_empname->text(), m_emplogon->text(), m_empDept->text())) {
+    if (!storePerson(m_empname->text(), m_emplogon->text(), m_empDept->text(), m_empPhone->text())) {
         m_prompter.error(lobby::DuplicateLogon);
         close();
         return;

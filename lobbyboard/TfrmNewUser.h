@@ -52,6 +52,7 @@ public:
     QLineEdit* empname() const { return m_empname; }
     QLineEdit* emplogon() const { return m_emplogon; }
     QLineEdit* empDept() const { return m_empDept; }
+    QLineEdit* empPhone() const { return m_empPhone; }
     // Edit1 ... Edit15 in reading order: Edit(1) is the first row's name box.
     QLineEdit* Edit(int number) const { return m_edits.at(std::size_t(number - 1)); }
     QWidget* Panel1() const { return m_Panel1; }
@@ -72,8 +73,8 @@ private:
     // Where Enter (and Tab) go from `box`; nullptr: nowhere.
     QWidget* nextInChain(QObject* box) const;
     void keyReleased(QLineEdit* box, int key);
-    // A new roster row from the three texts; false, with nothing stored, when the roster refused it.
-    bool storePerson(const QString& name, const QString& login, const QString& dept);
+    // A new roster row from the texts typed; false, with nothing stored, when the roster refused it.
+    bool storePerson(const QString& name, const QString& login, const QString& dept, const QString& phone = {});
 
     Table& m_roster;
     Prompter& m_prompter;
@@ -82,6 +83,7 @@ private:
     QLineEdit* m_empname = nullptr;
     QLineEdit* m_emplogon = nullptr;
     QLineEdit* m_empDept = nullptr;
+    QLineEdit* m_empPhone = nullptr;
     std::array<QLineEdit*, 3 * BatchRows> m_edits{};
     QPushButton* m_BitBtn1 = nullptr;
     QPushButton* m_BitBtn2 = nullptr;

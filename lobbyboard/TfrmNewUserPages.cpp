@@ -127,6 +127,17 @@ QWidget* TfrmNewUser::buildSinglePage()
     deptLayout->setColumnStretch(1, 1);
     plainChildren(deptGroup);
 
+    QGroupBox* phoneGroup = group(QStringLiteral("4.    Phone (optional) :"), page);
+    auto* phoneLayout = new QGridLayout(phoneGroup);
+    m_empPhone = makeBox(phoneGroup, RosterRules::phoneLength(), false);
+    m_empPhone->setObjectName(QStringLiteral("empPhone"));
+    phoneLayout->addWidget(m_empPhone, 0, 0);
+    phoneLayout->addWidget(
+        example(QStringLiteral("( example:  ") + lobby::ExamplePhone + QStringLiteral(" )"), phoneGroup), 0, 1);
+    phoneLayout->setColumnStretch(0, 1);
+    phoneLayout->setColumnStretch(1, 1);
+    plainChildren(phoneGroup);
+
     m_BitBtn1 = new QPushButton(QStringLiteral(" &Accept"), page);
     m_BitBtn1->setObjectName(QStringLiteral("BitBtn1"));
     m_BitBtn2 = new QPushButton(QStringLiteral("  &Cancel"), page);
@@ -144,10 +155,13 @@ QWidget* TfrmNewUser::buildSinglePage()
     layout->addStretch();
     layout->addWidget(deptGroup);
     layout->addStretch();
+    layout->addWidget(phoneGroup);
+    layout->addStretch();
     layout->addLayout(buttons);
     setTabOrder(m_empname, m_emplogon);
     setTabOrder(m_emplogon, m_empDept);
-    setTabOrder(m_empDept, m_BitBtn1);
+    setTabOrder(m_empDept, m_empPhone);
+    setTabOrder(m_empPhone, m_BitBtn1);
     setTabOrder(m_BitBtn1, m_BitBtn2);
     return page;
 }

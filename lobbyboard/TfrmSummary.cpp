@@ -14,6 +14,7 @@
 #include "widgets/DataGrid.h"
 #include "widgets/GridDelegate.h"
 #include "widgets/GridLayoutSettings.h"
+#include "widgets/PersonMenu.h"
 #include "widgets/ScreenFit.h"
 #include "widgets/TableModel.h"
 #include "widgets/WindowAnnouncer.h"
@@ -25,6 +26,8 @@
 #include <QPushButton>
 #include <QScreen>
 #include <QStackedWidget>
+#include <algorithm>
+#include <optional>
 
 namespace tarnbeck {
 
@@ -77,7 +80,7 @@ void TfrmSummary::buildGrid()
     m_parts.theGrid->deleteRowRequested = [this] { m_views.deleteSelectedRow(); };
     m_parts.delegate->editorDoubleClicked = [this] { m_views.theGridDblClick(); };
     m_parts.theGrid->rightButtonPressed = [this](QPoint pointer) {
-        m_commands.PopupMenu1()->popup(BoardViews::statusMenuPosition(pointer));
+        m_commands.openStatusMenu(BoardViews::statusMenuPosition(pointer));
     };
     m_parts.theGrid->setItemDelegate(m_parts.delegate);
     m_views.setUpGrid();
@@ -99,10 +102,7 @@ void TfrmSummary::buildMenus()
     };
     connect(add(bar->addAction(QStringLiteral("E&xit"))), &QAction::triggered, this, &TfrmSummary::Exit1Click);
 
-    QMenu* changeStatus = bar->addMenu(QStringLiteral("    C&hange Status"));
-    changeStatus->setObjectName(QStringLiteral("ChangeStatus1"));
-    add(changeStatus->menuAction());
-    m_commands.fillChangeStatusMenu(changeStatus);
+    add(bar->addMenu(m_commands.makeChangeStatusMenu(this)));
 
     QMenu* names = bar->addMenu(QStringLiteral("    Add / Remove Names"));
     add(names->menuAction());
@@ -209,8 +209,12 @@ void TfrmSummary::FormShow()
         m_parts.theGrid->setColumnWidthInCharacters(BoardColumn::Status, 20);
         width = 940;
     }
-    ScreenFit::placeCentred(*this, QSize(width, height));
-    m_layout->restore();
+    QSize size(width, height);
+    if (const std::optional<QSize> saved = m_layout->restore()) {
+        // The size the receptionist left the window at, but never less high than the board needs.
+        size = QSize(saved->width(), std::max(saved->height(), height));
+    }
+    ScreenFit::placeCentred(*this, size);
     m_parts.theGrid->setFocus();
     m_parts.dm.mainTblInOut1.first();
     m_parts.theGrid->followTableCursor(m_parts.theGrid->firstColumn());

@@ -91,6 +91,10 @@ inline const QString MemoCaption = QStringLiteral("   Enter Your Notes and Comme
 inline const QString MessageSaveFailed = QStringLiteral("An error has occurred ... possibly the receptionist was "
                                                         "posting a comment at the same time!\r\rPlease try again in a "
                                                         "minute!");
+// The message is on the board; only its copy in the history log of the absence failed.
+inline const QString MessageSavedNotInLog =
+    QStringLiteral("Your message is saved on the board.\r\rIt could not be copied into the history log of your "
+                   "absence, so the log keeps the message it had.  There is no need to post it again.");
 inline const QString NoCommentsToRemove = QStringLiteral("There are no comments to remove!");
 inline const QString RemoveMessageQuestion = QStringLiteral(
     "Clicking back  \"In\"  will also let you remove your message.  Delete your message from the program?");

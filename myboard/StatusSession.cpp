@@ -52,6 +52,7 @@ void StatusSession::DoShortReconnect()
 
 void StatusSession::TimerMainTimer()
 {
+    m_view.storePending();
     Table& roster = m_dm.mainTblInOut1;
     if (!roster.isOpen()) {
         m_timerMain.stop();
@@ -85,6 +86,7 @@ void StatusSession::closeForSessionEnd()
     if (!m_tablesOpen) {
         return;
     }
+    m_view.storePending();
     m_timerMain.stop();
     m_dm.closeTables();
     m_tablesOpen = false;

@@ -21,6 +21,8 @@ struct SessionView
     // After letting go: the return time, the notes and the return date stay on screen.
     std::function<void(const QString& backAt, const QString& notes, const QString& returnDate)> keepShowing =
         [](const QString&, const QString&, const QString&) {};
+    // Before letting go: what the window holds and has not stored yet (a typed return time) is stored.
+    std::function<void()> storePending = [] {};
 };
 
 // The status window's hold on the tables: made connected with the person identified, it lets go
@@ -43,11 +45,13 @@ public:
     // (the caller switches it on). A failure is reported and the caller goes on; a person no longer
     // found ends the program (ProgramMustEnd).
     void DoShortReconnect();
-    // The idle timer: posts a pending edit, closes the tables and disconnects.
+    // The idle timer: stores what the window has pending, posts a pending edit, closes the tables
+    // and disconnects.
     void TimerMainTimer();
     // Opens the history log on the person's last row.
     void FilterAndGoToEnd();
-    // When the session ends with the desktop: closes the tables, once.
+    // When the session ends with the desktop: stores what the window has pending and closes the
+    // tables, once.
     void closeForSessionEnd();
 
     void setView(View view) { m_view = std::move(view); }

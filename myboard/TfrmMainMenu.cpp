@@ -71,6 +71,11 @@ TfrmMainMenu::TfrmMainMenu(Tdm1& dm, StatusSession& session, Prompter& prompter,
         showComments(notes);
         m_pnlReturnDate->setText(returnDate);
     };
+    view.storePending = [this] {
+        if (m_timer2.isActive()) {
+            Timer2Timer(); // a return time typed in the last two seconds
+        }
+    };
     m_session.setView(std::move(view));
     // Each time the person is found again (after a reconnect) the panel shows the name as stored now.
     m_session.identity().setShowName([this](const QString& name) { m_pnlShowName->setText(name); });
@@ -146,7 +151,13 @@ void TfrmMainMenu::showRow()
 
 void TfrmMainMenu::SyncRadioButtons()
 {
-    const QString situation = m_dm.mainTblInOut1.text(field::Situation);
+    showStatus(m_dm.mainTblInOut1.text(field::Situation));
+    showRow();
+}
+
+void TfrmMainMenu::showStatus(const QString& situation)
+{
+    m_storedStatus = situation;
     for (MouseUpRadioButton* button : m_events) {
         if (button->text() == situation) {
             button->setChecked(true);
@@ -157,7 +168,6 @@ void TfrmMainMenu::SyncRadioButtons()
         }
     }
     setOut(!m_events[0]->isChecked());
-    showRow();
 }
 
 void TfrmMainMenu::ChangeStatus_New(const QString& title)
@@ -181,9 +191,16 @@ void TfrmMainMenu::ChangeStatus_New(const QString& title)
         ClearAll();
         m_dm.mainTblEventLog1.close();
     }
-    if (const Table& roster = m_dm.mainTblInOut1;
-        roster.isOpen() && roster.hasCurrent() && roster.text(field::Situation) != title) {
-        SyncRadioButtons(); // the change was refused: the window shows the status the board holds
+    // A refused change leaves the window showing the status the board holds; when the board cannot
+    // be read (the folder is gone), the status it held when last read.
+    if (const Table& roster = m_dm.mainTblInOut1; roster.isOpen() && roster.hasCurrent()) {
+        if (roster.text(field::Situation) != title) {
+            SyncRadioButtons();
+        } else {
+            m_storedStatus = title;
+        }
+    } else {
+        showStatus(m_storedStatus);
     }
     m_lblReturnTime->hide();
     BusyCursor::restoreNormal();

@@ -99,6 +99,8 @@ private:
     // Back from the board: the window shows the stored status again, or closes with the session.
     void boardClosed(bool sessionEnding);
     void setOut(bool out);
+    // Checks the event button of a stored status (and remembers it as the one stored).
+    void showStatus(const QString& situation);
     void showRow();
     void showBusyNotice();
     void showComments(const QString& notes);
@@ -113,6 +115,7 @@ private:
     Prompter& m_prompter;
     const Clock& m_clock;
     bool m_todayShown = false;
+    QString m_storedStatus; // the status the board held when last read or written
     QTimer m_timer2;
     QTimer m_timer3;
     std::unique_ptr<WindowAnnouncer> m_announcer; // from the first showing to the end of the program

@@ -28,11 +28,13 @@ void TfrmMainMenu::btnPostClick()
     Table& roster = m_dm.mainTblInOut1;
     Table& log = m_dm.mainTblEventLog1;
     const std::optional<QString> message = m_prompter.editMemo(MemoCaption, roster.text(field::Job_Site));
+    bool onTheBoard = false;
     try {
         if (message && *message != roster.text(field::Job_Site)) {
             roster.edit();
             roster.setValue(field::Job_Site, *message);
             roster.post();
+            onTheBoard = true;
             showComments(roster.text(field::Job_Site));
             if (roster.text(field::Situation) != inTitle()) {
                 postNotesToLastAbsence(log, roster.text(field::EmpName), m_boxComments->text());
@@ -46,7 +48,7 @@ void TfrmMainMenu::btnPostClick()
             log.close();
         }
         BusyCursor::restoreNormal();
-        m_prompter.information(MessageSaveFailed);
+        m_prompter.information(onTheBoard ? MessageSavedNotInLog : MessageSaveFailed);
     }
     m_session.TimerMain().start();
 }

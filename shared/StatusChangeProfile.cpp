@@ -68,4 +68,16 @@ QString logTooLongWarning()
         "2. When the logs open click  TOOLS  and  EMPTY LOGS");
 }
 
+QString everyoneStopped(int changed, int total, bool diskFull, const QString& failure)
+{
+    const QString count =
+        QStringLiteral("%1 of the %2 people were changed; the others were left as they were.").arg(changed).arg(total);
+    if (diskFull) {
+        return QStringLiteral("The disk that holds the in/out program folder is full!\r\r") + count +
+               QStringLiteral("\r\rPlease make room on that disk, then choose the command again to change the rest.");
+    }
+    return QStringLiteral("The change of everyone stopped at a failure:\r\r") + failure + QStringLiteral("\r\r") +
+           count + QStringLiteral("\r\rChoose the command again to change the rest.");
+}
+
 } // namespace tarnbeck

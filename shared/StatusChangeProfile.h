@@ -43,4 +43,8 @@ inline constexpr int LogRowWarningLimit = 15000;
 
 QString logTooLongWarning();
 
+// A change of everyone that stopped at its first failure: how many of how many were changed, and
+// why it stopped (a full disk is said as such; else `failure` is the failure's own text).
+QString everyoneStopped(int changed, int total, bool diskFull, const QString& failure);
+
 } // namespace tarnbeck

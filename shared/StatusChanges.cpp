@@ -73,8 +73,36 @@ bool StatusChanges::tellReadOnly(const std::function<std::optional<QString>(cons
     if (!text) {
         return false;
     }
-    m_hooks.restoreNormalCursor();
-    m_prompter.information(*text);
+    if (!keptForChangeOfEveryone(*text, nullptr)) {
+        m_hooks.restoreNormalCursor();
+        m_prompter.information(*text);
+    }
+    return true;
+}
+
+bool StatusChanges::keptForChangeOfEveryone(const QString& text, const std::exception* failure)
+{
+    if (!m_changingEveryone) {
+        return false;
+    }
+    if (!m_stopped) {
+        const auto* engineFailure = dynamic_cast<const EngineError*>(failure);
+        const bool diskFull = engineFailure != nullptr && engineFailure->kind() == EngineError::Kind::DiskFull;
+        m_stopped = StoppedChange{diskFull, failure != nullptr ? QString::fromUtf8(failure->what()) : text};
+    }
+    return true;
+}
+
+bool StatusChanges::reportedAsBusy(const std::exception& failure)
+{
+    const auto* engineFailure = dynamic_cast<const EngineError*>(&failure);
+    if (engineFailure == nullptr || engineFailure->kind() != EngineError::Kind::Busy) {
+        return false;
+    }
+    if (!keptForChangeOfEveryone(engineFailure->message(), &failure)) {
+        m_hooks.restoreNormalCursor();
+        m_prompter.information(engineFailure->message());
+    }
     return true;
 }
 
@@ -90,7 +118,10 @@ bool StatusChanges::reportedAsReadOnly(const std::exception& failure)
 
 void StatusChanges::report(const QString& text, bool repairAdvice, const std::exception* failure)
 {
-    if (failure != nullptr && reportedAsReadOnly(*failure)) {
+    if (failure != nullptr && (reportedAsReadOnly(*failure) || reportedAsBusy(*failure))) {
+        return;
+    }
+    if (keptForChangeOfEveryone(text, failure)) {
         return;
     }
     m_hooks.restoreNormalCursor();
@@ -258,11 +289,18 @@ int StatusChanges::changeEveryone(const QString& from, const QString& to, const 
     }
     const bool checksIn = to == m_hooks.inTitle();
     int changed = 0;
+    int leftAsTheyWere = 0;
     m_roster.setFiltered(false);
     m_roster.refresh();
     setBulkChange(true);
+    m_changingEveryone = true;
+    m_stopped.reset();
     for (m_roster.first(); !m_roster.eof(); m_roster.next()) {
         if (m_roster.text(field::Situation) != from) {
+            continue;
+        }
+        if (m_stopped) {
+            ++leftAsTheyWere;
             continue;
         }
         beforeEach();
@@ -271,10 +309,20 @@ int StatusChanges::changeEveryone(const QString& from, const QString& to, const 
         } else {
             CollectTheInfo(to);
         }
-        ++changed;
+        if (m_stopped) {
+            m_roster.cancel(); // this person's roster row stays as it was
+            ++leftAsTheyWere;
+        } else {
+            ++changed;
+        }
     }
+    m_changingEveryone = false;
     setBulkChange(false);
     m_roster.first();
+    if (const std::optional<StoppedChange> stopped = std::exchange(m_stopped, std::nullopt)) {
+        m_hooks.restoreNormalCursor();
+        m_prompter.information(everyoneStopped(changed, changed + leftAsTheyWere, stopped->diskFull, stopped->why));
+    }
     return changed;
 }
 
@@ -299,7 +347,12 @@ void StatusChanges::Check_IN()
         if (reportedAsReadOnly(failure)) {
             return;
         }
-        report(m_profile.checkInLogFailed, true, nullptr);
+        if (keptForChangeOfEveryone(m_profile.checkInLogFailed, &failure)) {
+            return; // the change of everyone stops here: this person stays as they were
+        }
+        if (!reportedAsBusy(failure)) {
+            report(m_profile.checkInLogFailed, true, nullptr);
+        }
     }
     checkInRoster();
 }
@@ -327,7 +380,9 @@ void StatusChanges::checkInRoster()
             return;
         }
         // The edit stays pending: the next refresh posts it again.
-        report(m_profile.checkInRosterFailed, true, nullptr);
+        if (!keptForChangeOfEveryone(m_profile.checkInRosterFailed, &failure) && !reportedAsBusy(failure)) {
+            report(m_profile.checkInRosterFailed, true, nullptr);
+        }
     }
 }
 

@@ -49,7 +49,9 @@ public:
 
     // The change of everyone whose status is `from` to `to` (the In title checks them in), as one
     // bulk change over the whole roster in name order; `beforeEach` runs before each person's
-    // change. The roster is left unfiltered on its first row. Returns how many were changed.
+    // change. It stops at the first failure, leaving that person and the rest as they were, and
+    // says in one box why and how many were changed. The roster is left unfiltered on its first
+    // row. Returns how many were changed.
     int changeEveryone(
         const QString& from, const QString& to, const std::function<void()>& beforeEach = [] {});
 
@@ -69,6 +71,11 @@ private:
     void afterNewAbsence(const QString& title, bool logTooLong);
     void checkInRoster();
     void report(const QString& text, bool repairAdvice, const std::exception* failure);
+    // A table held by another program past the busy time: one box that says so and asks to try
+    // again; false for other failures.
+    bool reportedAsBusy(const std::exception& failure);
+    // While everyone is being changed, a failure is kept (the first one) instead of shown; true then.
+    bool keptForChangeOfEveryone(const QString& text, const std::exception* failure);
     // A change to tables this person may only read is refused before anything is asked or written,
     // with the one message that says why; true when refused.
     bool refusedAsReadOnly();
@@ -85,6 +92,13 @@ private:
     StatusChangeProfile m_profile;
     StatusChangeHooks m_hooks;
     bool m_bulkChange = false;
+    struct StoppedChange
+    {
+        bool diskFull;
+        QString why;
+    };
+    bool m_changingEveryone = false;
+    std::optional<StoppedChange> m_stopped; // the first failure while everyone is being changed
 };
 
 } // namespace tarnbeck

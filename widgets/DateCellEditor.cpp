@@ -17,6 +17,15 @@ DateCellEditor::DateCellEditor(QWidget* parent) : QDateEdit(parent)
     // Today chosen in the calendar of an empty date changes no date, yet it is a choice.
     connect(calendarWidget(), &QCalendarWidget::clicked, this, &DateCellEditor::chosenInCalendar);
     connect(calendarWidget(), &QCalendarWidget::activated, this, &DateCellEditor::chosenInCalendar);
+    calendarWidget()->window()->installEventFilter(this);
+}
+
+bool DateCellEditor::eventFilter(QObject* watched, QEvent* event)
+{
+    if (event->type() == QEvent::Show && watched == calendarWidget()->window()) {
+        calendarWidget()->setFocus(Qt::PopupFocusReason); // the keys go to the calendar as it opens
+    }
+    return QDateEdit::eventFilter(watched, event);
 }
 
 void DateCellEditor::load(const QDate& date)

@@ -5,7 +5,8 @@
 namespace tarnbeck {
 
 // The editor of a date cell: a date with its calendar that can also hold no date. An empty date
-// shows empty and opens its calendar on today; Delete empties the date.
+// shows empty and opens its calendar on today; Delete empties the date. The calendar takes the
+// keys as it opens.
 class DateCellEditor final : public QDateEdit
 {
     Q_OBJECT
@@ -26,6 +27,7 @@ signals:
 protected:
     QString textFromDateTime(const QDateTime& dateTime) const override;
     void keyPressEvent(QKeyEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     void setEmpty(bool empty);

@@ -1,13 +1,12 @@
 #include "widgets/GridLayoutSettings.h"
 
-#include "widgets/ScreenFit.h"
-
 #include <QDir>
 #include <QEvent>
 #include <QFileInfo>
 #include <QHeaderView>
 #include <QSettings>
 #include <QTableView>
+#include <algorithm>
 
 namespace tarnbeck {
 
@@ -61,16 +60,18 @@ void GridLayoutSettings::save() const
     settings.setValue(section() + sizeKey, m_window.size());
 }
 
-void GridLayoutSettings::restore()
+std::optional<QSize> GridLayoutSettings::restore()
 {
     const QSettings settings(m_filePath, QSettings::IniFormat);
     QHeaderView& header = *m_grid.horizontalHeader();
+    const QSize size = settings.value(section() + sizeKey).toSize();
+    const std::optional<QSize> saved = size.isValid() && !size.isEmpty() ? std::optional(size) : std::nullopt;
     const QList<int> order = numbers(settings.value(section() + orderKey), header.count());
     QList<int> sorted = order;
     std::sort(sorted.begin(), sorted.end());
     for (int i = 0; i < sorted.size(); ++i) {
         if (sorted.at(i) != i) {
-            return; // not an order of these columns: the grid keeps its own
+            return saved; // not an order of these columns: the grid keeps its own
         }
     }
     for (int visual = 0; visual < order.size(); ++visual) {
@@ -82,10 +83,7 @@ void GridLayoutSettings::restore()
             header.resizeSection(column, widths.at(column));
         }
     }
-    const QSize size = settings.value(section() + sizeKey).toSize();
-    if (size.isValid() && !size.isEmpty()) {
-        ScreenFit::placeCentred(m_window, size);
-    }
+    return saved;
 }
 
 bool GridLayoutSettings::eventFilter(QObject* watched, QEvent* event)

@@ -3,6 +3,7 @@
 #include <QObject>
 #include <QSize>
 #include <QString>
+#include <optional>
 
 class QTableView;
 class QWidget;
@@ -20,8 +21,9 @@ public:
     // `screenOptionsPath` is this user's "ScreenOptions.ini"; the layouts go into the same folder.
     GridLayoutSettings(QWidget& window, QTableView& grid, const QString& screenOptionsPath);
 
-    // The remembered column order, widths and window size, where there are any.
-    void restore();
+    // Gives the grid back its remembered column order and widths; returns the remembered window
+    // size, where there is one.
+    std::optional<QSize> restore();
     void save() const;
 
     QString filePath() const { return m_filePath; }

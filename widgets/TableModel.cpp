@@ -1,5 +1,6 @@
 #include "widgets/TableModel.h"
 
+#include "engine/EngineError.h"
 #include "engine/Table.h"
 
 #include <QBrush>
@@ -110,12 +111,17 @@ bool TableModel::fetchCurrent(int row)
     if (isNewRow(row)) {
         return true;
     }
-    const qint64 id = m_rows[std::size_t(row)].id();
+    return fetchRecord(m_rows[std::size_t(row)].id());
+}
+
+bool TableModel::fetchRecord(qint64 id)
+{
+    if (!m_table.isOpen()) {
+        return false;
+    }
     leaveNewRow();
     if (m_table.state() == Table::State::Edit) {
-        // Leaving a row posts what was typed into it; the row then shows what was stored.
-        m_table.post();
-        takeCurrentRow();
+        postLeftRow(); // leaving a row posts what was typed into it
     }
     const int previous = currentRow();
     const bool moved = m_table.gotoRecord(id);
@@ -126,6 +132,22 @@ bool TableModel::fetchCurrent(int row)
         emit headerDataChanged(Qt::Vertical, now, now);
     }
     return moved;
+}
+
+void TableModel::postLeftRow()
+{
+    try {
+        m_table.post();
+    } catch (const EngineError& failure) {
+        if (failure.kind() != EngineError::Kind::RecordMissing || !onRecordGone) {
+            throw;
+        }
+        const Record gone = m_table.current();
+        m_table.cancel();
+        onRecordGone(gone);
+        return;
+    }
+    takeCurrentRow(); // the row shows what was stored
 }
 
 int TableModel::currentRow() const
@@ -266,6 +288,9 @@ bool TableModel::setData(const QModelIndex& index, const QVariant& value, int ro
         return false;
     }
     if (!makeCurrent(index.row())) {
+        if (onRecordGone && !isNewRow(index.row()) && index.row() < int(m_rows.size()) && m_table.isOpen()) {
+            onRecordGone(m_rows[std::size_t(index.row())]);
+        }
         return false;
     }
     const QString& field = m_columns.at(index.column()).field;

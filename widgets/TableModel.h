@@ -43,6 +43,10 @@ public:
 
     void setCellStyle(std::function<CellStyle(const Record& row, int column)> style) { m_style = std::move(style); }
 
+    // When set, what is typed into a row that another program removed meanwhile is dropped and the
+    // row, as the grid last showed it, is handed here; unset, storing it fails with the engine's error.
+    std::function<void(const Record& gone)> onRecordGone;
+
     // Reads the rows again; rows that are the same rows as before are updated in place.
     void reload();
     // Takes the table's current row (just written through the handle) into the grid.
@@ -54,6 +58,8 @@ public:
     // Moves the table's cursor to the record of a grid row as it is stored now, whether or not it
     // still passes the filter; false, the cursor staying put, when the record is gone.
     bool fetchCurrent(int row);
+    // The same for a record known by its identity, whether or not the grid shows it now.
+    bool fetchRecord(qint64 id);
     // The grid row of the table's current row (the new row while one is started); -1 when none.
     int currentRow() const;
 
@@ -83,6 +89,8 @@ public:
     void revert() override;
 
 private:
+    // Stores what was typed into the row being left.
+    void postLeftRow();
     QVariant valueAt(int row, int column) const;
     bool isDateField(int column) const;
     void indexRows();

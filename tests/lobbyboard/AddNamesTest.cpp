@@ -9,6 +9,7 @@
 #include <QMenuBar>
 #include <QProcess>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QTimer>
 
 using namespace tarnbeck;
@@ -68,6 +69,33 @@ protected:
     std::unique_ptr<TfrmNewUser> window;
 };
 
+TEST_F(AddNamesTest, TheShortRostersHintNamesTheMenuEntriesThatAddNames)
+{
+    TfrmSummary& board = startBoard();
+    // The captions as the menu bar shows them: blanks, dashes and the shortcut marks aside.
+    const auto shown = [](const QString& caption) {
+        QString text = caption;
+        text.remove(QLatin1Char('&'));
+        return text.trimmed().remove(QRegularExpression(QStringLiteral("^- *")));
+    };
+    QStringList path;
+    for (QAction* top : board.menuBar()->actions()) {
+        if (top->menu() == nullptr) {
+            continue;
+        }
+        for (QAction* entry : top->menu()->actions()) {
+            if (shown(entry->text()) == QStringLiteral("Add Names")) {
+                path << shown(top->text()) << shown(entry->text());
+            }
+        }
+    }
+    ASSERT_EQ(path.size(), 2) << "one menu entry adds names";
+    for (const QString& caption : path) {
+        EXPECT_TRUE(lobby::AddNamesHint.contains(QLatin1Char('"') + caption + QLatin1Char('"')))
+            << "the hint names \"" << caption.toStdString() << "\"";
+    }
+}
+
 TEST_F(AddNamesTest, TheSingleNamePageStoresOnePersonAfterItsChecksAndQuestions)
 {
     TfrmNewUser& w = openWindow();
@@ -80,6 +108,7 @@ TEST_F(AddNamesTest, TheSingleNamePageStoresOnePersonAfterItsChecksAndQuestions)
     type(w.empname(), "  Lee Jones-212 ");
     EXPECT_EQ(w.emplogon()->text(), "LJONES  ") << "capitals as they are typed";
     type(w.empDept(), "  Sales   ");
+    type(w.empPhone(), " 555-0199 ");
     prompter.expect(Kind::YesNo, lobby::EverythingCorrect, false);
     QTest::mouseClick(w.BitBtn1(), Qt::LeftButton);
     EXPECT_EQ(storedNames(), QStringList{"Mary Smith"}) << "No stores nothing";
@@ -95,7 +124,7 @@ TEST_F(AddNamesTest, TheSingleNamePageStoresOnePersonAfterItsChecksAndQuestions)
     EXPECT_EQ(lee.text(field::Back_At), "");
     EXPECT_TRUE(lee.value(field::Return_Date).isNull());
     EXPECT_EQ(lee.text(field::Job_Site), "");
-    EXPECT_EQ(lee.text(field::Cell_Phone), "");
+    EXPECT_EQ(lee.text(field::Cell_Phone), "555-0199") << "the board's PHONE";
     EXPECT_TRUE(office.logRows().empty()) << "adding a person writes no history";
     EXPECT_TRUE(w.Panel1()->isVisible()) << "Yes shows the five-row page";
     EXPECT_TRUE(w.Edit(1)->hasFocus());
@@ -176,7 +205,9 @@ TEST_F(AddNamesTest, EnterAndTabMoveAlongTheBoxesAndTheBoxWithTheFocusIsYellow)
     QTest::keyClick(focused(), Qt::Key_Return);
     EXPECT_EQ(focused(), w.empDept());
     QTest::keyClick(focused(), Qt::Key_Return);
-    EXPECT_EQ(focused(), w.empDept()) << "Enter in the department box goes nowhere";
+    EXPECT_EQ(focused(), w.empPhone());
+    QTest::keyClick(focused(), Qt::Key_Return);
+    EXPECT_EQ(focused(), w.empPhone()) << "Enter in the phone box goes nowhere";
     EXPECT_EQ(prompter.shown().size(), boxes) << "and presses no button";
 
     type(w.empname(), "Lee Jones");

@@ -103,8 +103,11 @@ TEST_F(HistoryLogsTest, OpensOnEveryRowByPersonWithTheRosterInTheList)
     EXPECT_TRUE(window.isVisible());
 }
 
-TEST_F(HistoryLogsTest, EveryColumnFitsInsideTheWindowAndDatesShowWhole)
+TEST_F(HistoryLogsTest, EveryColumnFitsInsideTheWindowAndNamesStatusesAndDatesShowWhole)
 {
+    // The longest name and a long title: COMMENTS gives up room before NAME and STATUS do.
+    office.addAbsence(QStringLiteral("Abbott-Fitzgerald, Chris"), QStringLiteral("Gone For The Day"), at(11, 17));
+    office.addAbsence(QStringLiteral("Ann Lee"), QStringLiteral("With Customer"), at(11, 9), at(11, 10));
     openBoard();
     withLogsWindow([&](TfrmLogForm& logs) {
         QApplication::processEvents();
@@ -114,7 +117,8 @@ TEST_F(HistoryLogsTest, EveryColumnFitsInsideTheWindowAndDatesShowWhole)
         ASSERT_EQ(header.model()->headerData(comments, Qt::Horizontal).toString(), QStringLiteral("COMMENTS"));
         EXPECT_LE(header.sectionViewportPosition(comments) + header.sectionSize(comments), grid.viewport()->width())
             << "window " << logs.width();
-        EXPECT_GE(header.sectionSize(comments), 20 * grid.fontMetrics().averageCharWidth());
+        // COMMENTS gives its room to a long name first, down to ten characters.
+        EXPECT_GE(header.sectionSize(comments), 10 * grid.fontMetrics().averageCharWidth());
         EXPECT_EQ(grid.horizontalScrollBar()->maximum(), 0) << "nothing to scroll to";
         for (int column = 0; column < comments; ++column) {
             for (int row = 0; row < grid.model()->rowCount(); ++row) {

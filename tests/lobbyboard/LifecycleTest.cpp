@@ -1,10 +1,12 @@
 #include "support/LobbyFixture.h"
 #include "widgets/GridDelegate.h"
 #include "widgets/ProgramApplication.h"
+#include "widgets/ScreenFit.h"
 
 #include <QCoreApplication>
 #include <QEvent>
 #include <QHeaderView>
+#include <QScreen>
 
 using namespace tarnbeck;
 using namespace tarnbeck::test;
@@ -85,8 +87,11 @@ TEST_F(LifecycleTest, AChangeOnOneBoardAppearsOnAnotherAtItsNextRefresh)
     EXPECT_EQ(second.window->parts().model->record(1).text(field::Situation), "In Meeting");
 }
 
-TEST_F(LifecycleTest, TheNextBoardOpensWithTheColumnsAndSizeTheUserLeft)
+TEST_F(LifecycleTest, TheNextBoardOpensWithTheColumnsAndSizeTheUserLeftButAsHighAsItsRowsNeed)
 {
+    for (int i = 0; i < 28; ++i) {
+        addPerson(QStringLiteral("Person %1").arg(i, 2, 10, QLatin1Char('0'))); // 30 in all: the screen's height
+    }
     TfrmSummary& first = start();
     first.show();
     QHeaderView* header = first.theGrid()->horizontalHeader();
@@ -102,7 +107,10 @@ TEST_F(LifecycleTest, TheNextBoardOpensWithTheColumnsAndSizeTheUserLeft)
     EXPECT_EQ(nextHeader->logicalIndex(0), BoardColumn::Dept);
     EXPECT_EQ(nextHeader->logicalIndex(1), BoardColumn::Name);
     EXPECT_EQ(nextHeader->sectionSize(BoardColumn::Notes), 333);
-    EXPECT_EQ(next.size(), QSize(700, 480));
+    EXPECT_EQ(next.width(), 700);
+    const int screenHeight = next.screen()->geometry().height();
+    EXPECT_EQ(next.height(), ScreenFit::fitted(next, QSize(700, screenHeight - 35)).height())
+        << "a board of many people opens as high as the screen allows, however low it was left";
     EXPECT_EQ(next.theGrid()->firstColumn(), BoardColumn::Dept);
 }
 

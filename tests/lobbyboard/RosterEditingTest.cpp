@@ -2,6 +2,7 @@
 #include "lobbyboard/TfrmChoices.h"
 #include "lobbyboard/TfrmEditNames.h"
 #include "support/LobbyFixture.h"
+#include "support/Worker.h"
 #include "widgets/GridDelegate.h"
 
 #include <QAction>
@@ -203,6 +204,63 @@ TEST_F(RosterEditingTest, EditNamesOpensOnTheSelectedPersonAndTheBoardComesBackT
     }
     EXPECT_EQ(shownNames(), (QStringList{"Anna", "Benjamin", "Halloran-Ward, Mei", "Varga, Thomas"}));
     EXPECT_EQ(window.theGrid()->currentIndex().column(), BoardColumn::Status);
+}
+
+TEST_F(RosterEditingTest, ANameTypedForAPersonRemovedElsewhereIsToldAndTheListReadAgain)
+{
+    shownBoard();
+    struct Case
+    {
+        const char* name;
+        bool selectedBeforeRemoval; // the editor already stood on the person when another program removed them
+    };
+    for (const Case c : {Case{"gone before the row is chosen", false}, Case{"gone while being typed over", true}}) {
+        SCOPED_TRACE(c.name);
+        office.addPerson("Cleo", "CLEO");
+        board.window->views().reloadBoard();
+        bool toldWhileOpen = false;
+        whenOpen<TfrmEditNames>([&](TfrmEditNames& names) {
+            DataGrid& grid = *names.wwDBGrid1();
+            grid.setFocus();
+            const auto cleoRow = [&grid] {
+                for (int row = 0; row < grid.model()->rowCount(); ++row) {
+                    if (grid.model()->index(row, 0).data().toString() == "Cleo") {
+                        return row;
+                    }
+                }
+                return -1;
+            };
+            if (c.selectedBeforeRemoval) {
+                grid.setCurrentCell(cleoRow(), 0);
+                typeOver(grid, "Cle");
+            }
+            ASSERT_EQ(Worker({"delete", office.folder(), "Cleo"}).finish(), 0);
+            if (!c.selectedBeforeRemoval) {
+                grid.setCurrentCell(cleoRow(), 0);
+                typeOver(grid, "Cleopatra");
+                prompter.expect(Kind::Information, lobby::removedElsewhere("Cleo"));
+                grid.setCurrentCell(0, 0); // on to the next name: the grid stores the one typed
+                QApplication::processEvents();
+                toldWhileOpen = prompter.scriptDone();
+                EXPECT_EQ(cleoRow(), -1) << "the list shows the names as they are stored";
+                names.close();
+                return;
+            }
+            QTest::keyClicks(qobject_cast<GridDelegate*>(grid.itemDelegate())->liveEditor(), "opatra");
+            prompter.expect(Kind::Information, lobby::removedElsewhere("Cleo"));
+            names.close();
+        });
+        board.window->editors().EditNames1Click();
+        EXPECT_TRUE(prompter.scriptDone());
+        EXPECT_TRUE(toldWhileOpen || c.selectedBeforeRemoval);
+        QStringList stored;
+        for (const Record& row : office.people()) {
+            stored << row.text(field::EmpName);
+        }
+        EXPECT_EQ(stored, (QStringList{"Anna", "Ben"})) << "nobody else is renamed, nobody comes back";
+        EXPECT_EQ(shownNames(), (QStringList{"Anna", "Ben"}));
+        EXPECT_TRUE(refreshing());
+    }
 }
 
 TEST_F(RosterEditingTest, EscapeInAnEditorsGridAbandonsWhatWasTypedIntoTheCell)

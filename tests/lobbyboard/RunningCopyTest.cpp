@@ -62,6 +62,12 @@ TEST(RunningCopy, ASecondBoardShowsItsBoxesAndEndsWithoutTouchingATable)
     ASSERT_TRUE(first->waitForFinished(20000));
     EXPECT_EQ(first->exitStatus(), QProcess::NormalExit);
     EXPECT_FALSE(finder.isShown(lobby::MainWindowClass, lobby::MainWindowCaption));
+
+    // What the board remembers of its window went into this run's own configuration folder.
+    const QString config = qEnvironmentVariable("XDG_CONFIG_HOME");
+    ASSERT_FALSE(config.isEmpty()) << "the test run has no configuration folder of its own";
+    EXPECT_NE(QDir(config).canonicalPath(), QDir(QDir::home().filePath(QStringLiteral(".config"))).canonicalPath());
+    EXPECT_TRUE(QFile::exists(QDir(config).filePath(QStringLiteral("GridLayouts.ini"))));
 }
 
 // Sets an environment variable for one test and puts the old value back.

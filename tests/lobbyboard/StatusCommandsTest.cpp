@@ -1,7 +1,10 @@
 #include "engine/Query.h"
 #include "lobbyboard/LobbyTexts.h"
 #include "shared/BoardTexts.h"
+#include "shared/StatusChangeProfile.h"
 #include "support/LobbyFixture.h"
+#include "support/SmallDisk.h"
+#include "support/Worker.h"
 #include "widgets/LookupComboBox.h"
 
 #include <QAbstractItemView>
@@ -13,6 +16,7 @@
 #include <QStyleOptionComboBox>
 #include <QTest>
 #include <SQLiteCpp/SQLiteCpp.h>
+#include <optional>
 
 using namespace tarnbeck;
 using namespace tarnbeck::test;
@@ -62,7 +66,7 @@ protected:
         return rows;
     }
 
-    QAction* statusItem(int position) { return board.window->commands().PopupMenu1()->actions().at(position); }
+    QAction* statusItem(int position) { return board.window->commands().statusItem(position); }
 };
 
 TEST_P(StatusCommandsTest, AStatusMenuItemChangesTheCurrentPerson)
@@ -230,6 +234,28 @@ TEST_P(StatusCommandsTest, TheBoxesOfAFailedStatusChangeShowTheNormalCursor)
     EXPECT_EQ(office.person("Anna").text(field::Situation), "In");
 }
 
+TEST_P(StatusCommandsTest, AStatusChangeThatWaitedPastTheBusyTimeSaysTheTableIsInUse)
+{
+    if (onServer()) {
+        GTEST_SKIP() << "about the folder's own locks";
+    }
+    TfrmSummary& window = start();
+    window.show();
+    Worker holder({"holdwrite", office.folder(), EventLogTable});
+    ASSERT_TRUE(holder.waitReady());
+
+    prompter.expect(Kind::Information);
+    rightClickPerson("Anna");
+    chooseFromStatusMenu(1); // Lunch, after waiting out the busy time
+    EXPECT_TRUE(prompter.scriptDone());
+    ASSERT_EQ(prompter.shown().size(), 1) << prompter.texts().join("\n").toStdString();
+    EXPECT_TRUE(prompter.shown().at(0).text.contains("in use by another program; please try again"))
+        << prompter.shown().at(0).text.toStdString();
+    EXPECT_EQ(holder.end(), 0);
+    EXPECT_EQ(office.person("Anna").text(field::Situation), "In");
+    EXPECT_TRUE(logOf("Anna").empty());
+}
+
 INSTANTIATE_TEST_SUITE_P(Homes, StatusCommandsTest, bothHomes, homeName);
 
 // The RETURN TIME list as the receptionist uses it: opened from its button, an item clicked or
@@ -337,5 +363,52 @@ TEST_P(BackAtListTest, ATypedTimeIsCompletedFromTheListAndStaysShownAfterTheRowI
 }
 
 INSTANTIATE_TEST_SUITE_P(Homes, BackAtListTest, bothHomes, homeName);
+
+} // namespace
+
+namespace {
+
+// A disk of its own for the office folder, set up before the board's fixture makes the office.
+struct OfficeOnASmallDisk
+{
+    SmallDisk disk;
+    std::optional<TemporaryFoldersOn> folders{std::in_place, disk};
+};
+
+// Forty people in, on a board whose folder's disk fills up.
+class FullDiskTest : private OfficeOnASmallDisk, public LobbyFixture
+{
+protected:
+    FullDiskTest() : LobbyFixture(OfficeHome::Folder) { folders.reset(); }
+
+    void SetUp() override
+    {
+        if (!disk.mounted()) {
+            GTEST_SKIP() << disk.whyNot().toStdString();
+        }
+        for (int i = 0; i < 40; ++i) {
+            office.addPerson(QStringLiteral("Person %1").arg(i, 2, 10, QLatin1Char('0')));
+        }
+    }
+
+    SmallDisk& smallDisk() { return disk; }
+};
+
+TEST_F(FullDiskTest, ChangingEveryoneStopsAtTheFullDiskWithOneBoxThatSaysHowManyChanged)
+{
+    TfrmSummary& window = start();
+    window.show();
+    const QByteArray before = office.tablesDigest();
+    ASSERT_TRUE(smallDisk().fill());
+
+    prompter.expect(Kind::YesNo, lobby::EveryoneOutQuestion, true);
+    prompter.expect(Kind::Information, everyoneStopped(0, 40, true, QString()));
+    clickMenu(QStringLiteral("    &Tools"), QStringLiteral("- Change Everyone  \"In\"  to  \"Gone For The Day\""));
+    EXPECT_TRUE(prompter.scriptDone());
+    EXPECT_EQ(prompter.shown().size(), 2) << "one box for the whole change, not one for each person";
+    EXPECT_EQ(office.tablesDigest(), before) << "nobody half changed";
+    EXPECT_FALSE(board.dm->BulkChange());
+    EXPECT_TRUE(window.parts().timers.Timer1.isActive());
+}
 
 } // namespace

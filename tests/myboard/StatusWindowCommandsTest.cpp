@@ -12,6 +12,7 @@
 #include "widgets/ProgramApplication.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QCalendarWidget>
 #include <QGroupBox>
 #include <QLabel>
@@ -96,6 +97,51 @@ TEST_F(StatusWindowCommandsTest, AfterAPostedMessageAndARenameCheckingInClosesTh
     EXPECT_TRUE(rows[1].value(field::Time_In).toDateTime().isValid()) << "the absence under the new name is closed";
     EXPECT_EQ(office.person(QStringLiteral("Robert Smith")).text(field::Situation), "In");
     EXPECT_TRUE(prompter.scriptDone());
+}
+
+TEST_F(StatusWindowCommandsTest, AMessagePostedAfterARenameIsSavedOnTheBoardAndSaysItMissedTheLog)
+{
+    openWindow();
+    QTest::mouseClick(&window->eventButton(LunchButton), Qt::LeftButton);
+    rename(QStringLiteral("BOB"), QStringLiteral("Robert Smith"));
+    board.session->TimerMainTimer(); // idle: the next click reconnects and reads the new name
+
+    prompter.expectMemo(QStringLiteral("Back at two"));
+    prompter.expect(ScriptedPrompter::Kind::Information, my::MessageSavedNotInLog);
+    QTest::mouseClick(&window->btnPost(), Qt::LeftButton);
+    EXPECT_TRUE(prompter.scriptDone()) << "no box asks to try again what can never succeed";
+    EXPECT_EQ(office.person(QStringLiteral("Robert Smith")).text(field::Job_Site), "Back at two");
+    EXPECT_EQ(window->boxComments().text(), "Back at two");
+    ASSERT_EQ(office.logRows().size(), 1u);
+    EXPECT_EQ(office.logRows()[0].text(field::Job_Site), "") << "the absence under the old name is left as it was";
+}
+
+TEST_F(StatusWindowCommandsTest, AReturnTimeTypedJustBeforeTheTablesAreLetGoIsStoredFirst)
+{
+    openWindow();
+    QTest::mouseClick(&window->eventButton(LunchButton), Qt::LeftButton);
+    QLineEdit& box = window->pnlShowTheTime();
+    const auto typeTime = [&box](const QString& text) {
+        box.setFocus();
+        QTest::keyClick(&box, Qt::Key_A, Qt::ControlModifier);
+        QTest::keyClicks(&box, text);
+    };
+
+    typeTime(QStringLiteral("2:15"));
+    ASSERT_TRUE(window->Timer2().isActive()) << "within the two seconds";
+    window->Summary1().trigger(); // "Everyone"
+    ASSERT_NE(window->board(), nullptr);
+    EXPECT_EQ(bob().text(field::Back_At), "2:15");
+    EXPECT_FALSE(window->Timer2().isActive());
+    window->board()->window().close();
+    QTRY_COMPARE(window->board(), nullptr);
+    EXPECT_EQ(window->pnlShowTheTime().text(), "2:15");
+
+    typeTime(QStringLiteral("3:45"));
+    ASSERT_TRUE(window->Timer2().isActive());
+    board.session->TimerMainTimer(); // idle
+    EXPECT_EQ(bob().text(field::Back_At), "3:45");
+    EXPECT_FALSE(board.dm->mainTblInOut1.isOpen());
 }
 
 TEST_F(StatusWindowCommandsTest, AfterARenameTheNamePanelShowsTheNewName)
@@ -243,6 +289,26 @@ TEST_F(StatusWindowCommandsTest, AnErrorAfterAFailedReconnectShowsTheStandardBox
     EXPECT_EQ(bob().text(field::Situation), "Lunch") << "the next click reconnects";
 }
 
+TEST_F(StatusWindowCommandsTest, AStatusRefusedWithTheFolderGoneLeavesTheStoredStatusChecked)
+{
+    openWindow();
+    board.session->TimerMainTimer();
+    const QString aside = QStringLiteral("InOut.aside");
+    ASSERT_TRUE(office.rename(InOutTable, aside));
+
+    prompter.expect(ScriptedPrompter::Kind::Information, my::ReconnectFailed);
+    prompter.expect(ScriptedPrompter::Kind::Information) // the change's own failure, as before
+        .expect(ScriptedPrompter::Kind::Information)
+        .expect(ScriptedPrompter::Kind::Error);
+    QTest::mouseClick(&window->eventButton(LunchButton), Qt::LeftButton, {}, QPoint(8, 8));
+    EXPECT_TRUE(prompter.scriptDone());
+    EXPECT_TRUE(window->eventButton(InButton).isChecked()) << "the status the board holds";
+    EXPECT_FALSE(window->eventButton(LunchButton).isChecked());
+    EXPECT_FALSE(window->GroupBox3().isEnabled());
+    ASSERT_TRUE(office.rename(aside, InOutTable));
+    EXPECT_EQ(bob().text(field::Situation), "In");
+}
+
 TEST_F(StatusWindowCommandsTest, AnErrorAfterAFailedReconnectOnReturnFromTheBoardShowsTheStandardBox)
 {
     openWindow();
@@ -272,10 +338,13 @@ TEST_F(StatusWindowCommandsTest, ADateChosenWithTheKeyboardInTheCalendarIsStored
     QTest::mouseClick(picker, Qt::LeftButton, {}, QPoint(picker->width() - 6, picker->height() / 2)); // its arrow
     QCalendarWidget* calendar = picker->calendarWidget();
     ASSERT_TRUE(calendar->isVisible());
-    auto* days = calendar->findChild<QTableView*>();
-    ASSERT_NE(days, nullptr);
-    QTest::keyClick(days, Qt::Key_Right);
-    QTest::keyClick(days, Qt::Key_Return);
+    // The person goes straight on with the keys: they go wherever the focus is.
+    for (const Qt::Key key : {Qt::Key_Right, Qt::Key_Return}) {
+        QWidget* focus = QApplication::focusWidget();
+        ASSERT_NE(focus, nullptr);
+        ASSERT_TRUE(calendar->isAncestorOf(focus)) << "the calendar has the keys as it opens";
+        QTest::keyClick(focus, key);
+    }
     EXPECT_FALSE(calendar->isVisible());
     EXPECT_EQ(bob().value(field::Return_Date).toDate(), today.addDays(1));
     EXPECT_EQ(window->pnlReturnDate().text(), QLocale().toString(today.addDays(1), QLocale::ShortFormat));

@@ -10,10 +10,12 @@
 #include "support/FakeClock.h"
 #include "support/RefusedUpdates.h"
 #include "support/ScriptedPrompter.h"
+#include "support/SmallDisk.h"
 #include "support/TempOffice.h"
 
 #include <QFile>
 #include <gtest/gtest.h>
+#include <optional>
 
 using namespace tarnbeck;
 using namespace tarnbeck::board;
@@ -510,5 +512,55 @@ INSTANTIATE_TEST_SUITE_P(
                     0,
                     0}),
     [](const auto& info) { return std::string(info.param.name); });
+
+} // namespace
+
+namespace {
+
+TEST(ChangeOfEveryoneTest, StopsAtTheFirstFailureWithOneBoxThatSaysTheDiskIsFullAndHowManyChanged)
+{
+    SmallDisk disk;
+    if (!disk.mounted()) {
+        GTEST_SKIP() << disk.whyNot().toStdString();
+    }
+    std::optional<TempOffice> office;
+    {
+        const TemporaryFoldersOn onTheSmallDisk(disk);
+        office.emplace(OfficeHome::Folder);
+    }
+    for (int i = 0; i < 10; ++i) {
+        office->addPerson(QStringLiteral("Person %1").arg(i, 2, 10, QLatin1Char('0')));
+    }
+    Database database(office->folder());
+    Table roster(database, InOutTable);
+    Table log(database, EventLogTable);
+    Query lookup(database, EventLogTable);
+    roster.setIndexName(NamesIndex);
+    log.setIndexName(LogonIndex);
+    ScriptedPrompter prompter;
+    FakeClock clock(QDateTime(wednesday, QTime(10, 0)));
+    StatusChangeHooks hooks;
+    hooks.inTitle = [] { return QStringLiteral("In"); };
+    StatusChanges changes(roster, log, lookup, prompter, clock, StatusChangeProfile::receptionist(), hooks);
+    roster.open();
+
+    int started = 0;
+    const auto fillTheDiskBeforeTheFourth = [&] {
+        if (++started == 4) {
+            EXPECT_TRUE(disk.fill());
+        }
+    };
+    prompter.expect(Kind::Information, everyoneStopped(3, 10, true, QString()));
+    EXPECT_EQ(changes.changeEveryone(QStringLiteral("In"), GoneForTheDay, fillTheDiskBeforeTheFourth), 3);
+    EXPECT_TRUE(prompter.scriptDone());
+    EXPECT_EQ(prompter.shown().size(), 1);
+    EXPECT_EQ(started, 4) << "nobody is tried after the first failure";
+    int gone = 0;
+    for (const Record& person : office->people()) {
+        gone += person.text(field::Situation) == GoneForTheDay ? 1 : 0;
+    }
+    EXPECT_EQ(gone, 3);
+    EXPECT_EQ(office->logRows().size(), 3u) << "the fourth person's absence was not half written";
+}
 
 } // namespace

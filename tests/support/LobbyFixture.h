@@ -135,8 +135,18 @@ protected:
     {
         QMenu* menu = board.window->commands().PopupMenu1();
         ASSERT_TRUE(menu->isVisible()) << "the status menu is not open";
-        QAction* item = menu->actions().at(position);
+        QAction* item = board.window->commands().statusItem(position);
         QTest::mouseClick(menu, Qt::LeftButton, {}, menu->actionGeometry(item).center());
+    }
+
+    // A click at a point of a widget that goes through the window system, as a real click does:
+    // while a menu is open, the menu sees it first.
+    static void clickThroughWindow(QWidget& widget, QPoint at, Qt::MouseButton button)
+    {
+        QWidget& top = *widget.window();
+        ASSERT_NE(top.windowHandle(), nullptr);
+        QTest::mouseClick(top.windowHandle(), button, {}, widget.mapTo(&top, at));
+        QApplication::processEvents(); // what a closing menu passes on arrives posted
     }
 
     Table& roster() { return board.dm->mainTblInOut1; }

@@ -17,6 +17,8 @@ namespace tarnbeck::test {
 //   add FOLDER NAME LOGON STATUS   adds a roster row and, when the status is not "In", an open absence
 //   stall FOLDER NAME FIELD VALUE  sets one field inside a write transaction, says "ready" and waits
 //                                  (killed meanwhile, it leaves the table's journal behind)
+//   holdwrite FOLDER TABLE         holds the table in a write transaction, says "ready" and waits
+//                                  until its input closes: every other writer waits on it
 //   reindex FOLDER TABLE INDEX     rebuilds a named index, its file included
 //   isopen FOLDER TABLE            says "open" or "closed": whether any program has the table open
 // A worker may also be another test program (see the constructor with `prepare`) that answers

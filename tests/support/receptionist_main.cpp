@@ -59,7 +59,8 @@ public:
             say(QStringLiteral("no status menu"));
             return;
         }
-        QTest::mouseClick(menu, Qt::LeftButton, {}, menu->actionGeometry(menu->actions().at(position)).center());
+        QTest::mouseClick(menu, Qt::LeftButton, {},
+                          menu->actionGeometry(m_window.commands().statusItem(position)).center());
     }
 
     void type(const QString& name, const QString& text)

@@ -100,6 +100,19 @@ int stall(const QString& folder, const QString& name, const QString& field, cons
     return 0;
 }
 
+int holdWrite(const QString& folder, const QString& table)
+{
+    Database database(folder);
+    Table handle(database, table);
+    handle.open();
+    WriteTransaction transaction(handle.file());
+    say("ready");
+    char buffer[64];
+    while (std::fgets(buffer, sizeof buffer, stdin) != nullptr) {
+    }
+    return 0;
+}
+
 int reindex(const QString& folder, const QString& table, const QString& index)
 {
     Database database(folder);
@@ -181,6 +194,9 @@ int main(int argc, char* argv[])
         }
         if (args.size() == 5 && args[0] == QLatin1String("stall")) {
             return stall(args[1], args[2], args[3], args[4]);
+        }
+        if (args.size() == 3 && args[0] == QLatin1String("holdwrite")) {
+            return holdWrite(args[1], args[2]);
         }
         if (args.size() == 4 && args[0] == QLatin1String("reindex")) {
             return reindex(args[1], args[2], args[3]);
