@@ -41,7 +41,7 @@ QString firstLine()
 
 const Line lines[] = {
     {"1.  First, add each employee to the program !", true},
-    {"a)  Click [Add] on the menu bar", false},
+    {"a)  Click [Add / Remove Names] and [Add Names] on the menu bar", false},
     {"1.  Enter the name that will be displayed in the list (example: Mary Smith)", false},
     {"2.  Enter their network login name  (example: MSMITH)", false},
     {"3.  Enter a department or group for this employee (optional)", false},
