@@ -297,7 +297,8 @@ TEST_F(StatusWindowCommandsTest, AStatusRefusedWithTheFolderGoneLeavesTheStoredS
     ASSERT_TRUE(office.rename(InOutTable, aside));
 
     prompter.expect(ScriptedPrompter::Kind::Information, my::ReconnectFailed);
-    prompter.expect(ScriptedPrompter::Kind::Information) // the change's own failure, as before
+    prompter
+        .expect(ScriptedPrompter::Kind::Information) // the change's own failure, as before
         .expect(ScriptedPrompter::Kind::Information)
         .expect(ScriptedPrompter::Kind::Error);
     QTest::mouseClick(&window->eventButton(LunchButton), Qt::LeftButton, {}, QPoint(8, 8));
