@@ -348,7 +348,7 @@ const std::map<QString, Command>& commands()
     return all;
 }
 
-// The commands that only read the tables: they open them read-only.
+// The commands that only read the tables: they open them read-only (so does a dry run of import).
 const QStringList ReadingCommands = {QStringLiteral("list"), QStringLiteral("log"), QStringLiteral("export"),
                                      QStringLiteral("check")};
 
@@ -490,7 +490,7 @@ int run(const QStringList& commandLine, QTextStream& out, QTextStream& err, cons
     // One time limit for all that a command waits for, however many tables it opens.
     const WaitLimit limit(CommandTimeLimitMs);
     std::optional<TableFile::ReadingOnly> reading;
-    if (ReadingCommands.contains(first)) {
+    if (ReadingCommands.contains(first) || (first == QLatin1String("import") && !parser.isSet(applyOption))) {
         reading.emplace(folder);
     }
     return command.run({folder, out, err, clock}, parser);
