@@ -88,7 +88,7 @@ void listPlan(const CtlContext& context, const ImportPlan& plan, const ImportReq
 }
 
 // Makes every change of the plan on the roster, inside the caller's transaction.
-void applyPlan(RosterAccess& access, const ImportPlan& plan, bool removeMissing)
+void applyPlan(RosterAccess& access, const ImportPlan& plan, bool removeMissing, RosterEdits::LinksToEnd& links)
 {
     Table& roster = access.roster();
     const auto onRow = [&roster](qint64 id) {
@@ -99,7 +99,7 @@ void applyPlan(RosterAccess& access, const ImportPlan& plan, bool removeMissing)
     if (removeMissing) {
         for (const RosterPerson& person : plan.missing) {
             onRow(person.id);
-            RosterEdits::remove(roster);
+            RosterEdits::remove(roster, &links);
         }
     }
     for (const PersonUpdate& update : plan.updates) {
@@ -109,11 +109,11 @@ void applyPlan(RosterAccess& access, const ImportPlan& plan, bool removeMissing)
         }
         RosterEdits::change(roster, update.after.department, update.after.phone);
         if (update.loginChanges()) {
-            RosterEdits::changeLogin(roster, update.after.login);
+            RosterEdits::changeLogin(roster, update.after.login, &links);
         }
     }
     for (const RosterPerson& person : plan.additions) {
-        RosterEdits::add(roster, {person.name, person.login, person.department, person.phone});
+        RosterEdits::add(roster, {person.name, person.login, person.department, person.phone}, &links);
     }
 }
 
@@ -151,12 +151,21 @@ int importPeople(const CtlContext& context, const ImportRequest& request)
                     << removed << " to remove; nothing was changed. --apply makes these changes." << Qt::endl;
         return Done;
     }
+    RosterEdits::LinksToEnd links;
     try {
-        applyPlan(access, plan, request.removeMissing);
+        applyPlan(access, plan, request.removeMissing, links);
         transaction->commit();
     } catch (const std::exception& failure) {
         context.err << "boardctl: " << QString::fromUtf8(failure.what()).simplified() << "; nothing was changed"
                     << Qt::endl;
+        return Failed;
+    }
+    try {
+        links.endAll(access.desk().database);
+    } catch (const std::exception& failure) {
+        context.err << "boardctl: the roster was changed, but the web links of the people removed or given "
+                       "another log-on name could not all be ended (they sign nobody in meanwhile): "
+                    << QString::fromUtf8(failure.what()).simplified() << Qt::endl;
         return Failed;
     }
     context.out << "Done: " << plan.additions.size() << " added, " << plan.updates.size() << " changed, " << removed

@@ -224,6 +224,13 @@ TfrmUpgrade::Copy TfrmUpgrade::copyRows(const QString& source, const QString& de
 
 bool TfrmUpgrade::CopyInOut1_ToInOut(const QString& source, bool repairSet)
 {
+    // Who holds each log-on name before the copy: a link stays only with the person it was made for.
+    QHash<QString, QString> holdersBefore;
+    try {
+        holdersBefore = WebLinks::peopleByLogon(DB1);
+    } catch (const std::exception&) {
+        // no roster to compare with: every person's link ends below
+    }
     bool withPhone = false;
     const Copy result = copyRows(
         source, InOutTable,
@@ -239,9 +246,9 @@ bool TfrmUpgrade::CopyInOut1_ToInOut(const QString& source, bool repairSet)
     if (result != Copy::Done) {
         return false;
     }
-    // Whoever the copied roster no longer holds keeps no working web link.
+    // A log-on name the copied roster no longer holds, or gives to another person, keeps no link.
     try {
-        WebLinks::revokeAbsent(DB1);
+        WebLinks::revokeChangedHolders(DB1, holdersBefore);
     } catch (const std::exception& error) {
         m_prompter.warning(mend::LinksNotEnded + QString::fromUtf8(error.what()));
     }
@@ -309,8 +316,9 @@ void TfrmUpgrade::RemoveOldfiles(const QString& kind)
         DeleteNewExtraFiles();
     } else {
         ProgressBar4->setValue(0);
-        const QStringList names = {"NewOutIn.dat", "NewEventLog.dat", "NewChoices.dat", "idxEmpName.ind",
-                                   "idxLogon.ind", "idxTimeIn.ind",   "idxTimeOut.ind"};
+        const QStringList names = QStringList{QStringLiteral("NewOutIn.dat"), QStringLiteral("NewEventLog.dat"),
+                                              QStringLiteral("NewChoices.dat")}
+                                  << setAsideIndexes();
         for (int i = 0; i < names.size(); ++i) {
             deleteFile(names.at(i));
             ProgressBar4->setValue(i + 1);

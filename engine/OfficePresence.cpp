@@ -202,6 +202,12 @@ OfficePresence::~OfficePresence()
     ::close(m_fd);
 }
 
+bool OfficePresence::isPresenceFile(const QString& fileName)
+{
+    return fileName.endsWith(Suffix, Qt::CaseInsensitive) ||
+           fileName.endsWith(Suffix + QStringLiteral(".clock"), Qt::CaseInsensitive);
+}
+
 std::shared_ptr<OfficePresence> OfficePresence::forTablesIn(const QString& folder)
 {
     const QString key = keyOf(folder);

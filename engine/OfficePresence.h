@@ -68,6 +68,8 @@ public:
     // program that opens an office's tables takes part: shared by the program's tables there, and
     // none where the program keeps a presence of its own there (made at its start, it outlives them).
     static std::shared_ptr<OfficePresence> forTablesIn(const QString& folder);
+    // Whether a file name is one of the presence files (or their clock files) that programs keep.
+    static bool isPresenceFile(const QString& fileName);
 
     // The other programs whose presence files in `folder` are locked or recent. Recent is judged by
     // the time stamp of a file written in the folder now; `thisComputersNow` serves only where this

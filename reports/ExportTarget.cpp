@@ -1,6 +1,8 @@
 #include "reports/ExportTarget.h"
 
 #include "engine/FileNames.h"
+#include "engine/OfficePresence.h"
+#include "engine/ServerOffice.h"
 #include "shared/BoardTables.h"
 
 #include <QFileInfo>
@@ -19,6 +21,7 @@ bool isOfficeFolder(const QString& folder, const QString& officeFolder)
         return false; // no such folder: nothing in it can be replaced
     }
     return FileNames::exists(folder, InOutTable) ||
+           FileNames::exists(folder, QString::fromLatin1(ServerOffice::FileName)) ||
            (!officeFolder.isEmpty() && canonical == QFileInfo(officeFolder).canonicalFilePath());
 }
 
@@ -37,7 +40,8 @@ QString refusal(const QString& fileName, const QString& officeFolder)
 {
     const QFileInfo target(fileName);
     if (!isOfficeFolder(target.absolutePath(), officeFolder) ||
-        !officeFileNames().contains(target.fileName(), Qt::CaseInsensitive)) {
+        !(officeFileNames().contains(target.fileName(), Qt::CaseInsensitive) ||
+          OfficePresence::isPresenceFile(target.fileName()))) {
         return {};
     }
     return QStringLiteral("\"%1\" is one of the office's own files (the tables, their index and lock files) in the "

@@ -1,5 +1,6 @@
 #include "shared/BoardTables.h"
 
+#include "engine/ServerOffice.h"
 #include "shared/WebAddress.h"
 #include "shared/WebLinks.h"
 
@@ -84,16 +85,28 @@ QStringList repairMarkers()
     return {RosterRepairMarker, LogRepairMarker};
 }
 
+QStringList setAsideTables()
+{
+    return repairMarkers() << QStringLiteral("Choices1.dat") << QStringLiteral("NewOutIn.dat")
+                           << QStringLiteral("NewEventLog.dat") << QStringLiteral("NewChoices.dat");
+}
+
+QStringList setAsideIndexes()
+{
+    return {QStringLiteral("idxEmpName.ind"), QStringLiteral("idxLogon.ind"), QStringLiteral("idxTimeIn.ind"),
+            QStringLiteral("idxTimeOut.ind")};
+}
+
 QStringList officeFileNames()
 {
     QStringList names;
     for (const OfficeTable& table : officeTables()) {
         names << table.fileNames();
     }
-    for (const QString& marker : repairMarkers()) {
-        names << marker << OfficeTable::sideFileNamesOf(marker);
+    for (const QString& table : setAsideTables()) {
+        names << table << OfficeTable::sideFileNamesOf(table);
     }
-    names << WebAddress::FileName;
+    names << setAsideIndexes() << QString::fromLatin1(ServerOffice::FileName) << WebAddress::FileName;
     return names;
 }
 

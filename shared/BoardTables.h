@@ -62,9 +62,14 @@ const QList<OfficeTable>& officeTables();
 const OfficeTable* officeTable(const QString& fileName);
 // The marker files of a repair (each a table set aside, with the side files of a table).
 QStringList repairMarkers();
+// The tables a repair or an update sets aside for the repair utility to copy back (the repair
+// markers among them), and the index files an update leaves for it to delete.
+QStringList setAsideTables();
+QStringList setAsideIndexes();
 // Every name that an office's programs and its engine use in an office folder: each declared
-// table's file, side files and index files, each repair marker with its side files, and the
-// office's web address.
+// table's file, side files and index files, each set-aside table with its side files and the
+// set-aside indexes, the server file and the office's web address. (The presence files, named by
+// computer and process, are told by OfficePresence::isPresenceFile.)
 QStringList officeFileNames();
 
 // The definitions of the tables every office has (made when the office is), in declared order.

@@ -22,17 +22,33 @@ void reread(Table& roster)
     }
 }
 
-// Ends the web link of the log-on name, if it had one.
-void endLinkOf(Database& database, const QString& login)
+// Ends the web link of the log-on name, if it had one: now, or with the caller's change.
+void endLinkOf(Database& database, const QString& login, LinksToEnd* later)
 {
-    if (!login.isEmpty()) {
+    if (later != nullptr) {
+        later->add(login);
+    } else if (!login.isEmpty()) {
         WebLinks::revoke(database, WebLinks::Kind::Person, login);
     }
 }
 
 } // namespace
 
-void add(Table& roster, const NewPerson& person)
+void LinksToEnd::add(const QString& login)
+{
+    if (!login.isEmpty() && !m_logins.contains(login)) {
+        m_logins << login;
+    }
+}
+
+void LinksToEnd::endAll(Database& database) const
+{
+    for (const QString& login : m_logins) {
+        WebLinks::revoke(database, WebLinks::Kind::Person, login);
+    }
+}
+
+void add(Table& roster, const NewPerson& person, LinksToEnd* later)
 {
     try {
         roster.append();
@@ -50,6 +66,7 @@ void add(Table& roster, const NewPerson& person)
         roster.cancel();
         throw;
     }
+    endLinkOf(roster.database(), RosterRules::storedLogin(person.login), later);
 }
 
 void rename(Table& roster, const QString& typedName)
@@ -74,7 +91,7 @@ void change(Table& roster, const std::optional<QString>& typedDepartment, const 
     roster.post();
 }
 
-void changeLogin(Table& roster, const QString& typedLogin)
+void changeLogin(Table& roster, const QString& typedLogin, LinksToEnd* later)
 {
     WriteTransaction transaction(roster.file());
     reread(roster);
@@ -82,19 +99,20 @@ void changeLogin(Table& roster, const QString& typedLogin)
     roster.edit();
     roster.setValue(field::Logon, RosterRules::storedLogin(typedLogin));
     roster.post();
-    if (oldLogin != RosterRules::storedLogin(typedLogin)) {
-        endLinkOf(roster.database(), oldLogin);
+    if (const QString newLogin = RosterRules::storedLogin(typedLogin); oldLogin != newLogin) {
+        endLinkOf(roster.database(), oldLogin, later);
+        endLinkOf(roster.database(), newLogin, later);
     }
     transaction.commit();
 }
 
-void remove(Table& roster)
+void remove(Table& roster, LinksToEnd* later)
 {
     WriteTransaction transaction(roster.file());
     reread(roster);
     const QString login = roster.text(field::Logon);
     roster.deleteRecord();
-    endLinkOf(roster.database(), login);
+    endLinkOf(roster.database(), login, later);
     transaction.commit();
 }
 

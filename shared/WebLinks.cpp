@@ -8,7 +8,6 @@
 
 #include <QCryptographicHash>
 #include <QRandomGenerator>
-#include <QSet>
 #include <algorithm>
 #include <array>
 #include <functional>
@@ -172,22 +171,31 @@ std::optional<QString> signedIn(Database& database, const QString& secret)
     return logon;
 }
 
-int revokeAbsent(Database& database)
+QHash<QString, QString> peopleByLogon(Database& database)
+{
+    QHash<QString, QString> people;
+    Table roster(database, board::InOutTable);
+    roster.open();
+    roster.forEachRow([&](const Record& row) {
+        if (const QString logon = row.text(board::field::Logon); !logon.isEmpty()) {
+            people.insert(logon, row.text(board::field::EmpName));
+        }
+    });
+    return people;
+}
+
+int revokeChangedHolders(Database& database, const QHash<QString, QString>& before)
 {
     if (!database.fileExists(TableName)) {
         return 0;
     }
-    QSet<QString> onRoster;
-    {
-        Table roster(database, board::InOutTable);
-        roster.open();
-        roster.forEachRow([&](const Record& row) { onRoster.insert(row.text(board::field::Logon)); });
-    }
+    const QHash<QString, QString> now = peopleByLogon(database);
     Table links(database, TableName);
     links.open();
     WriteTransaction transaction(links.file());
     const int revoked = deleteLinks(links, [&](const QString& kind, const QString& person) {
-        return kind == kindName(Kind::Person) && (person.isEmpty() || !onRoster.contains(person));
+        return kind == kindName(Kind::Person) &&
+               (!now.contains(person) || !before.contains(person) || before.value(person) != now.value(person));
     });
     transaction.commit();
     return revoked;

@@ -3,6 +3,7 @@
 #include "engine/FieldDef.h"
 
 #include <QDateTime>
+#include <QHash>
 #include <QString>
 #include <optional>
 
@@ -53,9 +54,12 @@ std::optional<QString> holder(Database& database, Kind kind, const QString& secr
 // log-on name; nothing otherwise.
 std::optional<QString> signedIn(Database& database, const QString& secret);
 
-// Ends the links of every person whose log-on name the roster no longer holds (after the roster
-// was replaced as a whole); returns how many ended.
-int revokeAbsent(Database& database);
+// Each log-on name of the roster with the display name of the person who has it.
+QHash<QString, QString> peopleByLogon(Database& database);
+// After the roster was replaced as a whole: ends the link of every log-on name that the roster no
+// longer holds, or that is now another person's than in `before` (the roster as it was before the
+// replacement); returns how many ended.
+int revokeChangedHolders(Database& database, const QHash<QString, QString>& before);
 
 // The address a link is handed out as: the web board's sign-in page with the secret in the
 // fragment, which browsers never send, so that it stays out of every server's log.

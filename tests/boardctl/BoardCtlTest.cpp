@@ -348,15 +348,26 @@ TEST_P(BoardCtlTest, AChangeIsWhatTheReminderFindsAtLogOn)
 TEST_P(BoardCtlTest, AnExportNeverReplacesOneOfTheOfficesOwnFiles)
 {
     if (onServer()) {
-        GTEST_SKIP() << "about the table files themselves";
+        // The one file of a server office's folder holds its connection.
+        const QByteArray server = fileBytes(office.path("Office.server"));
+        for (const char* name : {"Office.server", "OFFICE.SERVER"}) {
+            ProgramOutcome refused = run({"export", office.path(name)});
+            EXPECT_EQ(refused.exitCode, 1) << refused.err.toStdString();
+        }
+        EXPECT_EQ(fileBytes(office.path("Office.server")), server);
+        EXPECT_EQ(run({"check"}).exitCode, 0);
+        return;
     }
     QTemporaryDir elsewhere;
     ASSERT_TRUE(QFile::copy(office.path(InOutTable), elsewhere.filePath("inout.dat")));
     ASSERT_EQ(run({"web-link", "Anna", "--url", "http://127.0.0.1:1"}).exitCode, 0); // WebLinks.dat is made
     const QByteArray before = office.tablesDigest();
     const QByteArray linksBefore = fileBytes(office.path(WebLinks::TableName));
-    // Every file of every declared table, its side files, the repair markers: each refused by name.
-    QStringList targets{office.folder() + "/INOUT.DAT", elsewhere.filePath("BackAt.dat")};
+    // Every file of every declared table, its side files, the set-aside tables, the server file and
+    // the programs' presence files: each refused by name.
+    QStringList targets{office.folder() + "/INOUT.DAT", elsewhere.filePath("BackAt.dat"),
+                        office.folder() + "/desk.0123abcd.4242.presence",
+                        office.folder() + "/desk.0123abcd.4242.PRESENCE.clock"};
     for (const QString& name : officeFileNames()) {
         targets << office.path(name);
     }

@@ -2,7 +2,10 @@
 // from a CSV file, with the rules and side effects of the receptionist's roster editors.
 
 #include "boardctl/BoardCtlFixture.h"
+#include "engine/Database.h"
 #include "shared/BoardTables.h"
+#include "shared/WebLinks.h"
+#include "support/RefusedUpdates.h"
 
 #include <QFile>
 #include <QProcess>
@@ -188,6 +191,38 @@ TEST_P(RosterCommandsTest, AnImportListsWhatItWouldDoAndDoesItOnlyWhenAsked)
     EXPECT_EQ(names(), QStringList({"Anna Adams"}));
     EXPECT_EQ(office.person("Anna Adams").text(field::AM_PM), "O'Brien's") << "a column not in the file stays";
     EXPECT_EQ(office.logRows().size(), 1u) << "the history of the removed stays";
+}
+
+TEST_P(RosterCommandsTest, AnImportThatFailsEndsNoLinkAndOneThatIsStoredEndsThoseOfWhomItRemoves)
+{
+    const auto linkOf = [this](const QString& name) {
+        const ProgramOutcome made = run({"web-link", name, "--url", "http://127.0.0.1:1", "--no-qr"});
+        EXPECT_EQ(made.exitCode, 0) << made.err.toStdString();
+        return made.out.section(QLatin1Char('#'), 1).trimmed();
+    };
+    const QString bob = linkOf("Bob Smith");
+    const QString anna = linkOf("Anna");
+    const auto signedIn = [this](const QString& secret) {
+        Database database(office.folder());
+        return WebLinks::signedIn(database, secret);
+    };
+    // Bob goes first; Anna's change then fails, and with it the whole import.
+    const QString file = csvFile("name,login,department\nAnna,ANNA,Support\n");
+    {
+        RefusedUpdates held(office, InOutTable, QStringLiteral("InOut"));
+        const ProgramOutcome failed = run({"import", file, "--remove-missing", "--apply"});
+        EXPECT_EQ(failed.exitCode, 1) << failed.out.toStdString();
+        EXPECT_TRUE(failed.err.endsWith("nothing was changed\n")) << failed.err.toStdString();
+    }
+    EXPECT_EQ(names().size(), 3);
+    EXPECT_EQ(signedIn(bob), QStringLiteral("BOB")) << "nothing was changed, Bob's link included";
+
+    const ProgramOutcome stored = run({"import", file, "--remove-missing", "--apply"});
+    ASSERT_EQ(stored.exitCode, 0) << stored.err.toStdString();
+    EXPECT_EQ(signedIn(bob), std::nullopt);
+    EXPECT_EQ(signedIn(anna), QStringLiteral("ANNA"));
+    ASSERT_EQ(run({"person", "add", "Robert Smith", "--login", "bob"}).exitCode, 0);
+    EXPECT_EQ(signedIn(bob), std::nullopt) << "the log-on name given out again brings no link back";
 }
 
 TEST_P(RosterCommandsTest, AFileWithProblemsIsReportedLineByLineAndChangesNothing)

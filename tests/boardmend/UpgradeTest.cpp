@@ -197,15 +197,18 @@ TEST_F(UpgradeTest, ASevenFieldRosterLeavesPhonesEmptyAndTitlesStayWithoutAnEarl
     EXPECT_EQ(titles(), builtInTitles());
 }
 
-TEST_F(UpgradeTest, TheLinksOfPeopleTheCopiedRosterNoLongerHoldsEnd)
+TEST_F(UpgradeTest, TheLinksOfPeopleTheCopiedRosterNoLongerHoldsOrGivesToAnotherEnd)
 {
     office.addPerson("Bram Stoker", "BSTOKER");
+    office.addPerson("Nia Newcomer", "ALOVELACE"); // the earlier roster gives her log-on name to Ada
     QString current;
     QString bram;
+    QString nia;
     {
         Database database(office.folder());
         current = WebLinks::issue(database, WebLinks::Kind::Person, "CURRENT", QDateTime::currentDateTime());
         bram = WebLinks::issue(database, WebLinks::Kind::Person, "BSTOKER", QDateTime::currentDateTime());
+        nia = WebLinks::issue(database, WebLinks::Kind::Person, "ALOVELACE", QDateTime::currentDateTime());
     }
     writeRoster(office.folder(), "InOut1.dat", true, twoPeople); // Bram, but not the current person
     prompter.expect(Kind::Information, mend::Complete);
@@ -214,6 +217,8 @@ TEST_F(UpgradeTest, TheLinksOfPeopleTheCopiedRosterNoLongerHoldsEnd)
     Database database(office.folder());
     EXPECT_EQ(WebLinks::holder(database, WebLinks::Kind::Person, current), std::nullopt)
         << "back on the roster under that log-on name, the person would otherwise find the old link alive";
+    EXPECT_EQ(WebLinks::holder(database, WebLinks::Kind::Person, nia), std::nullopt)
+        << "the link made for Nia must never act for Ada";
     EXPECT_EQ(WebLinks::holder(database, WebLinks::Kind::Person, bram), QStringLiteral("BSTOKER"));
 }
 
