@@ -9,6 +9,7 @@
 #include "engine/WaitLimit.h"
 #include "shared/BoardTables.h"
 #include "shared/RosterRules.h"
+#include "shared/WebAddress.h"
 
 #include <QCommandLineParser>
 #include <QCoreApplication>
@@ -76,8 +77,9 @@ const QCommandLineOption toOption(QStringLiteral("to"),
 
 const QCommandLineOption revokeOption(QStringLiteral("revoke"), QStringLiteral("Ends the link instead."));
 const QCommandLineOption urlOption(QStringLiteral("url"),
-                                   QStringLiteral("Where boardweb is reached (default: http://localhost:8080)."),
-                                   QStringLiteral("URL"), QStringLiteral("http://localhost:8080"));
+                                   QStringLiteral("Where boardweb is reached (default: the address set with "
+                                                  "boardsetup --web-address, else http://localhost:8080)."),
+                                   QStringLiteral("URL"));
 const QCommandLineOption noQrOption(QStringLiteral("no-qr"),
                                     QStringLiteral("No QR code (none is drawn unless the output is a terminal)."));
 
@@ -124,16 +126,18 @@ PersonRequest personFromLine(const QCommandLineParser& parser, PersonRequest::Ac
 
 int linkFromLine(const CtlContext& context, const QCommandLineParser& parser, const QString& person)
 {
-    const QUrl base(parser.value(urlOption), QUrl::StrictMode);
-    if (!base.isValid() || (base.scheme() != QLatin1String("http") && base.scheme() != QLatin1String("https")) ||
-        base.host().isEmpty() || base.hasFragment() || base.hasQuery()) {
-        context.err << "boardctl: --url takes the address of boardweb as http://HOST:PORT or https://HOST:PORT, not \""
-                    << parser.value(urlOption) << '"' << Qt::endl;
-        return UsageError;
+    QString base = WebAddress::read(context.folder).value_or(QStringLiteral("http://localhost:8080"));
+    if (parser.isSet(urlOption)) {
+        base = parser.value(urlOption).trimmed();
+        if (const QString mistake = WebAddress::mistakeIn(base); !mistake.isEmpty()) {
+            context.err << "boardctl: --url takes the address of boardweb as http://HOST:PORT or https://HOST:PORT: "
+                        << mistake << Qt::endl;
+            return UsageError;
+        }
     }
     LinkRequest request;
     request.person = person;
-    request.baseUrl = base.toString();
+    request.baseUrl = base;
     request.revoke = parser.isSet(revokeOption);
     request.qrCode = !parser.isSet(noQrOption) && ::isatty(STDOUT_FILENO) == 1;
     return webLink(context, request);
@@ -262,6 +266,10 @@ const std::map<QString, Command>& commands()
           [](const CtlContext& context, const QCommandLineParser& parser) {
               const std::optional<LogFilter> filter = logFilterFromLine(context, parser);
               if (!filter) {
+                  return int(UsageError);
+              }
+              if (parser.positionalArguments().value(0).trimmed().isEmpty()) {
+                  context.err << "boardctl: export takes the name of the workbook to write" << Qt::endl;
                   return int(UsageError);
               }
               return exportLog(context, *filter, parser.positionalArguments().value(0));

@@ -22,7 +22,7 @@ QString mistakeIn(const QString& text)
         return QStringLiteral("\"%1\" names no host").arg(text);
     }
     if (!url.userInfo().isEmpty()) {
-        return QStringLiteral("\"%1\" holds a user name or password; the board's address must not").arg(text);
+        return QStringLiteral("the address holds a user name or password; the board's address must not");
     }
     if (url.hasQuery() || url.hasFragment()) {
         return QStringLiteral("\"%1\" holds a query or a fragment (\"?\" or \"#\"); give the board's address alone")

@@ -6,6 +6,7 @@
 #include "shared/BoardTables.h"
 #include "shared/BoardTexts.h"
 #include "shared/LoginNames.h"
+#include "shared/WebAddress.h"
 #include "shared/WebLinks.h"
 #include "support/DocumentReaders.h"
 #include "support/ProgramOutcome.h"
@@ -390,6 +391,20 @@ TEST_P(BoardCtlTest, AnExportNeverReplacesOneOfTheOfficesOwnFiles)
     EXPECT_FALSE(QFile::exists(elsewhere.filePath("book.xls")));
     EXPECT_EQ(readWorkbook(elsewhere.filePath("book.xls.xlsx")).value("sheets").toArray().at(0).toString(),
               "Event Logs");
+}
+
+TEST_P(BoardCtlTest, ALinkPointsAtTheOfficesWebAddressAndAnAddressWithAPasswordIsAMistake)
+{
+    EXPECT_TRUE(run({"web-link", "Anna", "--no-qr"}).out.startsWith("http://localhost:8080/signin#"));
+    WebAddress::write(office.folder(), QStringLiteral("https://board.office.lan:8443/"));
+    EXPECT_TRUE(run({"web-link", "Anna", "--no-qr"}).out.startsWith("https://board.office.lan:8443/signin#"));
+
+    const ProgramOutcome secret = run({"web-link", "Anna", "--no-qr", "--url", "http://u:hunter2@h:1"});
+    EXPECT_EQ(secret.exitCode, 2);
+    EXPECT_FALSE(secret.err.contains("hunter2")) << "a password typed is never shown again";
+    const ProgramOutcome nameless = run({"export", ""});
+    EXPECT_EQ(nameless.exitCode, 2) << nameless.err.toStdString();
+    EXPECT_FALSE(QFile::exists(QDir::current().filePath(".xlsx")));
 }
 
 TEST_P(BoardCtlTest, NoStatusChangesWhileARepairIsUnderWay)
