@@ -88,6 +88,8 @@ public:
 
 protected:
     void showEvent(QShowEvent* event) override;
+    // A return time typed in the last two seconds is stored before the window goes.
+    void closeEvent(QCloseEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:

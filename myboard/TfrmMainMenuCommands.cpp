@@ -11,6 +11,7 @@
 #include "widgets/BusyCursor.h"
 
 #include <QAction>
+#include <QCloseEvent>
 #include <QCoreApplication>
 #include <QLabel>
 #include <QLineEdit>
@@ -140,6 +141,14 @@ void TfrmMainMenu::Button1Click()
 void TfrmMainMenu::Exit1Click()
 {
     close();
+}
+
+void TfrmMainMenu::closeEvent(QCloseEvent* event)
+{
+    if (m_timer2.isActive()) {
+        Timer2Timer();
+    }
+    QWidget::closeEvent(event);
 }
 
 } // namespace tarnbeck::my

@@ -142,6 +142,11 @@ TEST_F(StatusWindowCommandsTest, AReturnTimeTypedJustBeforeTheTablesAreLetGoIsSt
     board.session->TimerMainTimer(); // idle
     EXPECT_EQ(bob().text(field::Back_At), "3:45");
     EXPECT_FALSE(board.dm->mainTblInOut1.isOpen());
+
+    typeTime(QStringLiteral("4:05"));
+    ASSERT_TRUE(window->Timer2().isActive());
+    window->Exit1Click(); // or the window's close button
+    EXPECT_EQ(bob().text(field::Back_At), "4:05");
 }
 
 TEST_F(StatusWindowCommandsTest, AfterARenameTheNamePanelShowsTheNewName)
