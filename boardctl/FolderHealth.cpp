@@ -74,7 +74,8 @@ std::optional<int> checkTable(Database& database, const OfficeTable& declared, F
             return std::nullopt;
         }
         const int rows = table.recordCount();
-        findings.ok(QStringLiteral("%1: readable and whole, %2 rows").arg(name).arg(rows));
+        findings.ok(
+            QStringLiteral("%1: readable and whole, %2 %3").arg(name).arg(rows).arg(rows == 1 ? "row" : "rows"));
         return rows;
     } catch (const std::exception& error) {
         findings.problem(name + QStringLiteral(": cannot be opened: ") + QString::fromUtf8(error.what()));

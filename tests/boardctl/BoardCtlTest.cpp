@@ -229,7 +229,7 @@ TEST_P(BoardCtlTest, CheckLooksAtTheLinksTableLikeEveryOther)
     EXPECT_TRUE(fresh.out.contains("ok       WebLinks.dat: not made yet")) << fresh.out.toStdString();
     ASSERT_EQ(run({"web-link", "Anna", "--url", "http://127.0.0.1:1"}).exitCode, 0);
     const ProgramOutcome made = run({"check"});
-    EXPECT_TRUE(made.out.contains("ok       WebLinks.dat: readable and whole, 1 rows")) << made.out.toStdString();
+    EXPECT_TRUE(made.out.contains("ok       WebLinks.dat: readable and whole, 1 row\n")) << made.out.toStdString();
 
     office.corrupt(WebLinks::TableName); // as a workbook saved over it would leave it
     const ProgramOutcome sick = run({"check"});
