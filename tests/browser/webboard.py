@@ -153,5 +153,13 @@ def browser(width, height, languages="en-GB", interface="en-GB"):
                      "--accept-lang=" + languages, "--force-device-scale-factor=1"):
         options.add_argument(argument)
     options.add_experimental_option("prefs", {"intl.accept_languages": languages})
+    # The browser keeps its profile, crash reports and caches in scratch folders of its own, never in
+    # the real user's home.
+    scratch = tempfile.TemporaryDirectory(prefix="tarnbeck-browser-")
+    options.add_argument("--user-data-dir=" + os.path.join(scratch.name, "profile"))
+    environment = dict(os.environ, XDG_CONFIG_HOME=os.path.join(scratch.name, "config"),
+                       XDG_CACHE_HOME=os.path.join(scratch.name, "cache"))
     driver_path = shutil.which("chromedriver") or "/usr/bin/chromedriver"
-    return webdriver.Chrome(service=Service(driver_path), options=options)
+    driver = webdriver.Chrome(service=Service(driver_path, env=environment), options=options)
+    driver.scratch_folder = scratch  # removed with the driver
+    return driver
