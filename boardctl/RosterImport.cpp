@@ -113,7 +113,7 @@ void applyPlan(RosterAccess& access, const ImportPlan& plan, bool removeMissing,
         }
     }
     for (const RosterPerson& person : plan.additions) {
-        RosterEdits::add(roster, {person.name, person.login, person.department, person.phone}, &links);
+        RosterEdits::add(roster, {person.name, person.login, person.department, person.phone});
     }
 }
 

@@ -48,7 +48,7 @@ void LinksToEnd::endAll(Database& database) const
     }
 }
 
-void add(Table& roster, const NewPerson& person, LinksToEnd* later)
+void add(Table& roster, const NewPerson& person)
 {
     try {
         roster.append();
@@ -66,7 +66,6 @@ void add(Table& roster, const NewPerson& person, LinksToEnd* later)
         roster.cancel();
         throw;
     }
-    endLinkOf(roster.database(), RosterRules::storedLogin(person.login), later);
 }
 
 void rename(Table& roster, const QString& typedName)
@@ -99,9 +98,8 @@ void changeLogin(Table& roster, const QString& typedLogin, LinksToEnd* later)
     roster.edit();
     roster.setValue(field::Logon, RosterRules::storedLogin(typedLogin));
     roster.post();
-    if (const QString newLogin = RosterRules::storedLogin(typedLogin); oldLogin != newLogin) {
+    if (oldLogin != RosterRules::storedLogin(typedLogin)) {
         endLinkOf(roster.database(), oldLogin, later);
-        endLinkOf(roster.database(), newLogin, later);
     }
     transaction.commit();
 }

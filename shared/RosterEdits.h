@@ -16,9 +16,8 @@ class Table;
 namespace RosterEdits {
 
 // The web links that a change of several people ends, ended only once the whole change is stored:
-// a change that fails then ends no link. (A link left behind by a change whose endings never ran
-// signs nobody in, since its log-on name is no longer on the roster, and ends when that log-on
-// name is given out again.)
+// a change that fails then ends no link. (A link left behind by a change whose endings failed
+// signs nobody in while its log-on name is not on the roster; the failure is reported.)
 class LinksToEnd
 {
 public:
@@ -41,9 +40,8 @@ struct NewPerson
 
 // Appends a person as the receptionist's Add Names does: in, with no return time or date. When the
 // roster refuses the row (a log-on name it holds already) the engine's error is thrown and nothing
-// of the row stays behind. A link still kept under the log-on name ends (with `later`, once the
-// caller's change is stored).
-void add(Table& roster, const NewPerson& person, LinksToEnd* later = nullptr);
+// of the row stays behind.
+void add(Table& roster, const NewPerson& person);
 
 // The person on the roster's current row gets another display name; only the name is written.
 void rename(Table& roster, const QString& typedName);
@@ -51,13 +49,12 @@ void rename(Table& roster, const QString& typedName);
 // The department and phone of the person on the current row; a field not given stays as it is.
 void change(Table& roster, const std::optional<QString>& typedDepartment, const std::optional<QString>& typedPhone);
 
-// The person on the current row gets another log-on name, and the web links of the old one and of
-// any left under the new one end (with `later`, once the caller's change is stored). Nothing is
-// changed when either fails.
+// The person on the current row gets another log-on name, and the web link of the old one ends
+// (with `later`, once the caller's change is stored). Nothing is changed when either fails.
 void changeLogin(Table& roster, const QString& typedLogin, LinksToEnd* later = nullptr);
 
-// Removes the person on the current row and ends their web link, whichever program does it. Nothing
-// is changed when either fails.
+// Removes the person on the current row and ends their web link (with `later`, once the caller's
+// change is stored), whichever program does it. Nothing is changed when either fails.
 void remove(Table& roster, LinksToEnd* later = nullptr);
 
 } // namespace RosterEdits

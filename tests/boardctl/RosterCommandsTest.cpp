@@ -223,6 +223,7 @@ TEST_P(RosterCommandsTest, AnImportThatFailsEndsNoLinkAndOneThatIsStoredEndsThos
     EXPECT_EQ(signedIn(anna), QStringLiteral("ANNA"));
     ASSERT_EQ(run({"person", "add", "Robert Smith", "--login", "bob"}).exitCode, 0);
     EXPECT_EQ(signedIn(bob), std::nullopt) << "the log-on name given out again brings no link back";
+    EXPECT_EQ(signedIn(anna), QStringLiteral("ANNA"));
 }
 
 TEST_P(RosterCommandsTest, AFileWithProblemsIsReportedLineByLineAndChangesNothing)
