@@ -3,7 +3,6 @@
 #include "boardctl/CtlPrompter.h"
 #include "boardctl/NameMatch.h"
 #include "engine/EngineError.h"
-#include "engine/OfficePresence.h"
 #include "reports/ExportTarget.h"
 #include "reports/LogsWorkbook.h"
 #include "shared/BoardListing.h"
@@ -13,8 +12,6 @@
 #include "shared/LogFilters.h"
 #include "shared/OfficeDesk.h"
 #include "shared/RepairMarkers.h"
-
-#include <QFileInfo>
 
 namespace tarnbeck::ctl {
 
@@ -158,7 +155,6 @@ int exportLog(const CtlContext& context, const LogFilter& filter, const QString&
 
 int setStatus(const CtlContext& context, const SetRequest& request)
 {
-    const OfficePresence presence(QFileInfo(context.folder).absoluteFilePath(), QStringLiteral("boardctl"), false);
     if (!mayChangeStatuses(context)) {
         return Failed;
     }
@@ -197,7 +193,6 @@ int setStatus(const CtlContext& context, const SetRequest& request)
 
 int everyoneIn(const CtlContext& context)
 {
-    const OfficePresence presence(QFileInfo(context.folder).absoluteFilePath(), QStringLiteral("boardctl"), false);
     if (!mayChangeStatuses(context)) {
         return Failed;
     }
@@ -210,7 +205,6 @@ int everyoneIn(const CtlContext& context)
 
 int everyoneOut(const CtlContext& context, const QString& wanted)
 {
-    const OfficePresence presence(QFileInfo(context.folder).absoluteFilePath(), QStringLiteral("boardctl"), false);
     if (!mayChangeStatuses(context)) {
         return Failed;
     }

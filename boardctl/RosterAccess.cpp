@@ -1,24 +1,15 @@
 #include "boardctl/RosterAccess.h"
 
-#include "engine/OfficePresence.h"
 #include "engine/TableFile.h"
 #include "shared/RepairMarkers.h"
-
-#include <QFileInfo>
 
 namespace tarnbeck::ctl {
 
 RosterAccess::RosterAccess(const CtlContext& context)
-    : m_context(context), m_presence(std::make_unique<OfficePresence>(QFileInfo(context.folder).absoluteFilePath(),
-                                                                      QStringLiteral("boardctl"), false)),
-      m_prompter(context.err, false), m_desk(std::make_unique<OfficeDesk>(context.folder, m_prompter, context.clock))
+    : m_context(context), m_prompter(context.err, false),
+      m_desk(std::make_unique<OfficeDesk>(context.folder, m_prompter, context.clock))
 {
     m_desk->roster.open();
-}
-
-RosterAccess::~RosterAccess()
-{
-    m_desk.reset(); // the tables go before the presence
 }
 
 bool RosterAccess::mayChange()

@@ -8,8 +8,6 @@
 #include "shared/WebLinks.h"
 
 #include <QDateTime>
-#include <QJsonDocument>
-#include <QJsonObject>
 #include <gtest/gtest.h>
 
 using namespace tarnbeck;
@@ -28,15 +26,7 @@ protected:
         ASSERT_TRUE(server.started()) << server.output().toStdString();
     }
 
-    // POST /api/status as a program holding `secret`: the answer's status.
-    int setStatus(const QString& secret, const QString& title) const
-    {
-        return server
-            .postJson("/api/status",
-                      QJsonDocument(QJsonObject{{QStringLiteral("status"), title}}).toJson(QJsonDocument::Compact),
-                      {{"Authorization", "Bearer " + secret.toLatin1()}})
-            .status;
-    }
+    int setStatus(const QString& secret, const QString& title) const { return setStatusAs(server, secret, title); }
 
     QString statusOf(const QString& name) const { return office.person(name).text(field::Situation); }
 

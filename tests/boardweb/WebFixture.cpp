@@ -168,6 +168,15 @@ QString secretOf(const QString& link)
     return link.section(QLatin1Char('#'), 1);
 }
 
+int setStatusAs(const WebServerProcess& server, const QString& secret, const QString& title)
+{
+    return server
+        .postJson("/api/status",
+                  QJsonDocument(QJsonObject{{QStringLiteral("status"), title}}).toJson(QJsonDocument::Compact),
+                  {{"Authorization", "Bearer " + secret.toLatin1()}})
+        .status;
+}
+
 QByteArray signIn(const WebServerProcess& server, const QString& secret, HttpAnswer* answer)
 {
     const HttpAnswer signedIn = server.postJson(

@@ -74,6 +74,9 @@ ProgramOutcome boardctl(const QString& folder, const QStringList& arguments);
 QString personalLink(const QString& folder, const QString& person);
 QString secretOf(const QString& link);
 
+// POST /api/status {"status": title} as a program holding `secret` as its bearer token: the answer's status.
+int setStatusAs(const WebServerProcess& server, const QString& secret, const QString& title);
+
 // Signs in with a secret; the cookie header that the answer sets ("name=value"), empty when none.
 QByteArray signIn(const WebServerProcess& server, const QString& secret, HttpAnswer* answer = nullptr);
 

@@ -6,8 +6,6 @@
 #include "lobbyboard/TfrmEditNames.h"
 #include "support/LobbyFixture.h"
 
-#include <QJsonDocument>
-#include <QJsonObject>
 #include <QPushButton>
 #include <QTimer>
 
@@ -32,15 +30,6 @@ protected:
     {
         office.addPerson(QStringLiteral("Anna"), QStringLiteral("ANNA"));
         office.addPerson(QStringLiteral("Ben"), QStringLiteral("BEN"));
-    }
-
-    int setStatus(const WebServerProcess& server, const QString& secret, const QString& title) const
-    {
-        return server
-            .postJson("/api/status",
-                      QJsonDocument(QJsonObject{{QStringLiteral("status"), title}}).toJson(QJsonDocument::Compact),
-                      {{"Authorization", "Bearer " + secret.toLatin1()}})
-            .status;
     }
 
     void removeAnna(TfrmSummary& window)
@@ -86,19 +75,19 @@ TEST_P(RemovedPersonLinkTest, TheOldSecretIsRefusedAndANewcomerOfTheSameNameInhe
     ASSERT_EQ(shownNames(), QStringList{QStringLiteral("Ben")});
 
     office.addPerson(QStringLiteral("Anna"), QStringLiteral("ANNA.K"));
-    EXPECT_EQ(setStatus(server, anna, QStringLiteral("Vacation")), 403);
+    EXPECT_EQ(setStatusAs(server, anna, QStringLiteral("Vacation")), 403);
     EXPECT_EQ(signIn(server, anna), QByteArray());
     EXPECT_EQ(office.person(QStringLiteral("Anna")).text(field::Situation), "In");
 
     // Ben's link was not touched, and still changes Ben alone.
-    ASSERT_EQ(setStatus(server, ben, QStringLiteral("Lunch")), 200);
+    ASSERT_EQ(setStatusAs(server, ben, QStringLiteral("Lunch")), 200);
     EXPECT_EQ(office.person(QStringLiteral("Ben")).text(field::Situation), "Lunch");
     EXPECT_EQ(office.person(QStringLiteral("Anna")).text(field::Situation), "In");
 
     // Her log-on name on the roster again (she is back on the staff) does not revive the old link:
     // it ended when she was removed.
     office.addPerson(QStringLiteral("Anna Back"), QStringLiteral("ANNA"));
-    EXPECT_EQ(setStatus(server, anna, QStringLiteral("Vacation")), 403);
+    EXPECT_EQ(setStatusAs(server, anna, QStringLiteral("Vacation")), 403);
     EXPECT_EQ(office.person(QStringLiteral("Anna Back")).text(field::Situation), "In");
 }
 

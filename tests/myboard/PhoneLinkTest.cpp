@@ -12,8 +12,6 @@
 #include "shared/WebLinks.h"
 
 #include <QApplication>
-#include <QJsonDocument>
-#include <QJsonObject>
 #include <QLabel>
 #include <QProcess>
 #include <QPushButton>
@@ -54,15 +52,6 @@ protected:
         return window->findChild<my::PhoneLinkWindow*>();
     }
 
-    int setStatus(const WebServerProcess& server, const QString& secret, const QString& title) const
-    {
-        return server
-            .postJson("/api/status",
-                      QJsonDocument(QJsonObject{{QStringLiteral("status"), title}}).toJson(QJsonDocument::Compact),
-                      {{"Authorization", "Bearer " + secret.toLatin1()}})
-            .status;
-    }
-
     std::unique_ptr<my::TfrmMainMenu> window;
 };
 
@@ -91,11 +80,11 @@ TEST_F(PhoneLinkTest, MakesALinkForThisPersonAloneAndEndsTheirOldOne)
     ASSERT_NE(code, nullptr);
     EXPECT_EQ(code->pixmap().toImage(), QPixmap::fromImage(my::PhoneLinkWindow::codeImage(link, 6)).toImage());
 
-    ASSERT_EQ(setStatus(server, secret, QStringLiteral("Lunch")), 200);
+    ASSERT_EQ(setStatusAs(server, secret, QStringLiteral("Lunch")), 200);
     EXPECT_EQ(office.person(QStringLiteral("Bob Smith")).text(field::Situation), "Lunch");
     EXPECT_EQ(office.person(QStringLiteral("Anna Smith")).text(field::Situation), "In");
-    EXPECT_EQ(setStatus(server, oldBob, QStringLiteral("Vacation")), 403) << "the old link ended";
-    ASSERT_EQ(setStatus(server, anna, QStringLiteral("Vacation")), 200) << "another person's link is not touched";
+    EXPECT_EQ(setStatusAs(server, oldBob, QStringLiteral("Vacation")), 403) << "the old link ended";
+    ASSERT_EQ(setStatusAs(server, anna, QStringLiteral("Vacation")), 200) << "another person's link is not touched";
     EXPECT_EQ(office.person(QStringLiteral("Bob Smith")).text(field::Situation), "Lunch");
 
     QTest::mouseClick(shown->findChild<QPushButton*>(QStringLiteral("btnClose")), Qt::LeftButton);
