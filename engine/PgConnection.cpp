@@ -1,6 +1,7 @@
 #include "engine/PgConnection.h"
 
 #include "engine/EngineError.h"
+#include "engine/SqlText.h"
 #include "engine/StoredValue.h"
 
 #include <libpq-fe.h>
@@ -19,11 +20,11 @@ constexpr Oid float8Oid = 701;
 constexpr Oid numericOid = 1700;
 constexpr std::size_t preparedLimit = 256;
 
-// Every connection of this process by its connection string, kept for the program's life so that
+// Every connection of this process by its connection string and schema, kept for the program's life so that
 // opening a table again costs no new connection; the program runs on one thread.
-std::map<QString, std::shared_ptr<PgConnection>>& connections()
+std::map<std::pair<QString, QString>, std::shared_ptr<PgConnection>>& connections()
 {
-    static std::map<QString, std::shared_ptr<PgConnection>> all;
+    static std::map<std::pair<QString, QString>, std::shared_ptr<PgConnection>> all;
     return all;
 }
 
@@ -104,18 +105,20 @@ int PgResult::changed() const
     return QByteArray(PQcmdTuples(get())).toInt();
 }
 
-std::shared_ptr<PgConnection> PgConnection::to(const QString& conninfo)
+std::shared_ptr<PgConnection> PgConnection::to(const QString& conninfo, const QString& schema)
 {
     auto& all = connections();
-    if (auto found = all.find(conninfo); found != all.end()) {
+    const std::pair<QString, QString> key{conninfo, schema};
+    if (auto found = all.find(key); found != all.end()) {
         return found->second;
     }
-    auto connection = std::make_shared<PgConnection>(conninfo);
-    all[conninfo] = connection;
+    auto connection = std::make_shared<PgConnection>(conninfo, schema);
+    all[key] = connection;
     return connection;
 }
 
-PgConnection::PgConnection(QString conninfo) : m_conninfo(std::move(conninfo))
+PgConnection::PgConnection(QString conninfo, QString schema)
+    : m_conninfo(std::move(conninfo)), m_schema(std::move(schema))
 {
     connect();
 }
@@ -134,10 +137,14 @@ void PgConnection::connect()
         const QString detail = QString::fromUtf8(PQerrorMessage(m_conn)).trimmed();
         PQfinish(m_conn);
         m_conn = nullptr;
-        throw EngineError(QStringLiteral("The database server cannot be reached: %1").arg(detail));
+        throw EngineError(QStringLiteral("The database server cannot be reached: %1").arg(detail),
+                          EngineError::Kind::ServerUnreachable);
     }
-    // Waits for another program's change as long as a table file would, then reports it busy.
-    PgResult settings(PQexec(m_conn, "SET lock_timeout = '15s'; SET client_encoding = 'UTF8'"));
+    // Waits for another program's change as long as a table file would, then reports it busy. The
+    // search path is the office's schema alone, whatever the connection string's options set.
+    const QByteArray settingsSql = "SET lock_timeout = '15s'; SET client_encoding = 'UTF8'; SET search_path = " +
+                                   SqlText::identifier(m_schema).toUtf8();
+    PgResult settings(PQexec(m_conn, settingsSql.constData()));
     if (PQresultStatus(settings.get()) != PGRES_COMMAND_OK) {
         fail(settings.get(), QStringLiteral("the office"));
     }
@@ -160,7 +167,8 @@ void PgConnection::ensureConnected(const QString& what)
         throw EngineError(
             QStringLiteral("The connection to the database server was lost during a change to %1: nothing of it was "
                            "saved.")
-                .arg(what));
+                .arg(what),
+            EngineError::Kind::ServerUnreachable);
     }
     connect();
 }
@@ -183,7 +191,8 @@ void PgConnection::fail(pg_result* result, const QString& what)
             m_conn = nullptr;
         }
         throw EngineError(
-            QStringLiteral("The connection to the database server was lost while working on %1: %2").arg(what, detail));
+            QStringLiteral("The connection to the database server was lost while working on %1: %2").arg(what, detail),
+            EngineError::Kind::ServerUnreachable);
     }
     if (code == "23505") {
         throw EngineError(QStringLiteral("Key violation in the table \"%1\": %2").arg(what, detail),

@@ -43,16 +43,17 @@ private:
 class PgConnection
 {
 public:
-    // The connection for `conninfo`, made on first use and kept until the program ends; throws
-    // when the server cannot be reached.
-    static std::shared_ptr<PgConnection> to(const QString& conninfo);
+    // The connection for `conninfo` whose search path is pinned to `schema`, made on first use and
+    // kept until the program ends; throws when the server cannot be reached.
+    static std::shared_ptr<PgConnection> to(const QString& conninfo, const QString& schema = QStringLiteral("public"));
 
-    explicit PgConnection(QString conninfo);
+    explicit PgConnection(QString conninfo, QString schema = QStringLiteral("public"));
     ~PgConnection();
     PgConnection(const PgConnection&) = delete;
     PgConnection& operator=(const PgConnection&) = delete;
 
     const QString& conninfo() const { return m_conninfo; }
+    const QString& schema() const { return m_schema; }
 
     // Runs one statement (its marks numbered $1, $2, ...) with `params` bound, prepared once;
     // throws an EngineError naming `what` on failure.
@@ -86,6 +87,7 @@ private:
     [[noreturn]] void fail(pg_result* result, const QString& what);
 
     QString m_conninfo;
+    QString m_schema;
     pg_conn* m_conn = nullptr;
     std::map<QByteArray, QByteArray> m_prepared; // statement text to its name on the server
     std::multiset<int> m_sharedKeys;

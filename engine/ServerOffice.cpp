@@ -100,8 +100,9 @@ $$;
 
 } // namespace
 
-ServerOffice::ServerOffice(QString folder, QString conninfo)
-    : m_folder(std::move(folder)), m_conninfo(std::move(conninfo))
+ServerOffice::ServerOffice(QString folder, QString conninfo, QString schema)
+    : m_folder(std::move(folder)), m_conninfo(std::move(conninfo)),
+      m_schema(schema.isEmpty() ? QString::fromLatin1(DefaultSchema) : std::move(schema))
 {}
 
 bool ServerOffice::isNamedIn(const QString& folder)
@@ -142,30 +143,44 @@ std::optional<ServerOffice> ServerOffice::of(const QString& folder)
     if (!file.open(QIODevice::ReadOnly)) {
         throw EngineError(QStringLiteral("The file \"%1\" cannot be read: %2").arg(path, file.errorString()));
     }
-    const QString conninfo = QString::fromUtf8(file.readAll()).trimmed();
+    QString conninfo;
+    QString schema;
+    const QStringList lines = QString::fromUtf8(file.readAll()).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+    for (const QString& each : lines) {
+        const QString line = each.trimmed();
+        if (line.startsWith(QLatin1String("schema="))) {
+            schema = line.mid(7).trimmed();
+        } else if (conninfo.isEmpty()) {
+            conninfo = line;
+        }
+    }
     if (conninfo.isEmpty()) {
         throw EngineError(QStringLiteral("The file \"%1\" names no database server.").arg(path));
     }
     refusePassword(conninfo);
-    return ServerOffice(folder, conninfo);
+    return ServerOffice(folder, conninfo, schema);
 }
 
-void ServerOffice::writeServerFile(const QString& folder, const QString& conninfo)
+void ServerOffice::writeServerFile(const QString& folder, const QString& conninfo, const QString& schema)
 {
     refusePassword(conninfo);
-    FolderFiles::replace(serverFilePath(folder), conninfo.toUtf8() + '\n');
+    QByteArray text = conninfo.toUtf8() + '\n';
+    if (!schema.isEmpty() && schema != QLatin1String(DefaultSchema)) {
+        text += "schema=" + schema.toUtf8() + '\n';
+    }
+    FolderFiles::replace(serverFilePath(folder), text);
 }
 
-ServerOffice ServerOffice::beforeItsFile(const QString& folder, const QString& conninfo)
+ServerOffice ServerOffice::beforeItsFile(const QString& folder, const QString& conninfo, const QString& schema)
 {
     refusePassword(conninfo);
-    return ServerOffice(folder, conninfo);
+    return ServerOffice(folder, conninfo, schema);
 }
 
 PgConnection& ServerOffice::connection() const
 {
     if (!m_connection) {
-        m_connection = PgConnection::to(m_conninfo);
+        m_connection = PgConnection::to(m_conninfo, m_schema);
     }
     return *m_connection;
 }

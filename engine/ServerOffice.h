@@ -13,7 +13,10 @@ class PgConnection;
 
 // An office whose tables live in a PostgreSQL database: its folder holds, in place of the
 // tables, the file "Office.server" with a libpq connection string (never a password: that comes
-// from ~/.pgpass, peer or Kerberos authentication). The folder keeps every other file of the
+// from ~/.pgpass, peer or Kerberos authentication) and, on a line "schema=NAME" of its own, the
+// schema that holds the office when it is not "public" (an office of its own in a shared
+// database). Every connection pins its search path to that schema, whatever the string's
+// options say. The folder keeps every other file of the
 // office (the repair markers, the programs' presence). The database holds a catalog of the
 // tables ("tarnbeck_tables", each table's declared fields and change stamp) and of the named
 // indexes ("tarnbeck_indexes") that a folder keeps as index files.
@@ -30,12 +33,16 @@ public:
     // Refuses a connection string that carries a password.
     static void refusePassword(const QString& conninfo);
     // Writes the folder's server file (made under another name and renamed into place).
-    static void writeServerFile(const QString& folder, const QString& conninfo);
+    static void writeServerFile(const QString& folder, const QString& conninfo, const QString& schema = {});
     // The office that `conninfo` names, for `folder` whose server file is not written yet.
-    static ServerOffice beforeItsFile(const QString& folder, const QString& conninfo);
+    static ServerOffice beforeItsFile(const QString& folder, const QString& conninfo, const QString& schema = {});
+
+    static constexpr const char* DefaultSchema = "public";
 
     const QString& folder() const { return m_folder; }
     const QString& conninfo() const { return m_conninfo; }
+    // The schema that holds the office's tables ("public" unless the server file names another).
+    const QString& schema() const { return m_schema; }
     // This program's connection to the office's database, made on first use.
     PgConnection& connection() const;
 
@@ -84,10 +91,11 @@ public:
     void createTable(const TableDefinition& definition) const;
 
 private:
-    ServerOffice(QString folder, QString conninfo);
+    ServerOffice(QString folder, QString conninfo, QString schema);
 
     QString m_folder;
     QString m_conninfo;
+    QString m_schema;
     mutable std::shared_ptr<PgConnection> m_connection;
 };
 

@@ -90,7 +90,7 @@ bool ServerTableFile::isOpenAnywhere(const ServerOffice& office, const QString& 
 
 ServerTableFile::ServerTableFile(const ServerOffice& office, const ServerOffice::CatalogTable& table)
     : TableFile(QDir(office.folder()).filePath(table.fileName), table.fileName),
-      m_connection(PgConnection::to(office.conninfo())), m_id(table.id)
+      m_connection(PgConnection::to(office.conninfo(), office.schema())), m_id(table.id)
 {
     setSchema(std::make_shared<const TableSchema>(table.tableName, table.fileName, table.fields));
     m_connection->holdShared(m_id, fileName());
