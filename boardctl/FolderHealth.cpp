@@ -5,13 +5,18 @@
 #include "engine/FolderShareCheck.h"
 #include "engine/IndexFile.h"
 #include "engine/OfficeFolder.h"
+#include "engine/PgConnection.h"
+#include "engine/ServerOffice.h"
 #include "engine/Table.h"
 #include "engine/TableFile.h"
 #include "shared/BoardTables.h"
 #include "shared/Clock.h"
 #include "shared/StatusChangeProfile.h"
 
+#include <QDir>
+#include <QFile>
 #include <QFileInfo>
+#include <sys/stat.h>
 
 namespace tarnbeck::ctl {
 
@@ -114,6 +119,47 @@ void checkLocks(Database& database, const OfficeTable& declared, Findings& findi
                   (owner.isEmpty() ? QString() : QStringLiteral(" (lock file of ") + owner + QLatin1Char(')')));
 }
 
+// What a server office needs of its folder and of this user: the server file written by its
+// owner alone (whoever may write it can point every program of the office at another server),
+// and the right to read every table. Whether the folder's other files may be made matters not.
+void checkServerOffice(const QString& folder, Findings& findings)
+{
+    const QString path = QDir(folder).filePath(QString::fromLatin1(ServerOffice::FileName));
+    struct stat info
+    {};
+    if (::lstat(QFile::encodeName(path).constData(), &info) == 0) {
+        if ((info.st_mode & (S_IWGRP | S_IWOTH)) != 0) {
+            findings.problem(QStringLiteral("%1: may be written by others than its owner (mode %2): whoever may write "
+                                            "it can point the office at another server. Make it writable by its "
+                                            "owner alone: chmod go-w %3")
+                                 .arg(QString::fromLatin1(ServerOffice::FileName))
+                                 .arg(info.st_mode & 07777, 4, 8, QLatin1Char('0'))
+                                 .arg(path));
+        } else {
+            findings.ok(
+                QStringLiteral("%1: written by its owner alone").arg(QString::fromLatin1(ServerOffice::FileName)));
+        }
+    }
+    if (::stat(QFile::encodeName(folder).constData(), &info) == 0 && (info.st_mode & (S_IWGRP | S_IWOTH)) != 0 &&
+        (info.st_mode & S_ISVTX) == 0) {
+        findings.note(QStringLiteral("%1: others than its owner may replace files in it, %2 among them; the sticky "
+                                     "bit (chmod +t) keeps each file to its owner")
+                          .arg(folder, QString::fromLatin1(ServerOffice::FileName)));
+    }
+    try {
+        const std::optional<ServerOffice> office = ServerOffice::of(folder);
+        for (const QString& problem : office->problemsForCurrentUser()) {
+            findings.problem(problem);
+        }
+        const QStringList changeable = office->changeableTables();
+        findings.ok(QStringLiteral("you (database user \"%1\") may read every table and change rows of: %2")
+                        .arg(office->connection().user(),
+                             changeable.isEmpty() ? QStringLiteral("none") : changeable.join(QStringLiteral(", "))));
+    } catch (const EngineError& error) {
+        findings.problem(error.message());
+    }
+}
+
 } // namespace
 
 bool checkFolder(const QString& folder, QTextStream& out, const Clock& clock)
@@ -146,11 +192,15 @@ bool checkFolder(const QString& folder, QTextStream& out, const Clock& clock)
     for (const OfficeTable& table : officeTables()) {
         checkLocks(database, table, findings);
     }
-    for (const FolderShareCheck::Finding& finding : FolderShareCheck::findings(folder, clock.now())) {
-        findings.report(finding);
-    }
-    for (const QString& problem : OfficeFolder::problemsForCurrentUser(folder)) {
-        findings.problem(problem);
+    if (ServerOffice::isNamedIn(folder)) {
+        checkServerOffice(folder, findings);
+    } else {
+        for (const FolderShareCheck::Finding& finding : FolderShareCheck::findings(folder, clock.now())) {
+            findings.report(finding);
+        }
+        for (const QString& problem : OfficeFolder::problemsForCurrentUser(folder)) {
+            findings.problem(problem);
+        }
     }
     if (logRows && *logRows > LogRowWarningLimit) {
         findings.problem(QStringLiteral("%1: %2 rows, more than the %3 at which the board warns")

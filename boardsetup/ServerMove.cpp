@@ -1,5 +1,6 @@
 #include "boardsetup/ServerMove.h"
 
+#include "boardsetup/OfficeRoles.h"
 #include "engine/Database.h"
 #include "engine/EngineError.h"
 #include "engine/FileNames.h"
@@ -95,8 +96,9 @@ QString setAside(const QString& folder, const QList<OfficeTable>& tables)
 
 } // namespace
 
-int moveToServer(const QString& conninfo, const QString& folder, const QString& role, const Streams& streams)
+int moveToServer(const ServerPlace& place, const QString& folder, const Streams& streams)
 {
+    const QString conninfo = place.conninfo.trimmed();
     try {
         if (!FileNames::exists(folder, InOutTable) || ServerOffice::isNamedIn(folder)) {
             streams.err << "boardsetup: " << folder << " holds no office tables to move; nothing was moved.\n";
@@ -112,19 +114,24 @@ int moveToServer(const QString& conninfo, const QString& folder, const QString& 
                 return 1;
             }
         }
-        const ServerOffice server = ServerOffice::beforeItsFile(folder, conninfo);
-        if (server.hasCatalog()) {
-            streams.err << "boardsetup: the database already holds an office's tables; nothing was moved.\n";
+        const ServerOffice server = ServerOffice::beforeItsFile(folder, conninfo, place.schema);
+        const QString databaseName =
+            server.connection().run("SELECT current_database()", {}, conninfo).value(0, 0).toString();
+        const OfficeServerSetUp setUp(
+            server, OfficeRoles::forOffice(databaseName, server.schema(), place.group, place.receptionists));
+        if (const QString refused = setUp.refusal(); !refused.isEmpty()) {
+            streams.err << "boardsetup: " << refused << "\n";
             return 1;
         }
-        server.shareWithRole(role);
 
         std::list<Table> sources;
         std::list<WriteTransaction> held; // no program changes a table while it is copied
         PgConnection& target = server.connection();
         const QString what = QStringLiteral("the office's move");
+        QStringList forTheOwner;
         target.begin(what);
         try {
+            setUp.prepare();
             server.createCatalog();
             for (const OfficeTable& table : tables) {
                 server.createTable(table.definition());
@@ -139,6 +146,7 @@ int moveToServer(const QString& conninfo, const QString& folder, const QString& 
                     server.createIndex({index.fileName, table.fileName(), index.field});
                 }
             }
+            forTheOwner = setUp.finish();
             target.commit(what);
         } catch (...) {
             target.rollback();
@@ -148,9 +156,10 @@ int moveToServer(const QString& conninfo, const QString& folder, const QString& 
         sources.clear();
         database.disconnect();
         const QString aside = setAside(folder, tables);
-        ServerOffice::writeServerFile(folder, conninfo);
+        ServerOffice::writeServerFile(folder, conninfo, server.schema());
         streams.out << "The office now lives in the database " << conninfo << ".\nThe old tables are in "
                     << QDir(folder).filePath(aside) << "; remove them once the board works.\n";
+        tellRoles(setUp.roles(), forTheOwner, streams);
     } catch (const EngineError& error) {
         streams.err << "boardsetup: " << error.message() << "\nNothing was moved.\n";
         return 1;

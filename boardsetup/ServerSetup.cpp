@@ -1,7 +1,7 @@
 #include "boardsetup/ServerSetup.h"
 
+#include "boardsetup/OfficeRoles.h"
 #include "engine/EngineError.h"
-#include "engine/FileNames.h"
 #include "engine/PgConnection.h"
 #include "engine/ServerOffice.h"
 #include "shared/BoardTables.h"
@@ -17,48 +17,88 @@ namespace tarnbeck::setup {
 
 using namespace board;
 
-int makeServerOffice(const QString& conninfo, const QString& folder, const QString& role, bool sample,
-                     const Streams& streams)
+namespace {
+
+const QString what = QStringLiteral("the new office");
+
+} // namespace
+
+void tellRoles(const OfficeRoles& roles, const QStringList& forTheOwner, const Streams& streams)
 {
+    streams.out << "The office's roles: " << sqlName(roles.staff)
+                << " (staff: read the board, change their own status, history and phone link) and "
+                << sqlName(roles.receptionists) << " (the receptionists: change everything).\n"
+                << "Each person's database role is their log-on name (createuser NAME). As the database's owner, "
+                   "add each one:\n"
+                << "  GRANT " << sqlName(roles.staff) << " TO their_user_name;\n"
+                << "and each receptionist, and the web server's own role:\n"
+                << "  GRANT " << sqlName(roles.receptionists) << " TO their_user_name;\n";
+    if (!forTheOwner.isEmpty()) {
+        streams.out << "The database belongs to another role; its owner must still run:\n  "
+                    << forTheOwner.join(QStringLiteral("\n  ")) << "\n";
+    }
+}
+
+int makeServerOffice(const ServerPlace& place, const QString& folder, bool sample, const Streams& streams)
+{
+    const QString conninfo = place.conninfo.trimmed();
+    const QString serverFile = QDir(folder).filePath(QString::fromLatin1(ServerOffice::FileName));
+    bool madeFolder = false;
     try {
         ServerOffice::refusePassword(conninfo);
         if (QFileInfo::exists(folder) && !QFileInfo(folder).isDir()) {
             streams.err << "boardsetup: " << folder << " is a file, not a folder\n";
             return 1;
         }
+        if (QFileInfo(folder).isDir() && (!QDir(folder).entryList({QStringLiteral("*.dat")}, QDir::Files).isEmpty() ||
+                                          ServerOffice::isNamedIn(folder))) {
+            streams.err << "boardsetup: the folder " << folder << " already holds an office; nothing was made.\n";
+            return 1;
+        }
+        // Everything is checked before anything is made, in the database or in the folder.
+        const ServerOffice office = ServerOffice::beforeItsFile(folder, conninfo, place.schema);
+        const QString database = office.connection().run("SELECT current_database()", {}, what).value(0, 0).toString();
+        const OfficeServerSetUp setUp(
+            office, OfficeRoles::forOffice(database, office.schema(), place.group, place.receptionists));
+        if (const QString refused = setUp.refusal(); !refused.isEmpty()) {
+            streams.err << "boardsetup: " << refused << "\n";
+            return 1;
+        }
+        madeFolder = !QFileInfo::exists(folder);
         if (!QDir().mkpath(folder)) {
             streams.err << "boardsetup: cannot make the folder " << folder << "\n";
             return 1;
         }
-        const QStringList tables = QDir(folder).entryList({QStringLiteral("*.dat")}, QDir::Files);
-        if (!tables.isEmpty() || ServerOffice::isNamedIn(folder)) {
-            streams.err << "boardsetup: the folder " << folder << " already holds an office; nothing was made.\n";
-            return 1;
-        }
-        ServerOffice::writeServerFile(folder, conninfo);
+        PgConnection& server = office.connection();
+        QStringList forTheOwner;
+        server.begin(what);
         try {
-            const std::optional<ServerOffice> office = ServerOffice::of(folder);
-            if (office->hasCatalog()) {
-                throw EngineError(QStringLiteral("The database already holds an office's tables; nothing was made. "
-                                                 "Use an empty database for each office."));
-            }
-            const bool roleMade = office->shareWithRole(role);
-            office->createCatalog();
+            setUp.prepare();
+            office.createCatalog();
+            ServerOffice::writeServerFile(folder, conninfo, office.schema());
             OfficeSetup::createOffice(folder);
-            streams.out << "Created the tables of a new office in the database " << conninfo << "\n"
-                        << "The folder " << folder << " names it in the file " << ServerOffice::FileName << ".\n"
-                        << (roleMade ? "Made" : "Gave rights to") << " the group role " << role
-                        << ". Add each person who uses the board, as the database's owner:\n"
-                        << "  GRANT " << role << " TO their_user_name;\n";
-            if (sample) {
-                SampleOffice::addSamplePeople(folder, SystemClock().now());
-                streams.out << SampleOffice::describe(folder);
-            }
+            forTheOwner = setUp.finish();
+            server.commit(what);
         } catch (...) {
-            QFile::remove(QDir(folder).filePath(QString::fromLatin1(ServerOffice::FileName)));
+            server.rollback();
+            QFile::remove(serverFile);
             throw;
         }
+        streams.out << "Created the tables of a new office in the database " << database
+                    << (office.schema() == QLatin1String(ServerOffice::DefaultSchema)
+                            ? QString()
+                            : QStringLiteral(" (schema %1)").arg(sqlName(office.schema())))
+                    << " of " << conninfo << "\n"
+                    << "The folder " << folder << " names it in the file " << ServerOffice::FileName << ".\n";
+        tellRoles(setUp.roles(), forTheOwner, streams);
+        if (sample) {
+            SampleOffice::addSamplePeople(folder, SystemClock().now());
+            streams.out << SampleOffice::describe(folder);
+        }
     } catch (const EngineError& error) {
+        if (madeFolder && !ServerOffice::isNamedIn(folder)) {
+            QDir(folder).removeRecursively();
+        }
         streams.err << "boardsetup: " << error.message() << "\n";
         return 1;
     }
@@ -91,6 +131,14 @@ int checkServerOffice(const QString& folder, const Streams& streams)
         const QStringList problems = office->problemsForCurrentUser();
         streams.out << "rights: " << (problems.isEmpty() ? QStringLiteral("ok") : problems.join(QLatin1Char(' ')))
                     << "\n";
+        if (problems.isEmpty()) {
+            const QStringList changeable = office->changeableTables();
+            streams.out << "changes: "
+                        << (changeable.isEmpty() ? QStringLiteral("none (you may read the board only)")
+                                                 : changeable.join(QStringLiteral(", ")) +
+                                                       QStringLiteral(" (which rows, the office's row rules decide)"))
+                        << "\n";
+        }
         return problems.isEmpty() ? 0 : 1;
     } catch (const EngineError& error) {
         streams.out << "tables: " << error.message() << "\n";

@@ -6,6 +6,7 @@
 #include "engine/FolderFileSystem.h"
 #include "engine/FolderShareCheck.h"
 #include "engine/OfficeFolder.h"
+#include "engine/PgConnection.h"
 #include "engine/ServerOffice.h"
 #include "shared/BoardTables.h"
 #include "shared/Clock.h"
@@ -99,6 +100,14 @@ int makeOffice(const QString& folder, const QString& group, bool sample, const S
         return 1;
     }
     try {
+        // A folder that names a server holds its office there: checked before anything in the
+        // folder changes, so that a refusal leaves its group and mode as they were.
+        if (ServerOffice::isNamedIn(folder) && (group.isEmpty() || !holdsTables(folder))) {
+            ServerOffice::of(folder)->connection();
+            streams.err << "boardsetup: the folder " << folder << " already names an office on a database server (in "
+                        << ServerOffice::FileName << "); nothing was changed.\n";
+            return 1;
+        }
         if (!group.isEmpty() && holdsTables(folder)) {
             const QStringList files = OfficeFolder::handToGroup(folder, group);
             streams.out << "Gave the office folder " << folder << " and its " << files.size() << " files to the group "

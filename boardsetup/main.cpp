@@ -68,10 +68,24 @@ int main(int argc, char* argv[])
                                     QStringLiteral("Keep the new office's tables in the empty PostgreSQL database that "
                                                    "the libpq connection string CONNINFO names (without a password: "
                                                    "that belongs in each person's ~/.pgpass); the folder keeps a file "
-                                                   "naming it. --group names the database role whose members may use "
-                                                   "the board (default: tarnbeck_board)."),
+                                                   "naming it. --group names the office's staff role (default: "
+                                                   "tarnbeck_DATABASE), --receptionists the receptionists' role "
+                                                   "(default: GROUP_reception), --schema a schema of the office's own "
+                                                   "in a shared database."),
                                     QStringLiteral("CONNINFO"));
     parser.addOption(server);
+    const QCommandLineOption schema(QStringLiteral("schema"),
+                                    QStringLiteral("With --server or --move-to-server: keep the office in the schema "
+                                                   "NAME of its own (made when missing), in a database that holds "
+                                                   "other things too."),
+                                    QStringLiteral("NAME"));
+    parser.addOption(schema);
+    const QCommandLineOption receptionists(QStringLiteral("receptionists"),
+                                           QStringLiteral("With --server or --move-to-server: the database role whose "
+                                                          "members may change everyone's status (default: the group's "
+                                                          "name and \"_reception\")."),
+                                           QStringLiteral("ROLE"));
+    parser.addOption(receptionists);
     const QCommandLineOption moveToServer(QStringLiteral("move-to-server"),
                                           QStringLiteral("Move the office in FOLDER into the empty PostgreSQL database "
                                                          "that CONNINFO names, in one transaction, then set the old "
@@ -115,12 +129,20 @@ int main(int argc, char* argv[])
         return ServerOffice::isNamedIn(folder) ? setup::checkServerOffice(folder, streams)
                                                : setup::checkOffice(folder, streams);
     }
-    const QString role = parser.value(group).isEmpty() ? QStringLiteral("tarnbeck_board") : parser.value(group);
-    if (parser.isSet(server)) {
-        return setup::makeServerOffice(parser.value(server), folder, role, parser.isSet(sample), streams);
+    if ((parser.isSet(schema) || parser.isSet(receptionists)) && !parser.isSet(server) && !parser.isSet(moveToServer)) {
+        return commandLine.usageError(
+            QStringLiteral("--schema and --receptionists go with --server or --move-to-server"));
     }
-    if (parser.isSet(moveToServer)) {
-        return setup::moveToServer(parser.value(moveToServer), folder, role, streams);
+    for (const QCommandLineOption& named : {group, schema, receptionists}) {
+        if (parser.isSet(named) && parser.value(named).trimmed().isEmpty()) {
+            return commandLine.usageError(QStringLiteral("--%1 needs a name").arg(named.names().first()));
+        }
+    }
+    if (parser.isSet(server) || parser.isSet(moveToServer)) {
+        const setup::ServerPlace place{parser.value(parser.isSet(server) ? server : moveToServer), parser.value(schema),
+                                       parser.value(group), parser.value(receptionists)};
+        return parser.isSet(server) ? setup::makeServerOffice(place, folder, parser.isSet(sample), streams)
+                                    : setup::moveToServer(place, folder, streams);
     }
     if (parser.isSet(launchers)) {
         return parser.isSet(remove) ? setup::removeLaunchers(folder, streams)

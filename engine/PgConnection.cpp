@@ -148,9 +148,9 @@ void PgConnection::connect()
     if (PQresultStatus(settings.get()) != PGRES_COMMAND_OK) {
         fail(settings.get(), QStringLiteral("the office"));
     }
-    for (const int key : m_sharedKeys) {
-        const QByteArray sql = "SELECT pg_advisory_lock_shared(" + QByteArray::number(PgKeys::Table) + ", " +
-                               QByteArray::number(key) + ")";
+    for (const quint32 table : m_sharedKeys) {
+        const QByteArray sql =
+            "SELECT pg_try_advisory_lock_shared(" + QByteArray::number(PgKeys::openKey(table)) + "::bigint)";
         PgResult locked(PQexec(m_conn, sql.constData()));
         if (PQresultStatus(locked.get()) != PGRES_TUPLES_OK) {
             fail(locked.get(), QStringLiteral("the office"));
@@ -351,22 +351,26 @@ void PgConnection::rollback() noexcept
     }
 }
 
-void PgConnection::holdShared(int key, const QString& what)
+bool PgConnection::holdShared(quint32 table, const QString& what)
 {
-    run("SELECT pg_advisory_lock_shared($1, $2)", {PgKeys::Table, key}, what);
-    m_sharedKeys.insert(key);
+    const PgResult taken = run("SELECT pg_try_advisory_lock_shared($1::bigint)", {PgKeys::openKey(table)}, what);
+    if (taken.bytes(0, 0) != "t") {
+        return false;
+    }
+    m_sharedKeys.insert(table);
+    return true;
 }
 
-void PgConnection::releaseShared(int key) noexcept
+void PgConnection::releaseShared(quint32 table) noexcept
 {
-    const auto held = m_sharedKeys.find(key);
+    const auto held = m_sharedKeys.find(table);
     if (held == m_sharedKeys.end()) {
         return;
     }
     m_sharedKeys.erase(held);
     if (m_conn != nullptr && PQstatus(m_conn) == CONNECTION_OK) {
-        const QByteArray sql = "SELECT pg_advisory_unlock_shared(" + QByteArray::number(PgKeys::Table) + ", " +
-                               QByteArray::number(key) + ")";
+        const QByteArray sql =
+            "SELECT pg_advisory_unlock_shared(" + QByteArray::number(PgKeys::openKey(table)) + "::bigint)";
         PgResult released(PQexec(m_conn, sql.constData()));
     }
 }

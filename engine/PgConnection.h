@@ -69,9 +69,11 @@ public:
     void rollback() noexcept;
     bool inTransaction() const { return m_depth > 0; }
 
-    // A shared session lock on (Keys::Table, key) for as long as the table is open here.
-    void holdShared(int key, const QString& what);
-    void releaseShared(int key) noexcept;
+    // Marks the table whose oid is `table` open here for as long as it is: a shared session lock on
+    // its key (PgKeys::openKey), taken without waiting, so a session that holds the key in its own
+    // mode stops nobody (the table is then simply not marked). Whether the mark was taken.
+    bool holdShared(quint32 table, const QString& what);
+    void releaseShared(quint32 table) noexcept;
 
     // The PostgreSQL user this connection acts as.
     QString user() const;
@@ -90,17 +92,19 @@ private:
     QString m_schema;
     pg_conn* m_conn = nullptr;
     std::map<QByteArray, QByteArray> m_prepared; // statement text to its name on the server
-    std::multiset<int> m_sharedKeys;
+    std::multiset<quint32> m_sharedKeys;         // the tables marked open on this connection
     int m_depth = 0;
     bool m_failedInside = false;
 };
 
 namespace PgKeys {
-// The first key of every session or transaction lock that the programs take.
-constexpr int Table = 0x54424B00;
-// The first key of the transaction lock that a change takes on its table, so that changes to one
-// table follow each other as they do on a table file.
-constexpr int Writes = 0x54424B01;
+// The upper half of every "table is open" key; the lower half is the table's oid, unique in its
+// database (and advisory locks are kept per database), so two offices of a cluster never meet.
+constexpr qint64 Table = 0x54424B00;
+constexpr qint64 openKey(quint32 table)
+{
+    return (Table << 32) | qint64(table);
+}
 } // namespace PgKeys
 
 } // namespace tarnbeck

@@ -19,10 +19,11 @@ namespace {
 
 const QString catalogWhat = QStringLiteral("the office's catalog");
 
-// Whether this connection's user may add, change and delete the rows of a catalog row's table.
+// Whether this connection's user may add, change or delete rows of a catalog row's table (which
+// rows, the table's own row rules decide).
 const QByteArray mayChangeRows =
-    "has_table_privilege(format('%I', table_name), 'INSERT') AND has_table_privilege(format('%I', table_name), "
-    "'UPDATE') AND has_table_privilege(format('%I', table_name), 'DELETE')";
+    "(has_table_privilege(format('%I', table_name), 'INSERT') OR has_table_privilege(format('%I', table_name), "
+    "'UPDATE') OR has_table_privilege(format('%I', table_name), 'DELETE'))";
 
 QString serverFilePath(const QString& folder)
 {
@@ -79,13 +80,15 @@ CREATE TABLE tarnbeck_indexes (
 );
 CREATE UNIQUE INDEX tarnbeck_indexes_file_name ON tarnbeck_indexes (lower(file_name));
 CREATE FUNCTION tarnbeck_changed() RETURNS trigger LANGUAGE plpgsql SECURITY DEFINER
-SET search_path = pg_catalog, pg_temp AS $$
+SET search_path = pg_catalog, @SCHEMA@, pg_temp AS $$
 BEGIN
     UPDATE @SCHEMA@.tarnbeck_tables SET stamp = stamp + 1 WHERE table_name = TG_TABLE_NAME;
     RETURN NULL;
 END
 $$;
-CREATE FUNCTION tarnbeck_row_limit() RETURNS trigger LANGUAGE plpgsql AS $$
+REVOKE ALL ON FUNCTION tarnbeck_changed() FROM PUBLIC;
+CREATE FUNCTION tarnbeck_row_limit() RETURNS trigger LANGUAGE plpgsql
+SET search_path = pg_catalog, @SCHEMA@, pg_temp AS $$
 DECLARE
     present bigint;
 BEGIN
@@ -187,9 +190,10 @@ PgConnection& ServerOffice::connection() const
 
 std::optional<ServerOffice::CatalogTable> ServerOffice::table(const QString& fileName) const
 {
-    const PgResult found = connection().run("SELECT id, file_name, table_name, fields, " + mayChangeRows +
-                                                " FROM tarnbeck_tables WHERE lower(file_name) = lower($1)",
-                                            {fileName}, catalogWhat);
+    const PgResult found = readCatalog("SELECT id, file_name, table_name, fields, " + mayChangeRows +
+                                           ", coalesce(to_regclass(format('%I', table_name))::oid::bigint, 0) "
+                                           "FROM tarnbeck_tables WHERE lower(file_name) = lower($1)",
+                                       {fileName});
     if (found.rows() == 0) {
         return std::nullopt;
     }
@@ -198,6 +202,7 @@ std::optional<ServerOffice::CatalogTable> ServerOffice::table(const QString& fil
     table.fileName = found.value(0, 1).toString();
     table.tableName = found.value(0, 2).toString();
     table.mayChangeRows = found.bytes(0, 4) == "t";
+    table.oid = quint32(found.value(0, 5).toLongLong());
     const QStringList lines = found.value(0, 3).toString().split(QLatin1Char('\n'), Qt::SkipEmptyParts);
     for (const QString& line : lines) {
         const QStringList parts = line.split(QLatin1Char('\t'));
@@ -210,9 +215,8 @@ std::optional<ServerOffice::CatalogTable> ServerOffice::table(const QString& fil
 
 std::optional<ServerOffice::CatalogIndex> ServerOffice::index(const QString& fileName) const
 {
-    const PgResult found =
-        connection().run("SELECT file_name, table_file, field FROM tarnbeck_indexes WHERE lower(file_name) = lower($1)",
-                         {fileName}, catalogWhat);
+    const PgResult found = readCatalog(
+        "SELECT file_name, table_file, field FROM tarnbeck_indexes WHERE lower(file_name) = lower($1)", {fileName});
     if (found.rows() == 0) {
         return std::nullopt;
     }
@@ -221,10 +225,9 @@ std::optional<ServerOffice::CatalogIndex> ServerOffice::index(const QString& fil
 
 bool ServerOffice::holds(const QString& name) const
 {
-    const PgResult found =
-        connection().run("SELECT 1 FROM tarnbeck_tables WHERE lower(file_name) = lower($1) "
-                         "UNION ALL SELECT 1 FROM tarnbeck_indexes WHERE lower(file_name) = lower($1)",
-                         {name}, catalogWhat);
+    const PgResult found = readCatalog("SELECT 1 FROM tarnbeck_tables WHERE lower(file_name) = lower($1) "
+                                       "UNION ALL SELECT 1 FROM tarnbeck_indexes WHERE lower(file_name) = lower($1)",
+                                       {name});
     return found.rows() > 0;
 }
 
@@ -319,53 +322,71 @@ void ServerOffice::createCatalog() const
     }
 }
 
-bool ServerOffice::shareWithRole(const QString& role) const
+PgResult ServerOffice::readCatalog(const QByteArray& sql, const QVariantList& params) const
 {
-    PgConnection& server = connection();
-    const bool made = server.run("SELECT 1 FROM pg_roles WHERE rolname = $1", {role}, catalogWhat).rows() == 0;
-    const QString quoted = SqlText::identifier(role);
-    QStringList statements;
-    if (made) {
-        statements << QStringLiteral("CREATE ROLE %1 NOLOGIN").arg(quoted);
-    }
-    const QString database = server.run("SELECT current_database()", {}, catalogWhat).value(0, 0).toString();
-    statements
-        << QStringLiteral("GRANT CONNECT ON DATABASE %1 TO %2").arg(SqlText::identifier(database), quoted)
-        << QStringLiteral("GRANT USAGE ON SCHEMA public TO %1").arg(quoted)
-        << QStringLiteral("ALTER DEFAULT PRIVILEGES IN SCHEMA public GRANT SELECT, INSERT, UPDATE, DELETE ON "
-                          "TABLES TO %1")
-               .arg(quoted)
-        << QStringLiteral("ALTER DEFAULT PRIVILEGES IN SCHEMA public GRANT USAGE, SELECT ON SEQUENCES TO %1")
-               .arg(quoted)
-        << QStringLiteral("GRANT SELECT, INSERT, UPDATE, DELETE ON ALL TABLES IN SCHEMA public TO %1").arg(quoted)
-        << QStringLiteral("GRANT USAGE, SELECT ON ALL SEQUENCES IN SCHEMA public TO %1").arg(quoted);
-    server.begin(catalogWhat);
     try {
-        server.runScript(statements.join(QLatin1String(";\n")).toUtf8(), catalogWhat);
-        server.commit(catalogWhat);
-    } catch (...) {
-        server.rollback();
-        throw;
+        return connection().run(sql, params, catalogWhat);
+    } catch (const EngineError& error) {
+        if (error.kind() != EngineError::Kind::ReadOnly) {
+            throw;
+        }
+        throw EngineError(readRefused(connection(), QStringLiteral("tarnbeck_tables"), catalogWhat));
     }
-    return made;
+}
+
+QString ServerOffice::readRefused(PgConnection& server, const QString& tableName, const QString& what)
+{
+    // The role that holds the right with the fewest others (the office's group rather than its
+    // receptionists), from the table's own list of rights, which anyone may read.
+    QString role;
+    try {
+        const PgResult holders = server.run(
+            "SELECT r.rolname FROM pg_class c CROSS JOIN LATERAL aclexplode(c.relacl) a JOIN pg_roles r ON r.oid = "
+            "a.grantee WHERE c.oid = to_regclass(format('%I', $1::text)) AND a.grantee <> c.relowner "
+            "GROUP BY r.rolname HAVING bool_or(a.privilege_type = 'SELECT') ORDER BY count(*), r.rolname LIMIT 1",
+            {tableName}, what);
+        if (holders.rows() > 0) {
+            role = holders.value(0, 0).toString();
+        }
+    } catch (const EngineError&) {
+        // the advice falls back on the right itself
+    }
+    const QString user = server.user();
+    const QString grant =
+        role.isEmpty()
+            ? QStringLiteral("GRANT SELECT ON %1 TO %2;").arg(SqlText::typedName(tableName), SqlText::typedName(user))
+            : QStringLiteral("GRANT %1 TO %2;").arg(SqlText::typedName(role), SqlText::typedName(user));
+    return QStringLiteral("You (database user \"%1\") may not read %2: the right to read (SELECT) the table %3 is "
+                          "missing. The database's owner gives it with:\n  %4")
+        .arg(user, what, tableName, grant);
 }
 
 QStringList ServerOffice::problemsForCurrentUser() const
 {
     QStringList problems;
-    const PgResult tables =
-        connection().run("SELECT file_name, has_table_privilege(format('%I', table_name), 'SELECT'), " + mayChangeRows +
-                             " FROM tarnbeck_tables ORDER BY id",
-                         {}, catalogWhat);
+    const PgResult tables = readCatalog(
+        "SELECT file_name, table_name, has_table_privilege(format('%I', table_name), 'SELECT') FROM tarnbeck_tables "
+        "ORDER BY id",
+        {});
     for (int row = 0; row < tables.rows(); ++row) {
-        const QString name = tables.value(row, 0).toString();
-        if (tables.bytes(row, 1) != "t") {
-            problems << QStringLiteral("You may not read the table %1.").arg(name);
-        } else if (tables.bytes(row, 2) != "t") {
-            problems << QStringLiteral("You may read but not change the table %1.").arg(name);
+        if (tables.bytes(row, 2) != "t") {
+            problems << readRefused(connection(), tables.value(row, 1).toString(),
+                                    QStringLiteral("the table %1").arg(tables.value(row, 0).toString()));
         }
     }
     return problems;
+}
+
+QStringList ServerOffice::changeableTables() const
+{
+    QStringList tables;
+    const PgResult found = readCatalog("SELECT file_name, " + mayChangeRows + " FROM tarnbeck_tables ORDER BY id", {});
+    for (int row = 0; row < found.rows(); ++row) {
+        if (found.bytes(row, 1) == "t") {
+            tables << found.value(row, 0).toString();
+        }
+    }
+    return tables;
 }
 
 void ServerOffice::createTable(const TableDefinition& definition) const

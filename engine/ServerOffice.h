@@ -10,6 +10,7 @@
 namespace tarnbeck {
 
 class PgConnection;
+class PgResult;
 
 // An office whose tables live in a PostgreSQL database: its folder holds, in place of the
 // tables, the file "Office.server" with a libpq connection string (never a password: that comes
@@ -53,7 +54,8 @@ public:
         QString tableName; // "InOut"
         QList<FieldDef> fields;
         QList<bool> primaryKey;
-        bool mayChangeRows = true; // for this connection's user
+        bool mayChangeRows = true; // for this connection's user (some rows at least)
+        quint32 oid = 0;           // the table's oid in the database
     };
     // The table of that name (matched without regard to case), or none.
     std::optional<CatalogTable> table(const QString& fileName) const;
@@ -78,20 +80,30 @@ public:
 
     // Whether the catalog is there: false for an empty database.
     bool hasCatalog() const;
-    // Makes the catalog and the functions that keep the change stamps, in an empty database.
+    // Makes the catalog and the functions that keep the change stamps, in an empty schema. Only
+    // the connection's user (the office's owner) may write the catalog; the stamps of others'
+    // changes go through a function of the owner's whose search path is fixed on the schema. The
+    // catalog's tables, whose rights the office's roles are given by whoever makes the office.
     void createCatalog() const;
-    // Makes the group role `role` (one that cannot log on) when it is missing, and gives it what
-    // the programs need: to connect, and to read and change every table made from now on. Returns
-    // whether the role was made.
-    bool shareWithRole(const QString& role) const;
-    // One line each: whether this user may read and change the tables, and lacks nothing.
+    static QStringList catalogTables()
+    {
+        return {QStringLiteral("tarnbeck_tables"), QStringLiteral("tarnbeck_indexes")};
+    }
+    // One line each: the tables this user may not read, with the GRANT that gives the right.
     QStringList problemsForCurrentUser() const;
+    // The tables this user may change rows of (which rows, the table's row rules decide).
+    QStringList changeableTables() const;
+    // The message for a read of `tableName` (the table in the database; `what` in words) that the
+    // server refused: the right that is missing and the GRANT that gives it.
+    static QString readRefused(PgConnection& server, const QString& tableName, const QString& what);
 
     // Creates a table, its rules and its catalog row in one transaction.
     void createTable(const TableDefinition& definition) const;
 
 private:
     ServerOffice(QString folder, QString conninfo, QString schema);
+    // A read of the catalog; a refusal says which right is missing.
+    PgResult readCatalog(const QByteArray& sql, const QVariantList& params) const;
 
     QString m_folder;
     QString m_conninfo;

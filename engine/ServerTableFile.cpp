@@ -80,21 +80,23 @@ bool ServerTableFile::isOpenAnywhere(const ServerOffice& office, const QString& 
     if (!table) {
         return false;
     }
-    const PgResult held =
-        office.connection().run("SELECT 1 FROM pg_locks WHERE locktype = 'advisory' AND granted AND objsubid = 2 "
-                                "AND database = (SELECT oid FROM pg_database WHERE datname = current_database()) "
-                                "AND classid = $1::bigint::oid AND objid = $2::bigint::oid LIMIT 1",
-                                {PgKeys::Table, table->id}, fileName);
+    // Only the marks of sessions whose role may read the table count: a role from outside the
+    // office cannot make a table look open.
+    const PgResult held = office.connection().run(
+        "SELECT 1 FROM pg_locks l JOIN pg_stat_activity a ON a.pid = l.pid WHERE l.locktype = 'advisory' AND "
+        "l.granted AND l.mode = 'ShareLock' AND l.objsubid = 1 AND l.database = (SELECT oid FROM pg_database WHERE "
+        "datname = current_database()) AND l.classid = $1::bigint::oid AND l.objid = $2::bigint::oid AND "
+        "has_table_privilege(a.usesysid, $2::bigint::oid, 'SELECT') LIMIT 1",
+        {PgKeys::Table, qint64(table->oid)}, fileName);
     return held.rows() > 0;
 }
 
 ServerTableFile::ServerTableFile(const ServerOffice& office, const ServerOffice::CatalogTable& table)
     : TableFile(QDir(office.folder()).filePath(table.fileName), table.fileName),
-      m_connection(PgConnection::to(office.conninfo(), office.schema())), m_id(table.id)
+      m_connection(PgConnection::to(office.conninfo(), office.schema())), m_id(table.id), m_oid(table.oid)
 {
     setSchema(std::make_shared<const TableSchema>(table.tableName, table.fileName, table.fields));
-    m_connection->holdShared(m_id, fileName());
-    m_holdsOpenLock = true;
+    m_holdsOpenLock = m_connection->holdShared(m_oid, fileName());
     if (!table.mayChangeRows) {
         becomeReadOnly(ReadOnlyCause::ClosedToThisPerson,
                        QStringLiteral("You may read but not change the table \"%1\" on the database server (user "
@@ -109,7 +111,7 @@ ServerTableFile::~ServerTableFile()
         rollbackStored();
     }
     if (m_holdsOpenLock) {
-        m_connection->releaseShared(m_id);
+        m_connection->releaseShared(m_oid);
     }
 }
 
@@ -135,7 +137,17 @@ QByteArray ServerTableFile::translated(const QString& sql) const
 void ServerTableFile::withRows(const QString& sql, const QVariantList& params,
                                const std::function<void(TableRows&)>& work)
 {
-    const PgResult result = m_connection->run(translated(sql), params, fileName());
+    const PgResult result = [&] {
+        try {
+            return m_connection->run(translated(sql), params, fileName());
+        } catch (const EngineError& error) {
+            if (error.kind() != EngineError::Kind::ReadOnly || !sql.trimmed().startsWith(QLatin1String("SELECT"))) {
+                throw;
+            }
+            throw EngineError(ServerOffice::readRefused(*m_connection, schema()->tableName(),
+                                                        QStringLiteral("the table %1").arg(fileName())));
+        }
+    }();
     ResultRows rows(result);
     work(rows);
 }
@@ -173,8 +185,11 @@ void ServerTableFile::dropIndex(const QString& name)
 
 void ServerTableFile::beginStored()
 {
-    m_connection->begin(fileName(), "SELECT pg_advisory_xact_lock(" + QByteArray::number(PgKeys::Writes) + ", " +
-                                        QByteArray::number(m_id) + ")");
+    // Changes to one table follow each other as on a table file. The lock needs the right to
+    // change the table, so a role from outside the office cannot hold it against the office.
+    m_connection->begin(fileName(), QStringLiteral("LOCK TABLE %1 IN SHARE ROW EXCLUSIVE MODE")
+                                        .arg(SqlText::identifier(schema()->tableName()))
+                                        .toUtf8());
 }
 
 void ServerTableFile::commitStored()

@@ -10,9 +10,11 @@ namespace tarnbeck {
 class PgConnection;
 
 // A table of a server office (ServerOffice). Being open is a shared session lock on the table's
-// key, which the server lets go with the connection, so no program that ended blocks anyone; a
-// change takes the table's transaction lock first, so changes to one table follow each other as
-// on a table file, and nothing of a change that fails or loses its connection is kept.
+// key (its oid), taken without waiting and let go by the server with the connection, so neither a
+// program that ended nor a session from outside blocks anyone; a change takes the table's own
+// lock first (SHARE ROW EXCLUSIVE, which only a role that may change the table can take), so
+// changes to one table follow each other as on a table file, and nothing of a change that fails
+// or loses its connection is kept.
 class ServerTableFile final : public TableFile
 {
 public:
@@ -40,6 +42,7 @@ private:
 
     std::shared_ptr<PgConnection> m_connection;
     int m_id = 0;
+    quint32 m_oid = 0;
     bool m_holdsOpenLock = false;
     quint64 m_localCommits = 0;
 };

@@ -1,5 +1,7 @@
 #include "engine/SqlText.h"
 
+#include <QRegularExpression>
+
 namespace tarnbeck::SqlText {
 
 QString identifier(const QString& name)
@@ -7,6 +9,12 @@ QString identifier(const QString& name)
     QString quoted = name;
     quoted.replace(QLatin1Char('"'), QLatin1String("\"\""));
     return QLatin1Char('"') + quoted + QLatin1Char('"');
+}
+
+QString typedName(const QString& name)
+{
+    static const QRegularExpression plain(QStringLiteral("^[a-z_][a-z0-9_]*$"));
+    return plain.match(name).hasMatch() ? name : identifier(name);
 }
 
 QString orderExpression(const FieldDef& field)

@@ -17,6 +17,9 @@ struct Fragment
 
 // An identifier between double quotes, any double quote inside it doubled.
 QString identifier(const QString& name);
+// A name as a person types it in a statement: as it is when plain (lower-case letters, digits and
+// "_"), quoted otherwise; for the statements that messages and printed advice show.
+QString typedName(const QString& name);
 
 // The expression that orders a field in its index: text ignoring case, everything else as stored.
 QString orderExpression(const FieldDef& field);

@@ -582,7 +582,8 @@ TEST(BoardsetupServer, MakesAnOfficeInAnEmptyDatabaseThatTheProgramsUseThroughTh
 
     const Outcome made = boardsetup({"--server", conninfo, "--sample", folder});
     ASSERT_EQ(made.exitCode, 0) << made.err.toStdString();
-    EXPECT_TRUE(made.out.contains(QStringLiteral("GRANT tarnbeck_board TO"))) << made.out.toStdString();
+    EXPECT_TRUE(made.out.contains(QStringLiteral("GRANT tarnbeck_%1 TO").arg(PgTestCluster::databaseOf(conninfo))))
+        << made.out.toStdString();
     EXPECT_EQ(QDir(folder).entryList({QStringLiteral("*.dat")}, QDir::Files), QStringList());
 
     const Outcome checked = boardsetup({"--check", folder});

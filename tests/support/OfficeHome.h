@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+#include <QStringList>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 #include <string>
@@ -28,6 +29,36 @@ void cutConnections(const QString& conninfo);
 QString adminConninfo();
 // Runs statements as the cluster's superuser in the database that `conninfo` names.
 void runAsOwner(const QString& conninfo, const QString& sql);
+// The database that `conninfo` (one of the cluster's) names.
+QString databaseOf(const QString& conninfo);
+// `conninfo` (one of the cluster's) with another user, or none (then PGUSER or the account's).
+QString asUser(const QString& conninfo, const QString& role);
+// What one statement did, run as `role` in the database that `conninfo` names: whether the
+// connection was made and the statement done, the rows it changed, the values of the first
+// column, and the server's message.
+struct SqlOutcome
+{
+    bool connected = false;
+    bool ok = false;
+    int changed = 0;
+    QStringList values;
+    QString error;
+};
+SqlOutcome runAs(const QString& conninfo, const QString& role, const QString& sql);
+// A role of the cluster for one test, dropped (with what it owns and its rights) at the end.
+class TestRole
+{
+public:
+    // A role that may log on, named after `purpose` with a suffix of its own.
+    explicit TestRole(const QString& purpose);
+    ~TestRole();
+    TestRole(const TestRole&) = delete;
+    TestRole& operator=(const TestRole&) = delete;
+    const QString& name() const { return m_name; }
+
+private:
+    QString m_name;
+};
 
 // A cluster of one test's own, which the test may stop and start again as a server's restart
 // does; removed at the end. Without PostgreSQL it does not start.

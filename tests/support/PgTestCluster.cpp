@@ -46,9 +46,59 @@ void runAdmin(const QString& sql)
 
 } // namespace
 
+QString databaseOf(const QString& conninfo)
+{
+    return conninfo.section(QStringLiteral("dbname="), 1).section(QLatin1Char(' '), 0, 0);
+}
+
 void runAsOwner(const QString& conninfo, const QString& sql)
 {
     runIn(conninfo, sql);
+}
+
+QString asUser(const QString& conninfo, const QString& role)
+{
+    QStringList words = conninfo.split(QLatin1Char(' '), Qt::SkipEmptyParts);
+    words.removeIf([](const QString& word) { return word.startsWith(QLatin1String("user=")); });
+    if (!role.isEmpty()) {
+        words << QStringLiteral("user=") + role;
+    }
+    return words.join(QLatin1Char(' '));
+}
+
+SqlOutcome runAs(const QString& conninfo, const QString& role, const QString& sql)
+{
+    SqlOutcome outcome;
+    PGconn* connection = PQconnectdb(asUser(conninfo, role).toUtf8().constData());
+    outcome.connected = PQstatus(connection) == CONNECTION_OK;
+    if (outcome.connected) {
+        PGresult* result = PQexec(connection, sql.toUtf8().constData());
+        const ExecStatusType status = PQresultStatus(result);
+        outcome.ok = status == PGRES_COMMAND_OK || status == PGRES_TUPLES_OK;
+        outcome.changed = QByteArray(PQcmdTuples(result)).toInt();
+        for (int row = 0; outcome.ok && row < PQntuples(result); ++row) {
+            outcome.values << QString::fromUtf8(PQgetvalue(result, row, 0));
+        }
+        PQclear(result);
+    }
+    outcome.error = QString::fromUtf8(PQerrorMessage(connection)).trimmed();
+    PQfinish(connection);
+    return outcome;
+}
+
+TestRole::TestRole(const QString& purpose)
+    : m_name(purpose + QLatin1Char('_') + QUuid::createUuid().toString(QUuid::Id128).left(8))
+{
+    runAdmin(QStringLiteral("CREATE ROLE %1 LOGIN").arg(m_name));
+}
+
+TestRole::~TestRole()
+{
+    try {
+        runAdmin(QStringLiteral("DROP OWNED BY %1; DROP ROLE %1").arg(m_name));
+    } catch (const std::exception&) {
+        // still named in a database that is not dropped yet: it goes with the cluster at the end of the run
+    }
 }
 
 bool available()
@@ -66,11 +116,6 @@ QString createDatabase()
     const QString name = QStringLiteral("office_") + QUuid::createUuid().toString(QUuid::Id128).left(16);
     runAdmin(QStringLiteral("CREATE DATABASE %1").arg(name));
     return conninfoFor(name);
-}
-
-QString databaseOf(const QString& conninfo)
-{
-    return conninfo.section(QStringLiteral("dbname="), 1).section(QLatin1Char(' '), 0, 0);
 }
 
 void cutConnections(const QString& conninfo)
