@@ -18,6 +18,8 @@
 #include <QProcess>
 #include <QRegularExpression>
 #include <QTemporaryDir>
+#include <QUuid>
+#include <algorithm>
 #include <gtest/gtest.h>
 #include <libpq-fe.h>
 #include <sys/stat.h>
@@ -375,6 +377,92 @@ TEST_F(ServerRights, TheServerFileIsGuardedAndARefusalChangesNothing)
     EXPECT_NE(writable.exitCode, 0);
     EXPECT_TRUE(writable.out.contains(QStringLiteral("PROBLEM  Office.server: may be written by others")))
         << writable.out.toStdString();
+}
+
+// PostgreSQL's own programs (createuser, pg_dump, ...), as the README's steps run them; empty
+// when they are not installed.
+QString postgresTool(const QString& name)
+{
+    QStringList found = QDir(QStringLiteral("/usr/lib/postgresql")).entryList(QDir::Dirs | QDir::NoDotAndDotDot);
+    std::sort(found.begin(), found.end(), [](const QString& a, const QString& b) { return a.toInt() < b.toInt(); });
+    const QString path = QStringLiteral("/usr/lib/postgresql/%1/bin/%2").arg(found.value(found.size() - 1), name);
+    return found.isEmpty() || !QFileInfo(path).isExecutable() ? QString() : path;
+}
+
+// Runs one of PostgreSQL's programs against the cluster of `conninfo`, as `role`.
+ProgramOutcome postgres(const QString& name, const QString& conninfo, const QString& role, QStringList arguments)
+{
+    const QString host = conninfo.section(QStringLiteral("host="), 1).section(QLatin1Char(' '), 0, 0);
+    arguments = QStringList{"-h", host, "-p", "5439", "-U", role} + arguments;
+    return runAsRole(postgresTool(name), QDir::tempPath(), role, arguments);
+}
+
+// The README's set-up, followed step by step with PostgreSQL's own programs and a role that is
+// no superuser, gives an office whose people, receptionist and web server each do what they may;
+// its backup, restored on another server with the roles, is the same office once Office.server
+// names the new server, closed to outsiders there too.
+TEST_F(ServerRights, TheReadmesStepsMakeAnOfficeThatABackupCarriesToAnotherServer)
+{
+    if (postgresTool(QStringLiteral("pg_restore")).isEmpty()) {
+        GTEST_SKIP() << "PostgreSQL's programs are not installed";
+    }
+    const QString suffix = QUuid::createUuid().toString(QUuid::Id128).left(8);
+    const QString frontdesk = QStringLiteral("frontdesk_") + suffix, alice = QStringLiteral("alice_") + suffix,
+                  rita = QStringLiteral("rita_") + suffix, web = QStringLiteral("boardweb_") + suffix,
+                  database = QStringLiteral("office_") + suffix;
+    const QString admin = adminConninfo();
+    const QString owner = QStringLiteral("tarnbeck"); // the cluster's superuser, as "sudo -u postgres"
+    ASSERT_EQ(postgres("createuser", admin, owner, {"--createrole", frontdesk}).exitCode, 0);
+    ASSERT_EQ(postgres("createdb", admin, owner, {"--owner", frontdesk, database}).exitCode, 0);
+    for (const QString& person : {alice, rita, web}) {
+        ASSERT_EQ(postgres("createuser", admin, owner, {person}).exitCode, 0);
+    }
+    const QString conninfo = asUser(admin, QString()).replace(QStringLiteral("dbname=postgres"), "dbname=" + database);
+    QTemporaryDir dir;
+    const QString folder = dir.filePath(QStringLiteral("office"));
+    const ProgramOutcome made =
+        runAsRole(QStringLiteral(TARNBECK_BOARDSETUP), dir.path(), frontdesk, {"--server", conninfo, folder});
+    ASSERT_EQ(made.exitCode, 0) << made.err.toStdString();
+    for (const auto& [person, which] : {std::pair{alice, 0}, {rita, 1}, {web, 1}}) {
+        const SqlOutcome granted = runAs(conninfo, frontdesk, printedGrants(made.out, person).value(which));
+        ASSERT_TRUE(granted.ok) << granted.error.toStdString();
+    }
+    ASSERT_EQ(boardctlAs(folder, rita, {"person", "add", "Alice", "--login", alice}).exitCode, 0);
+    EXPECT_EQ(boardctlAs(folder, alice, {"set", "Alice", "Lunch"}).exitCode, 0);
+    EXPECT_EQ(boardctlAs(folder, web, {"set", "Alice", "In Meeting"}).exitCode, 0) << "the web server changes anyone's";
+    const ProgramOutcome checked = runAsRole(QStringLiteral(TARNBECK_BOARDSETUP), folder, alice, {"--check", folder});
+    EXPECT_EQ(checked.exitCode, 0) << checked.out.toStdString();
+    EXPECT_TRUE(checked.out.contains(QStringLiteral("rights: ok"))) << checked.out.toStdString();
+
+    const QString dump = dir.filePath(QStringLiteral("office.dump")), roles = dir.filePath(QStringLiteral("roles.sql"));
+    ASSERT_EQ(postgres("pg_dump", conninfo, frontdesk, {"-Fc", "-f", dump, database}).exitCode, 0);
+    ASSERT_EQ(postgres("pg_dumpall", admin, owner, {"--roles-only", "-f", roles}).exitCode, 0);
+    runAs(admin, owner, QStringLiteral("DROP DATABASE %1 WITH (FORCE)").arg(database)); // the old server is gone
+
+    const OwnCluster newServer;
+    if (!newServer.started()) {
+        GTEST_SKIP() << "a second cluster did not start";
+    }
+    QFile rolesFile(roles);
+    ASSERT_TRUE(rolesFile.open(QIODevice::ReadOnly));
+    for (const QString& statement : QString::fromUtf8(rolesFile.readAll()).split(QStringLiteral(";\n"))) {
+        runAs(newServer.conninfo(), owner, statement); // as psql -f: a role already there is left
+    }
+    const ProgramOutcome restored =
+        postgres("pg_restore", newServer.conninfo(), owner, {"--create", "-d", "postgres", dump});
+    ASSERT_EQ(restored.exitCode, 0) << restored.err.toStdString();
+    const QString moved = asUser(newServer.conninfo(database), QString());
+    ServerOffice::writeServerFile(folder, moved);
+
+    const ProgramOutcome listed = boardctlAs(folder, alice, {"list"});
+    EXPECT_EQ(listed.exitCode, 0) << listed.err.toStdString();
+    EXPECT_TRUE(listed.out.contains(QStringLiteral("In Meeting"))) << listed.out.toStdString();
+    EXPECT_EQ(boardctlAs(folder, alice, {"set", "Alice", "In"}).exitCode, 0);
+    const ProgramOutcome refused = boardctlAs(folder, alice, {"board-link", "--no-qr"});
+    EXPECT_TRUE(refused.err.contains(QStringLiteral("Only the receptionists"))) << refused.err.toStdString();
+    runAs(newServer.conninfo(), owner, QStringLiteral("CREATE ROLE outsider LOGIN"));
+    EXPECT_FALSE(runAs(moved, QStringLiteral("outsider"), QStringLiteral("SELECT 1")).connected)
+        << "the database's rights came with it";
 }
 
 } // namespace
