@@ -10,8 +10,10 @@
 #include "engine/SqlText.h"
 #include "engine/Table.h"
 #include "shared/BoardTables.h"
+#include "shared/LoginNames.h"
 #include "support/ProgramOutcome.h"
 #include "support/TempOffice.h"
+#include "support/Worker.h"
 
 #include <QDir>
 #include <QFile>
@@ -233,6 +235,39 @@ TEST_F(ServerRights, StaffChangeOnlyTheirOwnRowsAndTheReceptionistsEveryones)
     EXPECT_EQ(statusOf(db.conninfo(), QStringLiteral("Bob")), QStringLiteral("In Meeting"));
     EXPECT_EQ(boardctlAs(folder, rita.name(), {"web-link", "Bob", "--no-qr"}).exitCode, 0);
     EXPECT_EQ(boardctlAs(folder, rita.name(), {"person", "add", "Carl", "--login", "carl"}).exitCode, 0);
+}
+
+// A staff member's own status window (myboard), whose database role is their log-on name, shows
+// no box and changes their own status.
+TEST_F(ServerRights, AStaffMemberUsesTheirOwnStatusWindow)
+{
+    const QString me = LoginNames::loggedOnUserName(); // the database role libpq takes by default
+    runAs(adminConninfo(), QStringLiteral("tarnbeck"),
+          QStringLiteral("CREATE ROLE %1 LOGIN").arg(SqlText::identifier(me)));
+    const ScratchDatabase db;
+    QTemporaryDir dir;
+    const QString folder = dir.filePath(QStringLiteral("office"));
+    const ProgramOutcome made = boardsetup({"--server", db.conninfo(), folder});
+    ASSERT_EQ(made.exitCode, 0) << made.err.toStdString();
+    const SqlOutcome granted =
+        runAs(db.conninfo(), QStringLiteral("tarnbeck"), printedGrants(made.out, SqlText::identifier(me)).value(0));
+    ASSERT_TRUE(granted.ok) << granted.error.toStdString();
+    addPerson(folder, QStringLiteral("Me"), me.toUpper()); // as the status window finds its person
+    addPerson(folder, QStringLiteral("Bob"), QStringLiteral("bob"));
+    nameNoUser(folder, db.conninfo()); // the window connects as its own log-on name
+
+    Worker own(QStringList{folder}, [](QProcess& process) {
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        environment.remove(QStringLiteral("PGUSER"));
+        process.setProcessEnvironment(environment);
+        process.setProgram(QStringLiteral(TARNBECK_INDIVIDUAL));
+    });
+    ASSERT_TRUE(own.waitReady()) << own.errors().toStdString();
+    constexpr int LunchButton = 1;
+    ASSERT_TRUE(own.ask({"event", QString::number(LunchButton)}));
+    EXPECT_EQ(own.end(), 0) << "no box was shown: " << own.errors().toStdString();
+    EXPECT_EQ(statusOf(db.conninfo(), QStringLiteral("Me")), QStringLiteral("Lunch"));
+    EXPECT_EQ(statusOf(db.conninfo(), QStringLiteral("Bob")), QStringLiteral("In"));
 }
 
 // Roles outside an office cannot connect to its database, not even another office's members;

@@ -302,7 +302,7 @@ TEST_F(SeveralUsers, SomeoneWhoCannotWriteTheFolderChangesNobodyOnTheRoster)
 }
 
 // Two people, each logged on as themself and each their own database user, on one office kept by
-// a server: a makes it (owning the database), b may change nothing until added to the group role,
+// a server: a makes it (owning the database), b may change nothing until made a receptionist,
 // then b's changes, from boardctl, from b's own status window and from a program's status
 // changes, reach a's receptionist's board while it runs, and a's reach b.
 TEST_F(SeveralUsers, OnAServerEachPersonUsesTheBoardAsTheirOwnDatabaseUser)
@@ -333,7 +333,8 @@ TEST_F(SeveralUsers, OnAServerEachPersonUsesTheBoardAsTheirOwnDatabaseUser)
     ASSERT_EQ(done(a, {"add", folder, "Bea Baker", b.name.toUpper(), "In"}), "done"); // as the status window finds b
     const Outcome outsider = boardctl(b, {"set", "Halloran, Mei", "Lunch"});
     EXPECT_NE(outsider.exitCode, 0) << "b is not in the group role yet";
-    PgTestCluster::runAsOwner(owner, QStringLiteral("GRANT tarnbeck_board TO \"%1\"").arg(b.name));
+    // b changes other people's statuses too: one of the office's receptionists.
+    PgTestCluster::runAsOwner(owner, QStringLiteral("GRANT tarnbeck_%1_reception TO \"%2\"").arg(database, b.name));
 
     Worker receptionist(QStringList{folder}, [&](QProcess& process) {
         accounts->runAs(process, a);
