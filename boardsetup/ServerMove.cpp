@@ -1,5 +1,6 @@
 #include "boardsetup/ServerMove.h"
 
+#include "boardsetup/ServerUpgrade.h"
 #include "engine/Database.h"
 #include "engine/EngineError.h"
 #include "engine/FileNames.h"
@@ -127,7 +128,10 @@ int moveToServer(const QString& conninfo, const QString& folder, const QString& 
         try {
             server.createCatalog();
             for (const OfficeTable& table : tables) {
-                server.createTable(table.definition());
+                // A rule over the rows is made once they are in, and whatever breaks it mended first.
+                TableDefinition definition = table.definition();
+                definition.uniqueWhileEmpty.reset();
+                server.createTable(definition);
                 Table& source = sources.emplace_back(database, table.fileName());
                 source.open();
                 held.emplace_back(source.file());
@@ -139,6 +143,7 @@ int moveToServer(const QString& conninfo, const QString& folder, const QString& 
                     server.createIndex({index.fileName, table.fileName(), index.field});
                 }
             }
+            streams.out << describe(bringRulesUpToDate(server));
             target.commit(what);
         } catch (...) {
             target.rollback();

@@ -2,6 +2,7 @@
 
 #include <QList>
 #include <QString>
+#include <optional>
 #include <QVariant>
 
 namespace tarnbeck {
@@ -26,12 +27,23 @@ struct FieldDef
 };
 
 // What a table file stores besides its fields: rules that every program writing to it obeys.
+// A field whose non-empty values may appear only once among the rows whose field `whileEmpty` is
+// empty: at most one open row per name.
+struct UniqueWhileEmpty
+{
+    QString field;
+    QString whileEmpty;
+};
+
 struct TableDefinition
 {
     QString fileName; // "InOut.dat"
     QList<FieldDef> fields;
     QString uniqueWhenNotEmpty; // a field whose non-empty values may appear only once
     int maxRows = 0;            // 0: no limit
+    // Kept as a rule of the table by a database server; a folder's table leaves it to its writers,
+    // whose changes follow each other under the table's lock.
+    std::optional<UniqueWhileEmpty> uniqueWhileEmpty;
 };
 
 // The declared type stored in the table file, from which the field is read back.

@@ -69,6 +69,9 @@ public:
     void recordIndex(const CatalogIndex& index) const;
     // The statement that makes the index `name` on a field of a table, in the order the engine reads.
     static QString indexStatement(const QString& name, const QString& tableName, const FieldDef& field);
+    // The statement that makes the rule `rule` of the table `tableName` made from `definition`,
+    // when the table does not have it yet.
+    static QString uniqueWhileEmptyStatement(const QString& tableName, const TableDefinition& definition);
     // Makes the index inside its table and records it in the catalog.
     void createIndex(const CatalogIndex& index) const;
     // Adds a row with its record number kept (`values` in the stored form of each field, the

@@ -171,6 +171,12 @@ void ServerTableFile::dropIndex(const QString& name)
     execute(QStringLiteral("DROP INDEX IF EXISTS %1").arg(SqlText::identifier(name)));
 }
 
+bool ServerTableFile::writesTogetherWith(const TableFile& other) const
+{
+    const auto* server = dynamic_cast<const ServerTableFile*>(&other);
+    return server != nullptr && server->m_connection == m_connection;
+}
+
 void ServerTableFile::beginStored()
 {
     m_connection->begin(fileName(), "SELECT pg_advisory_xact_lock(" + QByteArray::number(PgKeys::Writes) + ", " +

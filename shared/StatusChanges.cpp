@@ -169,9 +169,64 @@ void StatusChanges::rewriteAbsence(const QString& title, qint64 recNo, const Per
     postAbsence(title, person);
 }
 
-bool StatusChanges::logIsTooLong() const
+bool StatusChanges::logIsTooLong()
 {
-    return m_profile.warnWhenLogIsLong && !m_bulkChange && m_log.hasMoreRowsThan(LogRowWarningLimit);
+    if (!m_profile.warnWhenLogIsLong || m_bulkChange) {
+        return false;
+    }
+    try {
+        LogSession session(m_log);
+        return m_log.hasMoreRowsThan(LogRowWarningLimit);
+    } catch (const std::exception&) {
+        return false; // a count that cannot be made warns of nothing; the change itself stands
+    }
+}
+
+bool StatusChanges::writesTogether()
+{
+    try {
+        return m_roster.isOpen() && m_lookup.file().writesTogetherWith(m_roster.file());
+    } catch (const std::exception&) {
+        return false; // a log that cannot be opened is reported by the change itself
+    }
+}
+
+bool StatusChanges::writeChange(bool together, const std::function<void()>& logPart,
+                                const std::function<void()>& rosterPart,
+                                const std::function<void(const std::exception&)>& logFailed,
+                                const std::function<void(const std::exception&)>& rosterFailed)
+{
+    bool atRoster = false;
+    try {
+        LogSession session(m_log);
+        WriteTransaction transaction(m_lookup.file());
+        logPart();
+        if (together) {
+            atRoster = true;
+            rosterPart();
+            atRoster = false;
+        }
+        transaction.commit();
+    } catch (const std::exception& failure) {
+        if (together) {
+            forgetRosterWrite();
+        }
+        (atRoster ? rosterFailed : logFailed)(failure);
+        return false;
+    }
+    return true;
+}
+
+void StatusChanges::forgetRosterWrite()
+{
+    m_roster.cancel();
+    try {
+        if (m_roster.hasCurrent()) {
+            m_roster.gotoRecord(m_roster.recordId()); // the row as the database kept it
+        }
+    } catch (const std::exception&) {
+        // the next refresh reads it
+    }
 }
 
 void StatusChanges::afterNewAbsence(const QString& title, bool logTooLong)
@@ -182,43 +237,62 @@ void StatusChanges::afterNewAbsence(const QString& title, bool logTooLong)
     UpdateInOutTable(title);
 }
 
+void StatusChanges::afterStatusWritten(const QString& title, bool together, bool logTooLong, const QDate& returnDate)
+{
+    if (!together) {
+        afterNewAbsence(title, logTooLong);
+        return;
+    }
+    if (logTooLong) {
+        m_prompter.information(logTooLongWarning());
+    }
+    m_hooks.returnDateSet(returnDate);
+}
+
+void StatusChanges::reportRosterFailure(const std::exception& failure)
+{
+    report(m_profile.updateInOutFailed, true, &failure);
+}
+
 void StatusChanges::CollectTheInfo(const QString& title)
 {
     if (refusedAsReadOnly()) {
         return;
     }
+    const bool together = writesTogether();
     bool appended = false;
-    bool logTooLong = false;
-    try {
-        const Person person = currentPerson();
-        LogSession session(m_log);
-        WriteTransaction transaction(m_lookup.file());
-        const std::optional<qint64> latest = m_lookup.maxWhereEquals(field::TheRecNo, field::Logon, person.name);
-        bool open = false;
-        if (latest) {
-            const std::optional<Record> row = m_lookup.rowWhereEquals(field::TheRecNo, *latest);
-            open = !row || row->value(field::Time_In).isNull();
-        }
-        if (open) {
-            rewriteAbsence(title, *latest, person);
-        } else {
-            appendAbsence(title, person);
-            appended = true;
-        }
-        transaction.commit();
-        logTooLong = appended && logIsTooLong();
-    } catch (const AppendFailed& failure) {
-        report(m_profile.postNewFailed, m_profile.repairAdviceAfterPostNewFailure, &failure);
-        return;
-    } catch (const std::exception& failure) {
-        report(m_profile.collectFailed, true, &failure);
+    QDate returnDate;
+    const bool written = writeChange(
+        together,
+        [&] {
+            const Person person = currentPerson();
+            const std::optional<qint64> latest =
+                m_lookup.maxWhereEquals(field::TheRecNo, field::Logon, person.name);
+            bool open = false;
+            if (latest) {
+                const std::optional<Record> row = m_lookup.rowWhereEquals(field::TheRecNo, *latest);
+                open = !row || row->value(field::Time_In).isNull();
+            }
+            if (open) {
+                rewriteAbsence(title, *latest, person);
+            } else {
+                appendAbsence(title, person);
+                appended = true;
+            }
+        },
+        [&] { returnDate = writeStatus(title); },
+        [this](const std::exception& failure) {
+            if (dynamic_cast<const AppendFailed*>(&failure) != nullptr) {
+                report(m_profile.postNewFailed, m_profile.repairAdviceAfterPostNewFailure, &failure);
+            } else {
+                report(m_profile.collectFailed, true, &failure);
+            }
+        },
+        [this](const std::exception& failure) { reportRosterFailure(failure); });
+    if (!written) {
         return;
     }
-    if (appended) {
-        afterNewAbsence(title, logTooLong);
-    } else {
-        UpdateInOutTable(title);
-    }
+    afterStatusWritten(title, together, appended && logIsTooLong(), returnDate);
 }
 
 void StatusChanges::PostNewRecord(const QString& title)
@@ -226,19 +300,17 @@ void StatusChanges::PostNewRecord(const QString& title)
     if (refusedAsReadOnly()) {
         return;
     }
-    bool logTooLong = false;
-    try {
-        const Person person = currentPerson();
-        LogSession session(m_log);
-        WriteTransaction transaction(m_log.file());
-        appendAbsence(title, person);
-        transaction.commit();
-        logTooLong = logIsTooLong();
-    } catch (const std::exception& failure) {
-        report(m_profile.postNewFailed, m_profile.repairAdviceAfterPostNewFailure, &failure);
-        return;
+    const bool together = writesTogether();
+    QDate returnDate;
+    const bool written = writeChange(
+        together, [&] { appendAbsence(title, currentPerson()); }, [&] { returnDate = writeStatus(title); },
+        [this](const std::exception& failure) {
+            report(m_profile.postNewFailed, m_profile.repairAdviceAfterPostNewFailure, &failure);
+        },
+        [this](const std::exception& failure) { reportRosterFailure(failure); });
+    if (written) {
+        afterStatusWritten(title, together, logIsTooLong(), returnDate);
     }
-    afterNewAbsence(title, logTooLong);
 }
 
 void StatusChanges::EditCurrentRecord(const QString& title, const QString& recNo)
@@ -246,38 +318,47 @@ void StatusChanges::EditCurrentRecord(const QString& title, const QString& recNo
     if (refusedAsReadOnly()) {
         return;
     }
-    try {
-        const Person person = currentPerson();
-        LogSession session(m_log);
-        WriteTransaction transaction(m_log.file());
-        rewriteAbsence(title, recNo.toLongLong(), person);
-        transaction.commit();
-    } catch (const std::exception& failure) {
-        report(m_profile.collectFailed, true, &failure);
+    const bool together = writesTogether();
+    QDate returnDate;
+    const bool written = writeChange(
+        together, [&] { rewriteAbsence(title, recNo.toLongLong(), currentPerson()); },
+        [&] { returnDate = writeStatus(title); },
+        [this](const std::exception& failure) { report(m_profile.collectFailed, true, &failure); },
+        [this](const std::exception& failure) { reportRosterFailure(failure); });
+    if (!written) {
         return;
     }
-    UpdateInOutTable(title);
+    if (together) {
+        m_hooks.returnDateSet(returnDate);
+    } else {
+        UpdateInOutTable(title);
+    }
+}
+
+QDate StatusChanges::writeStatus(const QString& title)
+{
+    const QDate returnDate = returnDateFor(title, m_clock.today(), m_profile.goneForTheDayCase);
+    m_roster.edit();
+    m_roster.setValue(field::Situation, title);
+    if (!m_bulkChange) {
+        m_roster.setValue(field::Back_At, QStringLiteral("?"));
+    }
+    m_roster.setValue(field::Return_Date, returnDate);
+    m_roster.post();
+    return returnDate;
 }
 
 void StatusChanges::UpdateInOutTable(const QString& title)
 {
     try {
-        const QDate returnDate = returnDateFor(title, m_clock.today(), m_profile.goneForTheDayCase);
-        m_roster.edit();
-        m_roster.setValue(field::Situation, title);
-        if (!m_bulkChange) {
-            m_roster.setValue(field::Back_At, QStringLiteral("?"));
-        }
-        m_roster.setValue(field::Return_Date, returnDate);
-        m_roster.post();
-        m_hooks.returnDateSet(returnDate);
+        m_hooks.returnDateSet(writeStatus(title));
     } catch (const std::exception& failure) {
         if (reportedAsReadOnly(failure)) {
             m_roster.cancel(); // nothing this person may save stays pending
             return;
         }
         // The edit stays pending: the refresh that the hook switches on posts it again.
-        report(m_profile.updateInOutFailed, true, &failure);
+        reportRosterFailure(failure);
         m_hooks.afterRosterPostFailed();
     }
 }
@@ -331,58 +412,78 @@ void StatusChanges::Check_IN()
     if (refusedAsReadOnly()) {
         return;
     }
-    try {
-        const QString name = m_roster.text(field::EmpName);
-        LogSession session(m_log);
-        WriteTransaction transaction(m_lookup.file());
-        const qint64 latest = m_lookup.maxWhereEquals(field::TheRecNo, field::Logon, name).value_or(0);
-        if (m_log.locate(field::TheRecNo, latest)) {
-            m_log.edit();
-            m_log.setValue(field::Time_In, m_clock.now());
-            m_log.post();
-        }
-        transaction.commit();
-    } catch (const std::exception& failure) {
-        m_log.cancel();
-        if (reportedAsReadOnly(failure)) {
-            return;
-        }
-        if (keptForChangeOfEveryone(m_profile.checkInLogFailed, &failure)) {
-            return; // the change of everyone stops here: this person stays as they were
-        }
-        if (!reportedAsBusy(failure)) {
-            report(m_profile.checkInLogFailed, true, nullptr);
-        }
+    const bool together = writesTogether();
+    // Asked before anything is written, where the change is one transaction: no box while it runs.
+    const bool clearNotes = together && asksToClearNotes();
+    // On a folder the roster follows the log's commit, and is checked in even when the log failed.
+    bool rosterNext = !together;
+    writeChange(
+        together,
+        [this] {
+            const QString name = m_roster.text(field::EmpName);
+            const qint64 latest = m_lookup.maxWhereEquals(field::TheRecNo, field::Logon, name).value_or(0);
+            if (m_log.locate(field::TheRecNo, latest)) {
+                m_log.edit();
+                m_log.setValue(field::Time_In, m_clock.now());
+                m_log.post();
+            }
+        },
+        [this, clearNotes] { writeCheckIn(clearNotes); },
+        [&](const std::exception& failure) {
+            m_log.cancel();
+            if (reportedAsReadOnly(failure) || keptForChangeOfEveryone(m_profile.checkInLogFailed, &failure)) {
+                rosterNext = false; // a change of everyone stops here: this person stays as they were
+                return;
+            }
+            if (!reportedAsBusy(failure)) {
+                report(m_profile.checkInLogFailed, true, nullptr);
+            }
+        },
+        [this](const std::exception& failure) { reportCheckInRosterFailure(failure); });
+    if (rosterNext) {
+        checkInRoster();
     }
-    checkInRoster();
+}
+
+bool StatusChanges::asksToClearNotes()
+{
+    return !m_roster.text(field::Job_Site).isEmpty() && !m_bulkChange &&
+           m_prompter.askYesNo(QStringLiteral("Do you wish to have the notes or comments cleared?"));
+}
+
+void StatusChanges::writeCheckIn(bool clearNotes)
+{
+    if (m_roster.state() == Table::State::Edit || m_roster.state() == Table::State::Insert) {
+        m_roster.post();
+    }
+    m_roster.edit();
+    if (clearNotes) {
+        m_roster.setValue(field::Job_Site, QString());
+    }
+    m_roster.setValue(field::Back_At, QVariant());
+    m_roster.setValue(field::Return_Date, QVariant());
+    m_roster.setValue(field::Situation, m_hooks.inTitle());
+    m_roster.post();
 }
 
 void StatusChanges::checkInRoster()
 {
     try {
-        if (m_roster.state() == Table::State::Edit || m_roster.state() == Table::State::Insert) {
-            m_roster.post();
-        }
-        if (!m_roster.text(field::Job_Site).isEmpty() && !m_bulkChange &&
-            m_prompter.askYesNo(QStringLiteral("Do you wish to have the notes or comments cleared?"))) {
-            m_roster.edit();
-            m_roster.setValue(field::Job_Site, QString());
-            m_roster.post();
-        }
-        m_roster.edit();
-        m_roster.setValue(field::Back_At, QVariant());
-        m_roster.setValue(field::Return_Date, QVariant());
-        m_roster.setValue(field::Situation, m_hooks.inTitle());
-        m_roster.post();
+        writeCheckIn(asksToClearNotes());
     } catch (const std::exception& failure) {
-        if (reportedAsReadOnly(failure)) {
-            m_roster.cancel(); // nothing this person may save stays pending
-            return;
-        }
         // The edit stays pending: the next refresh posts it again.
-        if (!keptForChangeOfEveryone(m_profile.checkInRosterFailed, &failure) && !reportedAsBusy(failure)) {
-            report(m_profile.checkInRosterFailed, true, nullptr);
-        }
+        reportCheckInRosterFailure(failure);
+    }
+}
+
+void StatusChanges::reportCheckInRosterFailure(const std::exception& failure)
+{
+    if (reportedAsReadOnly(failure)) {
+        m_roster.cancel(); // nothing this person may save stays pending
+        return;
+    }
+    if (!keptForChangeOfEveryone(m_profile.checkInRosterFailed, &failure) && !reportedAsBusy(failure)) {
+        report(m_profile.checkInRosterFailed, true, nullptr);
     }
 }
 

@@ -301,6 +301,9 @@ TEST_F(StatusChangesTest, TheIndividualProfileAlwaysSetsTheReturnTimeAsksAboutNo
 
 TEST_F(StatusChangesTest, ARosterPostThatFailsForAMomentIsPostedByTheNextRefresh)
 {
+    if (office.home() == OfficeHome::Server) {
+        GTEST_SKIP() << "On a server the roster's write goes with the log's: a failed one keeps nothing";
+    }
     office.addPerson(QStringLiteral("Anna"), QString(), QStringLiteral("In"));
     select(QStringLiteral("Anna"));
     {
@@ -329,6 +332,82 @@ TEST_F(StatusChangesTest, ARosterPostThatFailsForAMomentIsPostedByTheNextRefresh
     EXPECT_EQ(anna.text(field::Situation), "In");
     EXPECT_TRUE(anna.value(field::Return_Date).isNull());
     EXPECT_FALSE(rowsOf(QStringLiteral("Anna")).front().value(field::Time_In).isNull()) << "the absence is closed";
+}
+
+// On a server the roster's row is written in the log's transaction: a roster write that fails,
+// refused or cut off with its connection, takes the log's write back too and says the roster's
+// message; nothing of the change stays, not even as an edit pending for the next refresh.
+TEST_F(StatusChangesTest, OnAServerARosterWriteThatFailsTakesTheLogWriteBack)
+{
+    if (office.home() != OfficeHome::Server) {
+        GTEST_SKIP() << "In a folder each table is a file of its own, with its own transaction";
+    }
+    enum class Change
+    {
+        AwayAnew,
+        AwayAgain,
+        BackIn
+    };
+    struct Case
+    {
+        const char* name;
+        Change change;
+        bool cutConnection; // else the update is refused
+    };
+    const QList<Case> cases = {
+        {"away, refused", Change::AwayAnew, false},   {"away, cut", Change::AwayAnew, true},
+        {"away again, cut", Change::AwayAgain, true}, {"back in, refused", Change::BackIn, false},
+        {"back in, cut", Change::BackIn, true},
+    };
+    int people = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString name = QStringLiteral("Person %1").arg(++people);
+        office.addPerson(name, QString(), QStringLiteral("In"), QStringLiteral("Notes"));
+        select(name);
+        if (c.change != Change::AwayAnew) {
+            changes->CollectTheInfo(QStringLiteral("Vacation"));
+        }
+        const QString statusBefore = office.person(name).text(field::Situation);
+        const std::vector<Record> logBefore = office.logRows();
+        clock.advanceSeconds(600);
+        {
+            const QString trigger = c.cutConnection ? QStringLiteral("PERFORM pg_terminate_backend(pg_backend_pid()); "
+                                                                     "PERFORM pg_sleep(10); RETURN NEW;")
+                                                    : QStringLiteral("RAISE EXCEPTION 'held';");
+            PgTestCluster::runAsOwner(office.conninfo(),
+                                      QStringLiteral("CREATE FUNCTION stop_roster() RETURNS trigger LANGUAGE plpgsql "
+                                                     "AS $$BEGIN %1 END$$; CREATE TRIGGER stop_roster BEFORE UPDATE ON "
+                                                     "\"InOut\" FOR EACH ROW EXECUTE FUNCTION stop_roster()")
+                                          .arg(trigger));
+            if (c.change == Change::BackIn) {
+                prompter.expect(Kind::YesNo, notesQuestion, true);
+                prompter.expect(Kind::Information, StatusChangeProfile::receptionist().checkInRosterFailed);
+                prompter.expect(Kind::Information, repairAdvice());
+                changes->Check_IN();
+            } else {
+                prompter.expect(Kind::Information, StatusChangeProfile::receptionist().updateInOutFailed);
+                prompter.expect(Kind::Information, repairAdvice());
+                prompter.expect(Kind::Error);
+                changes->CollectTheInfo(QStringLiteral("Lunch"));
+            }
+            EXPECT_TRUE(prompter.scriptDone());
+            PgTestCluster::runAsOwner(office.conninfo(),
+                                      QStringLiteral("DROP TRIGGER stop_roster ON \"InOut\"; DROP FUNCTION stop_roster()"));
+        }
+        EXPECT_EQ(office.person(name).text(field::Situation), statusBefore);
+        EXPECT_EQ(office.person(name).text(field::Job_Site), "Notes");
+        const std::vector<Record> logAfter = office.logRows();
+        ASSERT_EQ(logAfter.size(), logBefore.size()) << "the log's write was taken back";
+        for (std::size_t i = 0; i < logAfter.size(); ++i) {
+            EXPECT_EQ(logAfter[i].values(), logBefore[i].values());
+        }
+        EXPECT_EQ(roster.state(), Table::State::Browse) << "no edit stays pending";
+        EXPECT_EQ(roster.text(field::Situation), statusBefore) << "the board shows what the database kept";
+        roster.refresh();
+        EXPECT_EQ(office.person(name).text(field::Situation), statusBefore) << "a refresh posts nothing";
+    }
+    EXPECT_EQ(refreshSwitchedOn, 0);
 }
 
 struct FailureCase

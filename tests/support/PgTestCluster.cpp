@@ -51,6 +51,21 @@ void runAsOwner(const QString& conninfo, const QString& sql)
     runIn(conninfo, sql);
 }
 
+QString valueAsOwner(const QString& conninfo, const QString& sql)
+{
+    PGconn* connection = PQconnectdb(conninfo.toUtf8().constData());
+    PGresult* result = PQexec(connection, sql.toUtf8().constData());
+    const bool ok = PQresultStatus(result) == PGRES_TUPLES_OK;
+    const QString value = ok && PQntuples(result) > 0 ? QString::fromUtf8(PQgetvalue(result, 0, 0)) : QString();
+    const QString error = QString::fromUtf8(PQerrorMessage(connection));
+    PQclear(result);
+    PQfinish(connection);
+    if (!ok) {
+        throw std::runtime_error(("the test cluster refused \"" + sql + "\": " + error).toStdString());
+    }
+    return value;
+}
+
 bool available()
 {
     return !clusterDir().isEmpty() && QFileInfo::exists(clusterDir() + QStringLiteral("/ready"));
