@@ -5,6 +5,7 @@
 #include "engine/ServerOffice.h"
 #include "engine/SqlText.h"
 #include "shared/BoardTables.h"
+#include "shared/ServerStatusChange.h"
 
 #include <QSet>
 
@@ -40,9 +41,9 @@ MendedAbsences bringRulesUpToDate(const ServerOffice& office)
 {
     const std::optional<ServerOffice::CatalogTable> log = office.table(EventLogTable);
     if (!log) {
-        throw EngineError(QStringLiteral("The database of the office \"%1\" holds no table %2.")
-                              .arg(office.folder(), EventLogTable),
-                          EngineError::Kind::MissingFile);
+        throw EngineError(
+            QStringLiteral("The database of the office \"%1\" holds no table %2.").arg(office.folder(), EventLogTable),
+            EngineError::Kind::MissingFile);
     }
     PgConnection& server = office.connection();
     const QString what = EventLogTable;
@@ -56,6 +57,7 @@ MendedAbsences bringRulesUpToDate(const ServerOffice& office)
         }
         mended = {closed.rows(), int(people.size())};
         server.runScript(ServerOffice::uniqueWhileEmptyStatement(log->tableName, eventLogDefinition()).toUtf8(), what);
+        ServerStatusChange::install(office);
         server.commit(what);
     } catch (...) {
         server.rollback();

@@ -19,7 +19,8 @@ struct MendedAbsences
 // caller's, when one is under way) that holds off every change to the history meanwhile: where a
 // person has several open absences, all but the newest are closed (each at the moment the person's
 // next absence began), and then the history keeps at most one open absence per person as a rule of
-// its own. Changes nothing that already holds.
+// its own; a status change is then one call of the office's function (ServerStatusChange), made
+// or given this version's body. Changes nothing that already holds.
 MendedAbsences bringRulesUpToDate(const ServerOffice& office);
 // A line that says what was mended; empty when nothing was.
 QString describe(const MendedAbsences& mended);

@@ -2,8 +2,8 @@
 
 #include <QList>
 #include <QString>
-#include <optional>
 #include <QVariant>
+#include <optional>
 
 namespace tarnbeck {
 

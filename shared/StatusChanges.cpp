@@ -11,6 +11,7 @@
 #include "shared/Prompter.h"
 #include "shared/ReadOnlyOffice.h"
 #include "shared/ReturnDates.h"
+#include "shared/ServerStatusChange.h"
 
 #include <optional>
 #include <utility>
@@ -191,19 +192,42 @@ bool StatusChanges::writesTogether()
     }
 }
 
-bool StatusChanges::writeChange(bool together, const std::function<void()>& logPart,
-                                const std::function<void()>& rosterPart,
-                                const std::function<void(const std::exception&)>& logFailed,
-                                const std::function<void(const std::exception&)>& rosterFailed)
+const ServerStatusChange* StatusChanges::oneCall()
 {
+    if (!m_oneCallLookedUp) {
+        try {
+            m_oneCall = ServerStatusChange::of(m_roster);
+            m_oneCallLookedUp = true;
+        } catch (const std::exception&) {
+            return nullptr; // written the other way, which reports what fails
+        }
+    }
+    return m_oneCall ? &*m_oneCall : nullptr;
+}
+
+bool StatusChanges::writeChange(bool together, const ChangeWrites& writes, bool* appended)
+{
+    // One call of the server's function writes all of it, unless an edit of the roster row waits.
+    const ServerStatusChange* call =
+        together && m_roster.hasCurrent() && m_roster.state() == Table::State::Browse ? oneCall() : nullptr;
     bool atRoster = false;
     try {
+        if (call != nullptr) {
+            ServerStatusChange::Change change = writes.oneCall();
+            change.rosterRow = m_roster.recordId();
+            const bool added = call->send(change);
+            if (appended != nullptr) {
+                *appended = added;
+            }
+            showRosterRow();
+            return true;
+        }
         LogSession session(m_log);
         WriteTransaction transaction(m_lookup.file());
-        logPart();
+        writes.logPart();
         if (together) {
             atRoster = true;
-            rosterPart();
+            writes.rosterPart();
             atRoster = false;
         }
         transaction.commit();
@@ -211,15 +235,37 @@ bool StatusChanges::writeChange(bool together, const std::function<void()>& logP
         if (together) {
             forgetRosterWrite();
         }
-        (atRoster ? rosterFailed : logFailed)(failure);
+        if (call != nullptr) {
+            atRoster = !ServerStatusChange::failedAtHistory(failure);
+        }
+        (atRoster ? writes.rosterFailed : writes.logFailed)(failure);
         return false;
     }
     return true;
 }
 
+ServerStatusChange::Change StatusChanges::oneCallAway(ServerStatusChange::LogPart part, const QString& title) const
+{
+    const Person person = currentPerson();
+    ServerStatusChange::Change change;
+    change.logPart = part;
+    change.person = person.name;
+    change.notes = person.notes;
+    change.moment = m_clock.now();
+    change.title = title;
+    change.setsReturnTime = !m_bulkChange;
+    change.returnDate = returnDateFor(title, m_clock.today(), m_profile.goneForTheDayCase);
+    return change;
+}
+
 void StatusChanges::forgetRosterWrite()
 {
     m_roster.cancel();
+    showRosterRow();
+}
+
+void StatusChanges::showRosterRow()
+{
     try {
         if (m_roster.hasCurrent()) {
             m_roster.gotoRecord(m_roster.recordId()); // the row as the database kept it
@@ -262,37 +308,39 @@ void StatusChanges::CollectTheInfo(const QString& title)
     const bool together = writesTogether();
     bool appended = false;
     QDate returnDate;
-    const bool written = writeChange(
-        together,
-        [&] {
-            const Person person = currentPerson();
-            const std::optional<qint64> latest =
-                m_lookup.maxWhereEquals(field::TheRecNo, field::Logon, person.name);
-            bool open = false;
-            if (latest) {
-                const std::optional<Record> row = m_lookup.rowWhereEquals(field::TheRecNo, *latest);
-                open = !row || row->value(field::Time_In).isNull();
-            }
-            if (open) {
-                rewriteAbsence(title, *latest, person);
-            } else {
-                appendAbsence(title, person);
-                appended = true;
-            }
-        },
-        [&] { returnDate = writeStatus(title); },
-        [this](const std::exception& failure) {
-            if (dynamic_cast<const AppendFailed*>(&failure) != nullptr) {
-                report(m_profile.postNewFailed, m_profile.repairAdviceAfterPostNewFailure, &failure);
-            } else {
-                report(m_profile.collectFailed, true, &failure);
-            }
-        },
-        [this](const std::exception& failure) { reportRosterFailure(failure); });
-    if (!written) {
-        return;
+    ChangeWrites writes;
+    writes.oneCall = [&] {
+        ServerStatusChange::Change change = oneCallAway(ServerStatusChange::LogPart::Away, title);
+        returnDate = change.returnDate;
+        return change;
+    };
+    writes.logPart = [&] {
+        const Person person = currentPerson();
+        const std::optional<qint64> latest = m_lookup.maxWhereEquals(field::TheRecNo, field::Logon, person.name);
+        bool open = false;
+        if (latest) {
+            const std::optional<Record> row = m_lookup.rowWhereEquals(field::TheRecNo, *latest);
+            open = !row || row->value(field::Time_In).isNull();
+        }
+        if (open) {
+            rewriteAbsence(title, *latest, person);
+        } else {
+            appendAbsence(title, person);
+            appended = true;
+        }
+    };
+    writes.rosterPart = [&] { returnDate = writeStatus(title); };
+    writes.logFailed = [this](const std::exception& failure) {
+        if (dynamic_cast<const AppendFailed*>(&failure) != nullptr) {
+            report(m_profile.postNewFailed, m_profile.repairAdviceAfterPostNewFailure, &failure);
+        } else {
+            report(m_profile.collectFailed, true, &failure);
+        }
+    };
+    writes.rosterFailed = [this](const std::exception& failure) { reportRosterFailure(failure); };
+    if (writeChange(together, writes, &appended)) {
+        afterStatusWritten(title, together, appended && logIsTooLong(), returnDate);
     }
-    afterStatusWritten(title, together, appended && logIsTooLong(), returnDate);
 }
 
 void StatusChanges::PostNewRecord(const QString& title)
@@ -302,13 +350,19 @@ void StatusChanges::PostNewRecord(const QString& title)
     }
     const bool together = writesTogether();
     QDate returnDate;
-    const bool written = writeChange(
-        together, [&] { appendAbsence(title, currentPerson()); }, [&] { returnDate = writeStatus(title); },
-        [this](const std::exception& failure) {
-            report(m_profile.postNewFailed, m_profile.repairAdviceAfterPostNewFailure, &failure);
-        },
-        [this](const std::exception& failure) { reportRosterFailure(failure); });
-    if (written) {
+    ChangeWrites writes;
+    writes.oneCall = [&] {
+        ServerStatusChange::Change change = oneCallAway(ServerStatusChange::LogPart::NewAbsence, title);
+        returnDate = change.returnDate;
+        return change;
+    };
+    writes.logPart = [&] { appendAbsence(title, currentPerson()); };
+    writes.rosterPart = [&] { returnDate = writeStatus(title); };
+    writes.logFailed = [this](const std::exception& failure) {
+        report(m_profile.postNewFailed, m_profile.repairAdviceAfterPostNewFailure, &failure);
+    };
+    writes.rosterFailed = [this](const std::exception& failure) { reportRosterFailure(failure); };
+    if (writeChange(together, writes)) {
         afterStatusWritten(title, together, logIsTooLong(), returnDate);
     }
 }
@@ -320,12 +374,18 @@ void StatusChanges::EditCurrentRecord(const QString& title, const QString& recNo
     }
     const bool together = writesTogether();
     QDate returnDate;
-    const bool written = writeChange(
-        together, [&] { rewriteAbsence(title, recNo.toLongLong(), currentPerson()); },
-        [&] { returnDate = writeStatus(title); },
-        [this](const std::exception& failure) { report(m_profile.collectFailed, true, &failure); },
-        [this](const std::exception& failure) { reportRosterFailure(failure); });
-    if (!written) {
+    ChangeWrites writes;
+    writes.oneCall = [&] {
+        ServerStatusChange::Change change = oneCallAway(ServerStatusChange::LogPart::Rewrite, title);
+        change.logRow = recNo.toLongLong();
+        returnDate = change.returnDate;
+        return change;
+    };
+    writes.logPart = [&] { rewriteAbsence(title, recNo.toLongLong(), currentPerson()); };
+    writes.rosterPart = [&] { returnDate = writeStatus(title); };
+    writes.logFailed = [this](const std::exception& failure) { report(m_profile.collectFailed, true, &failure); };
+    writes.rosterFailed = [this](const std::exception& failure) { reportRosterFailure(failure); };
+    if (!writeChange(together, writes)) {
         return;
     }
     if (together) {
@@ -417,29 +477,38 @@ void StatusChanges::Check_IN()
     const bool clearNotes = together && asksToClearNotes();
     // On a folder the roster follows the log's commit, and is checked in even when the log failed.
     bool rosterNext = !together;
-    writeChange(
-        together,
-        [this] {
-            const QString name = m_roster.text(field::EmpName);
-            const qint64 latest = m_lookup.maxWhereEquals(field::TheRecNo, field::Logon, name).value_or(0);
-            if (m_log.locate(field::TheRecNo, latest)) {
-                m_log.edit();
-                m_log.setValue(field::Time_In, m_clock.now());
-                m_log.post();
-            }
-        },
-        [this, clearNotes] { writeCheckIn(clearNotes); },
-        [&](const std::exception& failure) {
-            m_log.cancel();
-            if (reportedAsReadOnly(failure) || keptForChangeOfEveryone(m_profile.checkInLogFailed, &failure)) {
-                rosterNext = false; // a change of everyone stops here: this person stays as they were
-                return;
-            }
-            if (!reportedAsBusy(failure)) {
-                report(m_profile.checkInLogFailed, true, nullptr);
-            }
-        },
-        [this](const std::exception& failure) { reportCheckInRosterFailure(failure); });
+    ChangeWrites writes;
+    writes.oneCall = [this, clearNotes] {
+        ServerStatusChange::Change change;
+        change.logPart = ServerStatusChange::LogPart::BackIn;
+        change.person = m_roster.text(field::EmpName);
+        change.moment = m_clock.now();
+        change.title = m_hooks.inTitle();
+        change.clearsNotes = clearNotes;
+        return change;
+    };
+    writes.logPart = [this] {
+        const QString name = m_roster.text(field::EmpName);
+        const qint64 latest = m_lookup.maxWhereEquals(field::TheRecNo, field::Logon, name).value_or(0);
+        if (m_log.locate(field::TheRecNo, latest)) {
+            m_log.edit();
+            m_log.setValue(field::Time_In, m_clock.now());
+            m_log.post();
+        }
+    };
+    writes.rosterPart = [this, clearNotes] { writeCheckIn(clearNotes); };
+    writes.logFailed = [&](const std::exception& failure) {
+        m_log.cancel();
+        if (reportedAsReadOnly(failure) || keptForChangeOfEveryone(m_profile.checkInLogFailed, &failure)) {
+            rosterNext = false; // a change of everyone stops here: this person stays as they were
+            return;
+        }
+        if (!reportedAsBusy(failure)) {
+            report(m_profile.checkInLogFailed, true, nullptr);
+        }
+    };
+    writes.rosterFailed = [this](const std::exception& failure) { reportCheckInRosterFailure(failure); };
+    writeChange(together, writes);
     if (rosterNext) {
         checkInRoster();
     }

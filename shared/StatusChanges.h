@@ -1,5 +1,6 @@
 #pragma once
 
+#include "shared/ServerStatusChange.h"
 #include "shared/StatusChangeProfile.h"
 
 #include <QString>
@@ -77,15 +78,32 @@ private:
     void afterStatusWritten(const QString& title, bool together, bool logTooLong, const QDate& returnDate);
     // Whether the roster's writes go with the log's, in one transaction.
     bool writesTogether();
-    // Runs `logPart` in the log's transaction and, when `together`, `rosterPart` in the same one.
-    // A failure of either takes back all of it and goes, once nothing is held, to `logFailed` or
-    // `rosterFailed` after the part that failed. Returns whether the change was kept.
-    bool writeChange(bool together, const std::function<void()>& logPart, const std::function<void()>& rosterPart,
-                     const std::function<void(const std::exception&)>& logFailed,
-                     const std::function<void(const std::exception&)>& rosterFailed);
+    // The ways of writing one change.
+    struct ChangeWrites
+    {
+        std::function<ServerStatusChange::Change()> oneCall; // what the server's function is sent
+        std::function<void()> logPart;                       // the log's rows, in its transaction
+        std::function<void()> rosterPart;                    // the roster's row
+        std::function<void(const std::exception&)> logFailed;
+        std::function<void(const std::exception&)> rosterFailed;
+    };
+    // Writes a change. When `together`, as one call of the server's function where the office has
+    // it and no edit of the roster row waits (`appended` then says whether an absence was
+    // appended); else `logPart` in the log's transaction and `rosterPart` in the same one. Apart
+    // from them (a folder), only `logPart`: the caller writes the roster after the log's commit.
+    // A failure takes back all that went together and goes, once nothing is held, to `logFailed`
+    // or `rosterFailed` after the part that failed. Returns whether the change was kept.
+    bool writeChange(bool together, const ChangeWrites& writes, bool* appended = nullptr);
+    // The server's one-call change, looked up at the first change; null where there is none.
+    const ServerStatusChange* oneCall();
+    // Going away as one call: the current person, now, with the status `title`.
+    ServerStatusChange::Change oneCallAway(ServerStatusChange::LogPart part, const QString& title) const;
     // After a change that wrote the roster inside a transaction that was then taken back: no edit
     // stays pending, and the roster's row is read again as the database kept it.
     void forgetRosterWrite();
+    // Reads the roster's current row again, as the database keeps it now (never fails: the next
+    // refresh reads it otherwise).
+    void showRosterRow();
     // Writes the status `title` into the roster row (with "?" and the return date); returns the date.
     QDate writeStatus(const QString& title);
     // Posts a pending edit of the roster row, then sets it back to the "In" title (its notes
@@ -124,6 +142,8 @@ private:
         QString why;
     };
     bool m_changingEveryone = false;
+    bool m_oneCallLookedUp = false;
+    std::optional<ServerStatusChange> m_oneCall;
     std::optional<StoppedChange> m_stopped; // the first failure while everyone is being changed
 };
 

@@ -727,8 +727,8 @@ TEST(BoardsetupServer, UpgradeClosesAllButTheNewestOpenAbsenceThenTheDatabaseKee
         office.addAbsence(QString(), QStringLiteral("Lunch"), monday.addDays(3));
         office.addAbsence(QString(), QStringLiteral("Lunch"), monday.addDays(3)); // nameless rows are no person's
     };
-    const QString mendedLine =
-        QStringLiteral("Closed 2 older open absence(s) of 1 person(s), each at the start of that person's next absence.");
+    const QString mendedLine = QStringLiteral(
+        "Closed 2 older open absence(s) of 1 person(s), each at the start of that person's next absence.");
 
     TempOffice office(OfficeHome::Server);
     PgTestCluster::runAsOwner(office.conninfo(), QStringLiteral("DROP INDEX eventlog_one_logon_while_no_time_in"));
