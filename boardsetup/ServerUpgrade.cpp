@@ -19,19 +19,20 @@ namespace {
 // began (its own time out when no later one has a time); answers the name of each row closed.
 QByteArray mendSql(const QString& table)
 {
+    const QString open = ServerOffice::uniqueWhileEmptyPredicate(eventLogDefinition());
     const QString log = SqlText::identifier(table);
     const QString name = SqlText::identifier(field::Logon);
     const QString out = SqlText::identifier(field::Time_Out);
     const QString in = SqlText::identifier(field::Time_In);
     return QStringLiteral(
                "WITH open_rows AS (SELECT rowid, %2, row_number() OVER (PARTITION BY %2 ORDER BY rowid DESC) AS "
-               "newer FROM %1 WHERE (%4 IS NULL OR %4 = '') AND NOT (%2 IS NULL OR %2 = '')), "
+               "newer FROM %1 WHERE %5), "
                "closing AS (SELECT o.rowid, (SELECT n.%3 FROM %1 n WHERE n.%2 = o.%2 AND n.rowid > o.rowid AND "
                "n.%3 <> '' ORDER BY n.rowid LIMIT 1) AS next_out FROM open_rows o WHERE o.newer > 1) "
                "UPDATE %1 e SET %4 = COALESCE(c.next_out, NULLIF(e.%3, ''), "
                "to_char(localtimestamp(0), 'YYYY-MM-DD\"T\"HH24:MI:SS')) FROM closing c WHERE e.rowid = c.rowid "
                "RETURNING e.%2")
-        .arg(log, name, out, in)
+        .arg(log, name, out, in, open)
         .toUtf8();
 }
 
@@ -56,7 +57,10 @@ MendedAbsences bringRulesUpToDate(const ServerOffice& office)
             people.insert(closed.value(row, 0).toString());
         }
         mended = {closed.rows(), int(people.size())};
-        server.runScript(ServerOffice::uniqueWhileEmptyStatement(log->tableName, eventLogDefinition()).toUtf8(), what);
+        // A rule already there is left as it is, without the server's notice saying so.
+        server.runScript("SET LOCAL client_min_messages = warning; " +
+                             ServerOffice::uniqueWhileEmptyStatement(log->tableName, eventLogDefinition()).toUtf8(),
+                         what);
         ServerStatusChange::install(office);
         server.commit(what);
     } catch (...) {

@@ -43,7 +43,7 @@ struct TableDefinition
     int maxRows = 0;            // 0: no limit
     // Kept as a rule of the table by a database server; a folder's table leaves it to its writers,
     // whose changes follow each other under the table's lock.
-    std::optional<UniqueWhileEmpty> uniqueWhileEmpty;
+    std::optional<UniqueWhileEmpty> uniqueWhileEmpty = std::nullopt;
 };
 
 // The declared type stored in the table file, from which the field is read back.

@@ -243,7 +243,7 @@ QString ServerOffice::indexStatement(const QString& name, const QString& tableNa
         .arg(SqlText::identifier(name), SqlText::identifier(tableName), SqlText::orderExpression(field));
 }
 
-QString ServerOffice::uniqueWhileEmptyStatement(const QString& tableName, const TableDefinition& definition)
+QString ServerOffice::uniqueWhileEmptyPredicate(const TableDefinition& definition)
 {
     const UniqueWhileEmpty& rule = *definition.uniqueWhileEmpty;
     const auto fieldNamed = [&definition](const QString& name) {
@@ -255,13 +255,17 @@ QString ServerOffice::uniqueWhileEmptyStatement(const QString& tableName, const 
         throw EngineError(QStringLiteral("The table \"%1\" has no field %2.").arg(definition.fileName, name),
                           EngineError::Kind::UnknownField);
     };
-    const FieldDef field = fieldNamed(rule.field);
-    const QString empty = SqlText::isEmpty(fieldNamed(rule.whileEmpty)).sql;
-    const QString notEmpty = SqlText::isEmpty(field).sql;
-    return QStringLiteral("CREATE UNIQUE INDEX IF NOT EXISTS %1 ON %2 (%3) WHERE %4 AND NOT %5")
+    return QStringLiteral("%1 AND NOT %2")
+        .arg(SqlText::isEmpty(fieldNamed(rule.whileEmpty)).sql, SqlText::isEmpty(fieldNamed(rule.field)).sql);
+}
+
+QString ServerOffice::uniqueWhileEmptyStatement(const QString& tableName, const TableDefinition& definition)
+{
+    const UniqueWhileEmpty& rule = *definition.uniqueWhileEmpty;
+    return QStringLiteral("CREATE UNIQUE INDEX IF NOT EXISTS %1 ON %2 (%3) WHERE %4")
         .arg(SqlText::identifier(QStringLiteral("%1_one_%2_while_no_%3")
                                      .arg(tableName.toLower(), rule.field.toLower(), rule.whileEmpty.toLower())),
-             SqlText::identifier(tableName), SqlText::identifier(field.name), empty, notEmpty);
+             SqlText::identifier(tableName), SqlText::identifier(rule.field), uniqueWhileEmptyPredicate(definition));
 }
 
 void ServerOffice::createIndex(const CatalogIndex& index) const

@@ -17,13 +17,15 @@ namespace {
 const QByteArray signature =
     "tarnbeck_status_change(text, text, text, text, text, bigint, bigint, boolean, text, boolean)";
 
-// The function's body names its tables with their schema: its own search path holds only the
-// server's catalog. Each part that fails says whose table it was, keeping the failure's code.
-// @LOG@ and @ROSTER@ are the tables, @LOGNAME@ and @ROSTERNAME@ their names inside the database.
+// The function's search path is the office's schema alone (after the server's catalog), as each
+// program's connection is, whatever the caller's; its body names its tables with their schema all
+// the same. Each part that fails says whose table it was, keeping the failure's code.
+// @LOG@ and @ROSTER@ are the tables, @LOGNAME@ and @ROSTERNAME@ their names inside the database;
+// @OPEN@ is the history's rule of one open absence per person.
 const char* functionSql = R"(
 CREATE OR REPLACE FUNCTION tarnbeck_status_change(part text, person text, moment text, title text, notes text,
     log_row bigint, roster_row bigint, sets_return_time boolean, return_date text, clears_notes boolean)
-RETURNS boolean LANGUAGE plpgsql SECURITY INVOKER SET search_path = pg_catalog, pg_temp AS $$
+RETURNS boolean LANGUAGE plpgsql SECURITY INVOKER SET search_path = @SCHEMA@, pg_temp AS $$
 DECLARE
     appended boolean := false;
     failed_state text;
@@ -33,7 +35,7 @@ BEGIN
         IF part = 'away' AND person <> '' THEN
             INSERT INTO @LOG@ AS logged ("Logon", "Time_Out", "Situation", "Job_Site")
             VALUES (person, moment, title, notes)
-            ON CONFLICT ("Logon") WHERE ("Time_In" IS NULL OR "Time_In" = '') AND NOT ("Logon" IS NULL OR "Logon" = '')
+            ON CONFLICT ("Logon") WHERE @OPEN@
             DO UPDATE SET "Logon" = EXCLUDED."Logon", "Time_Out" = EXCLUDED."Time_Out",
                 "Situation" = EXCLUDED."Situation", "Job_Site" = EXCLUDED."Job_Site"
             RETURNING (logged.xmax = 0) INTO appended;
@@ -133,9 +135,11 @@ void ServerStatusChange::install(const ServerOffice& office)
     const QString log = tableNameOf(office, EventLogTable);
     const QString roster = tableNameOf(office, InOutTable);
     QString sql = QString::fromUtf8(functionSql);
-    sql.replace(QLatin1String("@LOGNAME@"), log)
+    sql.replace(QLatin1String("@OPEN@"), ServerOffice::uniqueWhileEmptyPredicate(eventLogDefinition()))
+        .replace(QLatin1String("@LOGNAME@"), log)
         .replace(QLatin1String("@ROSTERNAME@"), roster)
         .replace(QLatin1String("@ROSTERFILE@"), InOutTable)
+        .replace(QLatin1String("@SCHEMA@"), schema)
         .replace(QLatin1String("@LOG@"), schema + QLatin1Char('.') + SqlText::identifier(log))
         .replace(QLatin1String("@ROSTER@"), schema + QLatin1Char('.') + SqlText::identifier(roster));
     server.runScript(sql.toUtf8(), EventLogTable);

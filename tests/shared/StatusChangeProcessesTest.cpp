@@ -23,6 +23,19 @@ std::string integrityOf(const QString& path)
     return db.execAndGet("PRAGMA integrity_check").getString();
 }
 
+// Waits up to `seconds` for `sql`, run as the cluster's superuser, to answer `expected`.
+bool answers(const QString& conninfo, const QString& sql, const QString& expected, int seconds)
+{
+    QDeadlineTimer deadline(seconds * 1000);
+    while (PgTestCluster::valueAsOwner(conninfo, sql) != expected) {
+        if (deadline.hasExpired()) {
+            return false;
+        }
+        QThread::msleep(50);
+    }
+    return true;
+}
+
 // Every row whole: each log row names its person, time and title; each roster row is either in
 // (no return time or date) or away with both; nobody has two open absences.
 void expectSound(const TempOffice& office)
@@ -30,6 +43,13 @@ void expectSound(const TempOffice& office)
     if (office.home() == tarnbeck::test::OfficeHome::Folder) {
         EXPECT_EQ(integrityOf(office.path(InOutTable)), "ok");
         EXPECT_EQ(integrityOf(office.path(EventLogTable)), "ok");
+    } else {
+        // A killed program's server process finishes the statement under way before it ends:
+        // the tables are read once no other one works on them.
+        EXPECT_TRUE(answers(office.conninfo(),
+                            QStringLiteral("SELECT count(*) FROM pg_stat_activity WHERE datname = current_database() "
+                                           "AND pid <> pg_backend_pid() AND state <> 'idle'"),
+                            QStringLiteral("0"), 20));
     }
     QHash<QString, int> open;
     for (const Record& row : office.logRows()) {
@@ -123,19 +143,6 @@ TEST_P(StatusChangeProcesses, AWriterKilledMidWayLeavesSoundTables)
     expectSound(office);
 }
 
-// Waits up to `seconds` for `sql`, run as the cluster's superuser, to answer `expected`.
-bool answers(const QString& conninfo, const QString& sql, const QString& expected, int seconds)
-{
-    QDeadlineTimer deadline(seconds * 1000);
-    while (PgTestCluster::valueAsOwner(conninfo, sql) != expected) {
-        if (deadline.hasExpired()) {
-            return false;
-        }
-        QThread::msleep(50);
-    }
-    return true;
-}
-
 // A program killed while the server writes the roster row of its status change: the server
 // takes back the log's row of the same change, so the roster and the history still agree.
 TEST(StatusChangeOnAServer, AProgramKilledAtItsRosterWriteLeavesNothingOfTheChange)
@@ -152,7 +159,7 @@ TEST(StatusChangeOnAServer, AProgramKilledAtItsRosterWriteLeavesNothingOfTheChan
         QStringLiteral("DO $$BEGIN EXECUTE format('ALTER DATABASE %I SET client_connection_check_interval = 100', "
                        "current_database()); END$$; CREATE SEQUENCE stalls; "
                        "CREATE FUNCTION stall() RETURNS trigger LANGUAGE plpgsql AS $$BEGIN "
-                       "IF nextval('stalls') = 1 THEN PERFORM pg_sleep(30); END IF; RETURN NEW; END$$; "
+                       "IF nextval('public.stalls') = 1 THEN PERFORM pg_sleep(30); END IF; RETURN NEW; END$$; "
                        "CREATE TRIGGER stall BEFORE UPDATE ON \"InOut\" FOR EACH ROW EXECUTE FUNCTION stall()"));
     const QString stalled = QStringLiteral(
         "SELECT count(*) FROM pg_stat_activity WHERE datname = current_database() AND wait_event = 'PgSleep'");

@@ -2,8 +2,8 @@
 
 #include "engine/Database.h"
 #include "engine/PgConnection.h"
-#include "engine/ServerOffice.h"
 #include "engine/Query.h"
+#include "engine/ServerOffice.h"
 #include "engine/Table.h"
 #include "engine/TableFile.h"
 #include "engine/WriteTransaction.h"
@@ -217,6 +217,7 @@ TEST_F(StatusChangesTest, TheLogWarnsAbove15000RowsButNotDuringAChangeOfEveryone
 
     changes->setBulkChange(false);
     select(QStringLiteral("Anna"));
+    changes->Check_IN(); // a server refuses a second open absence
     prompter.expect(Kind::Information, logTooLongWarning());
     changes->PostNewRecord(QStringLiteral("Vacation"));
 }
@@ -402,8 +403,9 @@ TEST_F(StatusChangesTest, OnAServerARosterWriteThatFailsTakesTheLogWriteBack)
                 changes->CollectTheInfo(QStringLiteral("Lunch"));
             }
             EXPECT_TRUE(prompter.scriptDone());
-            PgTestCluster::runAsOwner(office.conninfo(),
-                                      QStringLiteral("DROP TRIGGER stop_roster ON \"InOut\"; DROP FUNCTION stop_roster()"));
+            PgTestCluster::runAsOwner(
+                office.conninfo(),
+                QStringLiteral("DROP TRIGGER stop_roster ON \"InOut\"; DROP FUNCTION stop_roster()"));
 
             EXPECT_EQ(office.person(name).text(field::Situation), statusBefore);
             EXPECT_EQ(office.person(name).text(field::Job_Site), "Notes");
