@@ -1,5 +1,6 @@
 #include "engine/Database.h"
 #include "engine/EngineError.h"
+#include "engine/ServerOffice.h"
 #include "engine/Table.h"
 #include "shared/BoardTables.h"
 #include "shared/OfficeSetup.h"
@@ -733,6 +734,27 @@ TEST(BoardsetupServer, UpgradeClosesAllButTheNewestOpenAbsenceThenTheDatabaseKee
     TempOffice office(OfficeHome::Server);
     PgTestCluster::runAsOwner(office.conninfo(), QStringLiteral("DROP INDEX eventlog_one_logon_while_no_time_in"));
     historyOf(office);
+    // A member of the office who may change every row, but does not own the tables, changes nothing.
+    PgTestCluster::runAsOwner(
+        office.conninfo(),
+        QStringLiteral("DO $$BEGIN IF NOT EXISTS (SELECT FROM pg_roles WHERE rolname = 'upgrade_clerk') THEN "
+                       "CREATE ROLE upgrade_clerk LOGIN; END IF; END$$; "
+                       "GRANT SELECT, INSERT, UPDATE, DELETE ON ALL TABLES IN SCHEMA public TO upgrade_clerk"));
+    const QTemporaryDir clerkFolder;
+    ServerOffice::writeServerFile(
+        clerkFolder.path(),
+        QString(office.conninfo()).replace(QStringLiteral("user=tarnbeck"), QStringLiteral("user=upgrade_clerk")));
+    const std::vector<Record> before = office.logRows();
+    const Outcome notOwner = boardsetup({"--upgrade", clerkFolder.path()});
+    EXPECT_EQ(notOwner.exitCode, 1);
+    EXPECT_TRUE(notOwner.err.contains(QStringLiteral("Nothing was changed. Run boardsetup --upgrade as the owner")))
+        << notOwner.err.toStdString();
+    const std::vector<Record> after = office.logRows();
+    ASSERT_EQ(after.size(), before.size());
+    for (std::size_t i = 0; i < after.size(); ++i) {
+        EXPECT_EQ(after[i].values(), before[i].values());
+    }
+
     const Outcome upgraded = boardsetup({"--upgrade", office.folder()});
     ASSERT_EQ(upgraded.exitCode, 0) << upgraded.err.toStdString();
     EXPECT_TRUE(upgraded.out.contains(mendedLine)) << upgraded.out.toStdString();
