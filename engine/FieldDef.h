@@ -26,7 +26,6 @@ struct FieldDef
     QString label; // what a grid or report titles the field with; not stored in the table file
 };
 
-// What a table file stores besides its fields: rules that every program writing to it obeys.
 // A field whose non-empty values may appear only once among the rows whose field `whileEmpty` is
 // empty: at most one open row per name.
 struct UniqueWhileEmpty
@@ -35,6 +34,7 @@ struct UniqueWhileEmpty
     QString whileEmpty;
 };
 
+// What a table file stores besides its fields: rules that every program writing to it obeys.
 struct TableDefinition
 {
     QString fileName; // "InOut.dat"
