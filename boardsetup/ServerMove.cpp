@@ -1,6 +1,7 @@
 #include "boardsetup/ServerMove.h"
 
 #include "boardsetup/OfficeRoles.h"
+#include "boardsetup/ServerUpgrade.h"
 #include "engine/Database.h"
 #include "engine/EngineError.h"
 #include "engine/FileNames.h"
@@ -134,7 +135,10 @@ int moveToServer(const ServerPlace& place, const QString& folder, const Streams&
             setUp.prepare();
             server.createCatalog();
             for (const OfficeTable& table : tables) {
-                server.createTable(table.definition());
+                // A rule over the rows is made once they are in, and whatever breaks it mended first.
+                TableDefinition definition = table.definition();
+                definition.uniqueWhileEmpty.reset();
+                server.createTable(definition);
                 Table& source = sources.emplace_back(database, table.fileName());
                 source.open();
                 held.emplace_back(source.file());
@@ -146,6 +150,7 @@ int moveToServer(const ServerPlace& place, const QString& folder, const Streams&
                     server.createIndex({index.fileName, table.fileName(), index.field});
                 }
             }
+            streams.out << describe(bringRulesUpToDate(server));
             forTheOwner = setUp.finish();
             target.commit(what);
         } catch (...) {

@@ -1,5 +1,6 @@
 #include "boardsetup/ServerMove.h"
 #include "boardsetup/ServerSetup.h"
+#include "boardsetup/ServerUpgrade.h"
 #include "boardsetup/SetupCommands.h"
 #include "engine/ServerOffice.h"
 #include "shared/ProgramCommandLine.h"
@@ -93,6 +94,12 @@ int main(int argc, char* argv[])
                                                          "Refused while any program has a table open."),
                                           QStringLiteral("CONNINFO"));
     parser.addOption(moveToServer);
+    const QCommandLineOption upgrade(QStringLiteral("upgrade"),
+                                     QStringLiteral("For an office on a PostgreSQL server made by an earlier version: "
+                                                    "close every open absence of a person but the newest, then make "
+                                                    "\"at most one open absence per person\" a rule of the database. "
+                                                    "Run as the database's owner; create no table."));
+    parser.addOption(upgrade);
     const QCommandLineOption webAddress(QStringLiteral("web-address"),
                                         QStringLiteral("Keep URL (http:// or https://) as the address of the office's "
                                                        "boardweb, for the phone links that people make in myboard; "
@@ -124,6 +131,9 @@ int main(int argc, char* argv[])
     const setup::Streams streams{out, err};
     if (parser.isSet(webAddress)) {
         return setup::setWebAddress(folder, parser.value(webAddress), streams);
+    }
+    if (parser.isSet(upgrade)) {
+        return setup::upgradeServerOffice(folder, streams);
     }
     if (parser.isSet(check)) {
         return ServerOffice::isNamedIn(folder) ? setup::checkServerOffice(folder, streams)

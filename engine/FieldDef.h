@@ -3,6 +3,7 @@
 #include <QList>
 #include <QString>
 #include <QVariant>
+#include <optional>
 
 namespace tarnbeck {
 
@@ -25,6 +26,14 @@ struct FieldDef
     QString label; // what a grid or report titles the field with; not stored in the table file
 };
 
+// A field whose non-empty values may appear only once among the rows whose field `whileEmpty` is
+// empty: at most one open row per name.
+struct UniqueWhileEmpty
+{
+    QString field;
+    QString whileEmpty;
+};
+
 // What a table file stores besides its fields: rules that every program writing to it obeys.
 struct TableDefinition
 {
@@ -32,6 +41,9 @@ struct TableDefinition
     QList<FieldDef> fields;
     QString uniqueWhenNotEmpty; // a field whose non-empty values may appear only once
     int maxRows = 0;            // 0: no limit
+    // Kept as a rule of the table by a database server; a folder's table leaves it to its writers,
+    // whose changes follow each other under the table's lock.
+    std::optional<UniqueWhileEmpty> uniqueWhileEmpty = std::nullopt;
 };
 
 // The declared type stored in the table file, from which the field is read back.

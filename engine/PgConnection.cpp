@@ -175,6 +175,17 @@ void PgConnection::ensureConnected(const QString& what)
 
 void PgConnection::fail(pg_result* result, const QString& what)
 {
+    try {
+        failAt(result, what);
+    } catch (EngineError& failure) {
+        const char* table = result == nullptr ? nullptr : PQresultErrorField(result, PG_DIAG_TABLE_NAME);
+        failure.setServerTable(QString::fromUtf8(table));
+        throw;
+    }
+}
+
+void PgConnection::failAt(pg_result* result, const QString& what)
+{
     const char* state = result == nullptr ? nullptr : PQresultErrorField(result, PG_DIAG_SQLSTATE);
     const QByteArray code(state == nullptr ? "" : state);
     const char* primary = result == nullptr ? nullptr : PQresultErrorField(result, PG_DIAG_MESSAGE_PRIMARY);
@@ -250,6 +261,7 @@ PgResult PgConnection::runOnce(const QByteArray& sql, const QVariantList& params
         }
         const QByteArray name = "tarnbeck_" + QByteArray::number(qulonglong(m_prepared.size() + 1)) + "_" +
                                 QByteArray::number(qHash(sql), 16);
+        ++m_roundTrips;
         PgResult prepared(PQprepare(m_conn, name.constData(), sql.constData(), 0, nullptr));
         if (PQresultStatus(prepared.get()) != PGRES_COMMAND_OK) {
             fail(prepared.get(), what);
@@ -264,6 +276,7 @@ PgResult PgConnection::runOnce(const QByteArray& sql, const QVariantList& params
         texts.push_back(parameterText(param));
         values.push_back(texts.back().isNull() ? nullptr : texts.back().constData());
     }
+    ++m_roundTrips;
     PgResult result(
         PQexecPrepared(m_conn, found->second.constData(), int(values.size()), values.data(), nullptr, nullptr, 0));
     const ExecStatusType status = PQresultStatus(result.get());
@@ -276,6 +289,7 @@ PgResult PgConnection::runOnce(const QByteArray& sql, const QVariantList& params
 PgResult PgConnection::runScriptOnce(const QByteArray& sql, const QString& what)
 {
     ensureConnected(what);
+    ++m_roundTrips;
     PgResult result(PQexec(m_conn, sql.constData()));
     const ExecStatusType status = PQresultStatus(result.get());
     if (status != PGRES_COMMAND_OK && status != PGRES_TUPLES_OK) {
@@ -326,6 +340,7 @@ void PgConnection::commit(const QString& what)
         PgResult undone(PQexec(m_conn, "ROLLBACK"));
         throw EngineError(QStringLiteral("The change to %1 was undone because part of it failed.").arg(what));
     }
+    ++m_roundTrips;
     PgResult result(PQexec(m_conn, "COMMIT"));
     if (PQresultStatus(result.get()) != PGRES_COMMAND_OK) {
         fail(result.get(), what);

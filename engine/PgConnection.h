@@ -78,6 +78,10 @@ public:
     // The PostgreSQL user this connection acts as.
     QString user() const;
 
+    // How many statements this program has sent to the server and waited for (each a round trip
+    // over the network), outside the connection's own set-up: for tests and benchmarks.
+    quint64 roundTrips() const { return m_roundTrips; }
+
 private:
     void connect();
     void ensureConnected(const QString& what);
@@ -86,7 +90,10 @@ private:
     PgResult againIfFoundLost(const std::function<PgResult()>& attempt);
     PgResult runOnce(const QByteArray& sql, const QVariantList& params, const QString& what);
     PgResult runScriptOnce(const QByteArray& sql, const QString& what);
+    // Throws the EngineError that the server's answer `result` (or the lost connection) says, with
+    // the table that the server names as its place.
     [[noreturn]] void fail(pg_result* result, const QString& what);
+    [[noreturn]] void failAt(pg_result* result, const QString& what);
 
     QString m_conninfo;
     QString m_schema;
@@ -95,6 +102,7 @@ private:
     std::multiset<quint32> m_sharedKeys;         // the tables marked open on this connection
     int m_depth = 0;
     bool m_failedInside = false;
+    quint64 m_roundTrips = 0;
 };
 
 namespace PgKeys {

@@ -246,6 +246,31 @@ QString ServerOffice::indexStatement(const QString& name, const QString& tableNa
         .arg(SqlText::identifier(name), SqlText::identifier(tableName), SqlText::orderExpression(field));
 }
 
+QString ServerOffice::uniqueWhileEmptyPredicate(const TableDefinition& definition)
+{
+    const UniqueWhileEmpty& rule = *definition.uniqueWhileEmpty;
+    const auto fieldNamed = [&definition](const QString& name) {
+        for (const FieldDef& field : definition.fields) {
+            if (field.name == name) {
+                return field;
+            }
+        }
+        throw EngineError(QStringLiteral("The table \"%1\" has no field %2.").arg(definition.fileName, name),
+                          EngineError::Kind::UnknownField);
+    };
+    return QStringLiteral("%1 AND NOT %2")
+        .arg(SqlText::isEmpty(fieldNamed(rule.whileEmpty)).sql, SqlText::isEmpty(fieldNamed(rule.field)).sql);
+}
+
+QString ServerOffice::uniqueWhileEmptyStatement(const QString& tableName, const TableDefinition& definition)
+{
+    const UniqueWhileEmpty& rule = *definition.uniqueWhileEmpty;
+    return QStringLiteral("CREATE UNIQUE INDEX IF NOT EXISTS %1 ON %2 (%3) WHERE %4")
+        .arg(SqlText::identifier(QStringLiteral("%1_one_%2_while_no_%3")
+                                     .arg(tableName.toLower(), rule.field.toLower(), rule.whileEmpty.toLower())),
+             SqlText::identifier(tableName), SqlText::identifier(rule.field), uniqueWhileEmptyPredicate(definition));
+}
+
 void ServerOffice::createIndex(const CatalogIndex& index) const
 {
     const std::optional<CatalogTable> found = table(index.table);
@@ -415,6 +440,9 @@ void ServerOffice::createTable(const TableDefinition& definition) const
                           .arg(SqlText::identifier(tableName.toLower() + QStringLiteral("_unique_") +
                                                    definition.uniqueWhenNotEmpty.toLower()),
                                quotedTable, field);
+    }
+    if (definition.uniqueWhileEmpty) {
+        statements << uniqueWhileEmptyStatement(tableName, definition);
     }
     if (definition.maxRows > 0) {
         const QString message =

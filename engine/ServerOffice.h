@@ -71,6 +71,11 @@ public:
     void recordIndex(const CatalogIndex& index) const;
     // The statement that makes the index `name` on a field of a table, in the order the engine reads.
     static QString indexStatement(const QString& name, const QString& tableName, const FieldDef& field);
+    // The statement that makes the rule `definition.uniqueWhileEmpty` of the table `tableName`
+    // made from `definition`, when the table does not have it yet; and the condition on a row under
+    // which the rule holds (the rows it keeps apart), as an ON CONFLICT clause names it.
+    static QString uniqueWhileEmptyStatement(const QString& tableName, const TableDefinition& definition);
+    static QString uniqueWhileEmptyPredicate(const TableDefinition& definition);
     // Makes the index inside its table and records it in the catalog.
     void createIndex(const CatalogIndex& index) const;
     // Adds a row with its record number kept (`values` in the stored form of each field, the

@@ -183,6 +183,12 @@ void ServerTableFile::dropIndex(const QString& name)
     execute(QStringLiteral("DROP INDEX IF EXISTS %1").arg(SqlText::identifier(name)));
 }
 
+bool ServerTableFile::writesTogetherWith(const TableFile& other) const
+{
+    const auto* server = dynamic_cast<const ServerTableFile*>(&other);
+    return server != nullptr && server->m_connection == m_connection;
+}
+
 void ServerTableFile::beginStored()
 {
     // Changes to one table follow each other as on a table file. The lock needs the right to

@@ -30,6 +30,7 @@ public:
     bool hasIndex(const QString& name) override;
     void createIndex(const QString& name, const FieldDef& field) override;
     void dropIndex(const QString& name) override;
+    bool writesTogetherWith(const TableFile& other) const override;
 
 private:
     ServerTableFile(const ServerOffice& office, const ServerOffice::CatalogTable& table);

@@ -94,6 +94,10 @@ public:
     void commitWrite();
     void rollbackWrite();
     bool inWrite() const { return m_writeDepth > 0; }
+    // Whether a write transaction on this table takes in the writes to `other` as well, so that a
+    // change to both is kept whole or not at all (two tables of one server office); false for the
+    // tables of a folder, each a file with its own transaction.
+    virtual bool writesTogetherWith(const TableFile& /*other*/) const { return false; }
 
 protected:
     TableFile(QString path, QString fileName);

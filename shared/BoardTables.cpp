@@ -35,7 +35,8 @@ TableDefinition eventLogDefinition()
                 {field::TheRecNo, FieldType::AutoInc, 0, QString()},
             },
             QString(),
-            0};
+            0,
+            UniqueWhileEmpty{field::Logon, field::Time_In}};
 }
 
 TableDefinition choicesDefinition()

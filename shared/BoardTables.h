@@ -45,7 +45,8 @@ inline const QString ReturnTime = QStringLiteral("ReturnTime");
 
 // The roster: one row per person; a second row with an already stored non-empty Logon is refused.
 TableDefinition inOutDefinition();
-// The history log: one row per absence.
+// The history log: one row per absence; a person (matched by name exactly) has at most one open
+// absence (no time in), a rule that a server's table keeps.
 TableDefinition eventLogDefinition();
 // The event titles: nine rows; a tenth is refused.
 TableDefinition choicesDefinition();

@@ -1,6 +1,7 @@
 #include "shared/OfficeSetup.h"
 
 #include "engine/Database.h"
+#include "engine/ServerOffice.h"
 #include "engine/EngineError.h"
 #include "engine/FolderFiles.h"
 #include "engine/OfficeFolder.h"
@@ -8,6 +9,7 @@
 #include "engine/TableFile.h"
 #include "engine/WriteTransaction.h"
 #include "shared/BoardTables.h"
+#include "shared/ServerStatusChange.h"
 
 #include <QTime>
 
@@ -55,6 +57,9 @@ void createOffice(const QString& folder, const QString& group)
     }
     for (const IndexDefinition& index : allIndexes()) {
         database.addIndex(index.table, index.fileName, index.field);
+    }
+    if (const std::optional<ServerOffice> server = ServerOffice::of(folder)) {
+        ServerStatusChange::install(*server);
     }
 
     Table choices(database, ChoicesTable);

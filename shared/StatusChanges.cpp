@@ -11,6 +11,7 @@
 #include "shared/Prompter.h"
 #include "shared/ReadOnlyOffice.h"
 #include "shared/ReturnDates.h"
+#include "shared/ServerStatusChange.h"
 
 #include <optional>
 #include <utility>
@@ -59,81 +60,6 @@ StatusChanges::Person StatusChanges::currentPerson() const
     return {m_roster.text(field::EmpName), m_roster.text(field::Job_Site)};
 }
 
-bool StatusChanges::tellReadOnly(const std::function<std::optional<QString>(const TableFile&)>& message)
-{
-    std::optional<QString> text;
-    try {
-        text = message(m_lookup.file());
-        if (!text && m_roster.isOpen()) {
-            text = message(m_roster.file());
-        }
-    } catch (const std::exception&) {
-        return false; // a log that cannot be opened is reported by the change itself
-    }
-    if (!text) {
-        return false;
-    }
-    if (!keptForChangeOfEveryone(*text, nullptr)) {
-        m_hooks.restoreNormalCursor();
-        m_prompter.information(*text);
-    }
-    return true;
-}
-
-bool StatusChanges::keptForChangeOfEveryone(const QString& text, const std::exception* failure)
-{
-    if (!m_changingEveryone) {
-        return false;
-    }
-    if (!m_stopped) {
-        const auto* engineFailure = dynamic_cast<const EngineError*>(failure);
-        const bool diskFull = engineFailure != nullptr && engineFailure->kind() == EngineError::Kind::DiskFull;
-        m_stopped = StoppedChange{diskFull, failure != nullptr ? QString::fromUtf8(failure->what()) : text};
-    }
-    return true;
-}
-
-bool StatusChanges::reportedAsBusy(const std::exception& failure)
-{
-    const auto* engineFailure = dynamic_cast<const EngineError*>(&failure);
-    if (engineFailure == nullptr || engineFailure->kind() != EngineError::Kind::Busy) {
-        return false;
-    }
-    if (!keptForChangeOfEveryone(engineFailure->message(), &failure)) {
-        m_hooks.restoreNormalCursor();
-        m_prompter.information(engineFailure->message());
-    }
-    return true;
-}
-
-bool StatusChanges::refusedAsReadOnly()
-{
-    return tellReadOnly(&ReadOnlyOffice::refusedChange);
-}
-
-bool StatusChanges::reportedAsReadOnly(const std::exception& failure)
-{
-    return tellReadOnly([&failure](const TableFile& table) { return ReadOnlyOffice::refusal(failure, table); });
-}
-
-void StatusChanges::report(const QString& text, bool repairAdvice, const std::exception* failure)
-{
-    if (failure != nullptr && (reportedAsReadOnly(*failure) || reportedAsBusy(*failure))) {
-        return;
-    }
-    if (keptForChangeOfEveryone(text, failure)) {
-        return;
-    }
-    m_hooks.restoreNormalCursor();
-    m_prompter.information(text);
-    if (repairAdvice) {
-        m_prompter.information(board::repairAdvice());
-    }
-    if (failure != nullptr) {
-        m_prompter.error(QString::fromUtf8(failure->what()));
-    }
-}
-
 void StatusChanges::postAbsence(const QString& title, const Person& person)
 {
     try {
@@ -169,9 +95,109 @@ void StatusChanges::rewriteAbsence(const QString& title, qint64 recNo, const Per
     postAbsence(title, person);
 }
 
-bool StatusChanges::logIsTooLong() const
+bool StatusChanges::logIsTooLong()
 {
-    return m_profile.warnWhenLogIsLong && !m_bulkChange && m_log.hasMoreRowsThan(LogRowWarningLimit);
+    if (!m_profile.warnWhenLogIsLong || m_bulkChange) {
+        return false;
+    }
+    try {
+        LogSession session(m_log);
+        return m_log.hasMoreRowsThan(LogRowWarningLimit);
+    } catch (const std::exception&) {
+        return false; // a count that cannot be made warns of nothing; the change itself stands
+    }
+}
+
+bool StatusChanges::writesTogether()
+{
+    try {
+        return m_roster.isOpen() && m_lookup.file().writesTogetherWith(m_roster.file());
+    } catch (const std::exception&) {
+        return false; // a log that cannot be opened is reported by the change itself
+    }
+}
+
+const ServerStatusChange* StatusChanges::oneCall()
+{
+    if (!m_oneCallLookedUp) {
+        try {
+            m_oneCall = ServerStatusChange::of(m_roster);
+            m_oneCallLookedUp = true;
+        } catch (const std::exception&) {
+            return nullptr; // written the other way, which reports what fails
+        }
+    }
+    return m_oneCall ? &*m_oneCall : nullptr;
+}
+
+bool StatusChanges::writeChange(bool together, const ChangeWrites& writes, bool* appended)
+{
+    // One call of the server's function writes all of it, unless an edit of the roster row waits.
+    const ServerStatusChange* call =
+        together && m_roster.hasCurrent() && m_roster.state() == Table::State::Browse ? oneCall() : nullptr;
+    bool atRoster = false;
+    try {
+        if (call != nullptr) {
+            ServerStatusChange::Change change = writes.oneCall();
+            change.rosterRow = m_roster.recordId();
+            const bool added = call->send(change);
+            if (appended != nullptr) {
+                *appended = added;
+            }
+            showRosterRow();
+            return true;
+        }
+        LogSession session(m_log);
+        WriteTransaction transaction(m_lookup.file());
+        writes.logPart();
+        if (together) {
+            atRoster = true;
+            writes.rosterPart();
+            atRoster = false;
+        }
+        transaction.commit();
+    } catch (const std::exception& failure) {
+        if (together) {
+            forgetRosterWrite();
+        }
+        if (call != nullptr) {
+            atRoster = !ServerStatusChange::failedAtHistory(failure);
+        }
+        (atRoster ? writes.rosterFailed : writes.logFailed)(failure);
+        return false;
+    }
+    return true;
+}
+
+ServerStatusChange::Change StatusChanges::oneCallAway(ServerStatusChange::LogPart part, const QString& title) const
+{
+    const Person person = currentPerson();
+    ServerStatusChange::Change change;
+    change.logPart = part;
+    change.person = person.name;
+    change.notes = person.notes;
+    change.moment = m_clock.now();
+    change.title = title;
+    change.setsReturnTime = !m_bulkChange;
+    change.returnDate = returnDateFor(title, m_clock.today(), m_profile.goneForTheDayCase);
+    return change;
+}
+
+void StatusChanges::forgetRosterWrite()
+{
+    m_roster.cancel();
+    showRosterRow();
+}
+
+void StatusChanges::showRosterRow()
+{
+    try {
+        if (m_roster.hasCurrent()) {
+            m_roster.gotoRecord(m_roster.recordId()); // the row as the database kept it
+        }
+    } catch (const std::exception&) {
+        // the next refresh reads it
+    }
 }
 
 void StatusChanges::afterNewAbsence(const QString& title, bool logTooLong)
@@ -182,17 +208,34 @@ void StatusChanges::afterNewAbsence(const QString& title, bool logTooLong)
     UpdateInOutTable(title);
 }
 
+void StatusChanges::afterStatusWritten(const QString& title, bool together, bool logTooLong, const QDate& returnDate)
+{
+    if (!together) {
+        afterNewAbsence(title, logTooLong);
+        return;
+    }
+    if (logTooLong) {
+        m_prompter.information(logTooLongWarning());
+    }
+    m_hooks.returnDateSet(returnDate);
+}
+
 void StatusChanges::CollectTheInfo(const QString& title)
 {
     if (refusedAsReadOnly()) {
         return;
     }
+    const bool together = writesTogether();
     bool appended = false;
-    bool logTooLong = false;
-    try {
+    QDate returnDate;
+    ChangeWrites writes;
+    writes.oneCall = [&] {
+        ServerStatusChange::Change change = oneCallAway(ServerStatusChange::LogPart::Away, title);
+        returnDate = change.returnDate;
+        return change;
+    };
+    writes.logPart = [&] {
         const Person person = currentPerson();
-        LogSession session(m_log);
-        WriteTransaction transaction(m_lookup.file());
         const std::optional<qint64> latest = m_lookup.maxWhereEquals(field::TheRecNo, field::Logon, person.name);
         bool open = false;
         if (latest) {
@@ -205,19 +248,18 @@ void StatusChanges::CollectTheInfo(const QString& title)
             appendAbsence(title, person);
             appended = true;
         }
-        transaction.commit();
-        logTooLong = appended && logIsTooLong();
-    } catch (const AppendFailed& failure) {
-        report(m_profile.postNewFailed, m_profile.repairAdviceAfterPostNewFailure, &failure);
-        return;
-    } catch (const std::exception& failure) {
-        report(m_profile.collectFailed, true, &failure);
-        return;
-    }
-    if (appended) {
-        afterNewAbsence(title, logTooLong);
-    } else {
-        UpdateInOutTable(title);
+    };
+    writes.rosterPart = [&] { returnDate = writeStatus(title); };
+    writes.logFailed = [this](const std::exception& failure) {
+        if (dynamic_cast<const AppendFailed*>(&failure) != nullptr) {
+            report(m_profile.postNewFailed, m_profile.repairAdviceAfterPostNewFailure, &failure);
+        } else {
+            report(m_profile.collectFailed, true, &failure);
+        }
+    };
+    writes.rosterFailed = [this](const std::exception& failure) { reportRosterFailure(failure); };
+    if (writeChange(together, writes, &appended)) {
+        afterStatusWritten(title, together, appended && logIsTooLong(), returnDate);
     }
 }
 
@@ -226,19 +268,23 @@ void StatusChanges::PostNewRecord(const QString& title)
     if (refusedAsReadOnly()) {
         return;
     }
-    bool logTooLong = false;
-    try {
-        const Person person = currentPerson();
-        LogSession session(m_log);
-        WriteTransaction transaction(m_log.file());
-        appendAbsence(title, person);
-        transaction.commit();
-        logTooLong = logIsTooLong();
-    } catch (const std::exception& failure) {
+    const bool together = writesTogether();
+    QDate returnDate;
+    ChangeWrites writes;
+    writes.oneCall = [&] {
+        ServerStatusChange::Change change = oneCallAway(ServerStatusChange::LogPart::NewAbsence, title);
+        returnDate = change.returnDate;
+        return change;
+    };
+    writes.logPart = [&] { appendAbsence(title, currentPerson()); };
+    writes.rosterPart = [&] { returnDate = writeStatus(title); };
+    writes.logFailed = [this](const std::exception& failure) {
         report(m_profile.postNewFailed, m_profile.repairAdviceAfterPostNewFailure, &failure);
-        return;
+    };
+    writes.rosterFailed = [this](const std::exception& failure) { reportRosterFailure(failure); };
+    if (writeChange(together, writes)) {
+        afterStatusWritten(title, together, logIsTooLong(), returnDate);
     }
-    afterNewAbsence(title, logTooLong);
 }
 
 void StatusChanges::EditCurrentRecord(const QString& title, const QString& recNo)
@@ -246,38 +292,53 @@ void StatusChanges::EditCurrentRecord(const QString& title, const QString& recNo
     if (refusedAsReadOnly()) {
         return;
     }
-    try {
-        const Person person = currentPerson();
-        LogSession session(m_log);
-        WriteTransaction transaction(m_log.file());
-        rewriteAbsence(title, recNo.toLongLong(), person);
-        transaction.commit();
-    } catch (const std::exception& failure) {
-        report(m_profile.collectFailed, true, &failure);
+    const bool together = writesTogether();
+    QDate returnDate;
+    ChangeWrites writes;
+    writes.oneCall = [&] {
+        ServerStatusChange::Change change = oneCallAway(ServerStatusChange::LogPart::Rewrite, title);
+        change.logRow = recNo.toLongLong();
+        returnDate = change.returnDate;
+        return change;
+    };
+    writes.logPart = [&] { rewriteAbsence(title, recNo.toLongLong(), currentPerson()); };
+    writes.rosterPart = [&] { returnDate = writeStatus(title); };
+    writes.logFailed = [this](const std::exception& failure) { report(m_profile.collectFailed, true, &failure); };
+    writes.rosterFailed = [this](const std::exception& failure) { reportRosterFailure(failure); };
+    if (!writeChange(together, writes)) {
         return;
     }
-    UpdateInOutTable(title);
+    if (together) {
+        m_hooks.returnDateSet(returnDate);
+    } else {
+        UpdateInOutTable(title);
+    }
+}
+
+QDate StatusChanges::writeStatus(const QString& title)
+{
+    const QDate returnDate = returnDateFor(title, m_clock.today(), m_profile.goneForTheDayCase);
+    m_roster.edit();
+    m_roster.setValue(field::Situation, title);
+    if (!m_bulkChange) {
+        m_roster.setValue(field::Back_At, QStringLiteral("?"));
+    }
+    m_roster.setValue(field::Return_Date, returnDate);
+    m_roster.post();
+    return returnDate;
 }
 
 void StatusChanges::UpdateInOutTable(const QString& title)
 {
     try {
-        const QDate returnDate = returnDateFor(title, m_clock.today(), m_profile.goneForTheDayCase);
-        m_roster.edit();
-        m_roster.setValue(field::Situation, title);
-        if (!m_bulkChange) {
-            m_roster.setValue(field::Back_At, QStringLiteral("?"));
-        }
-        m_roster.setValue(field::Return_Date, returnDate);
-        m_roster.post();
-        m_hooks.returnDateSet(returnDate);
+        m_hooks.returnDateSet(writeStatus(title));
     } catch (const std::exception& failure) {
         if (reportedAsReadOnly(failure)) {
             m_roster.cancel(); // nothing this person may save stays pending
             return;
         }
         // The edit stays pending: the refresh that the hook switches on posts it again.
-        report(m_profile.updateInOutFailed, true, &failure);
+        reportRosterFailure(failure);
         m_hooks.afterRosterPostFailed();
     }
 }
@@ -331,58 +392,76 @@ void StatusChanges::Check_IN()
     if (refusedAsReadOnly()) {
         return;
     }
-    try {
+    const bool together = writesTogether();
+    // Asked before anything is written, where the change is one transaction: no box while it runs.
+    const bool clearNotes = together && asksToClearNotes();
+    // On a folder the roster follows the log's commit, and is checked in even when the log failed.
+    bool rosterNext = !together;
+    ChangeWrites writes;
+    writes.oneCall = [this, clearNotes] {
+        ServerStatusChange::Change change;
+        change.logPart = ServerStatusChange::LogPart::BackIn;
+        change.person = m_roster.text(field::EmpName);
+        change.moment = m_clock.now();
+        change.title = m_hooks.inTitle();
+        change.clearsNotes = clearNotes;
+        return change;
+    };
+    writes.logPart = [this] {
         const QString name = m_roster.text(field::EmpName);
-        LogSession session(m_log);
-        WriteTransaction transaction(m_lookup.file());
         const qint64 latest = m_lookup.maxWhereEquals(field::TheRecNo, field::Logon, name).value_or(0);
         if (m_log.locate(field::TheRecNo, latest)) {
             m_log.edit();
             m_log.setValue(field::Time_In, m_clock.now());
             m_log.post();
         }
-        transaction.commit();
-    } catch (const std::exception& failure) {
+    };
+    writes.rosterPart = [this, clearNotes] { writeCheckIn(clearNotes); };
+    writes.logFailed = [&](const std::exception& failure) {
         m_log.cancel();
-        if (reportedAsReadOnly(failure)) {
+        if (reportedAsReadOnly(failure) || keptForChangeOfEveryone(m_profile.checkInLogFailed, &failure)) {
+            rosterNext = false; // a change of everyone stops here: this person stays as they were
             return;
-        }
-        if (keptForChangeOfEveryone(m_profile.checkInLogFailed, &failure)) {
-            return; // the change of everyone stops here: this person stays as they were
         }
         if (!reportedAsBusy(failure)) {
             report(m_profile.checkInLogFailed, true, nullptr);
         }
+    };
+    writes.rosterFailed = [this](const std::exception& failure) { reportCheckInRosterFailure(failure); };
+    writeChange(together, writes);
+    if (rosterNext) {
+        checkInRoster();
     }
-    checkInRoster();
+}
+
+bool StatusChanges::asksToClearNotes()
+{
+    return !m_roster.text(field::Job_Site).isEmpty() && !m_bulkChange &&
+           m_prompter.askYesNo(QStringLiteral("Do you wish to have the notes or comments cleared?"));
+}
+
+void StatusChanges::writeCheckIn(bool clearNotes)
+{
+    if (m_roster.state() == Table::State::Edit || m_roster.state() == Table::State::Insert) {
+        m_roster.post();
+    }
+    m_roster.edit();
+    if (clearNotes) {
+        m_roster.setValue(field::Job_Site, QString());
+    }
+    m_roster.setValue(field::Back_At, QVariant());
+    m_roster.setValue(field::Return_Date, QVariant());
+    m_roster.setValue(field::Situation, m_hooks.inTitle());
+    m_roster.post();
 }
 
 void StatusChanges::checkInRoster()
 {
     try {
-        if (m_roster.state() == Table::State::Edit || m_roster.state() == Table::State::Insert) {
-            m_roster.post();
-        }
-        if (!m_roster.text(field::Job_Site).isEmpty() && !m_bulkChange &&
-            m_prompter.askYesNo(QStringLiteral("Do you wish to have the notes or comments cleared?"))) {
-            m_roster.edit();
-            m_roster.setValue(field::Job_Site, QString());
-            m_roster.post();
-        }
-        m_roster.edit();
-        m_roster.setValue(field::Back_At, QVariant());
-        m_roster.setValue(field::Return_Date, QVariant());
-        m_roster.setValue(field::Situation, m_hooks.inTitle());
-        m_roster.post();
+        writeCheckIn(asksToClearNotes());
     } catch (const std::exception& failure) {
-        if (reportedAsReadOnly(failure)) {
-            m_roster.cancel(); // nothing this person may save stays pending
-            return;
-        }
         // The edit stays pending: the next refresh posts it again.
-        if (!keptForChangeOfEveryone(m_profile.checkInRosterFailed, &failure) && !reportedAsBusy(failure)) {
-            report(m_profile.checkInRosterFailed, true, nullptr);
-        }
+        reportCheckInRosterFailure(failure);
     }
 }
 

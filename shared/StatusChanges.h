@@ -1,5 +1,6 @@
 #pragma once
 
+#include "shared/ServerStatusChange.h"
 #include "shared/StatusChangeProfile.h"
 
 #include <QString>
@@ -19,8 +20,11 @@ class TableFile;
 // absences in the history log. Leaving "In" opens an absence (or re-uses the open one); coming
 // back closes the latest. The log leads: a failed log write leaves the roster as it was. The
 // lookup of the person's latest absence and the write that follows are one transaction, so two
-// programs changing the same person at once leave one open absence, not two. No box is ever
-// shown while a table is held.
+// programs changing the same person at once leave one open absence, not two. Where the roster's
+// writes go with the log's (an office on a database server), the roster's row is written in the
+// log's transaction: the change is kept whole or not at all, and a failed roster write takes the
+// log's back too. In a folder, each table a file of its own, the roster follows the log's commit.
+// No box is ever shown while a table is held.
 class StatusChanges
 {
 public:
@@ -67,9 +71,49 @@ private:
     void postAbsence(const QString& title, const Person& person);
     void appendAbsence(const QString& title, const Person& person);
     void rewriteAbsence(const QString& title, qint64 recNo, const Person& person);
-    bool logIsTooLong() const;
+    // Whether the log is long enough to warn of, where the profile warns (never during a bulk change).
+    bool logIsTooLong();
     void afterNewAbsence(const QString& title, bool logTooLong);
+    // What follows a status written in the log (and with it, when `together`, in the roster).
+    void afterStatusWritten(const QString& title, bool together, bool logTooLong, const QDate& returnDate);
+    // Whether the roster's writes go with the log's, in one transaction.
+    bool writesTogether();
+    // The ways of writing one change.
+    struct ChangeWrites
+    {
+        std::function<ServerStatusChange::Change()> oneCall; // what the server's function is sent
+        std::function<void()> logPart;                       // the log's rows, in its transaction
+        std::function<void()> rosterPart;                    // the roster's row
+        std::function<void(const std::exception&)> logFailed;
+        std::function<void(const std::exception&)> rosterFailed;
+    };
+    // Writes a change. When `together`, as one call of the server's function where the office has
+    // it and no edit of the roster row waits (`appended` then says whether an absence was
+    // appended); else `logPart` in the log's transaction and `rosterPart` in the same one. Apart
+    // from them (a folder), only `logPart`: the caller writes the roster after the log's commit.
+    // A failure takes back all that went together and goes, once nothing is held, to `logFailed`
+    // or `rosterFailed` after the part that failed. Returns whether the change was kept.
+    bool writeChange(bool together, const ChangeWrites& writes, bool* appended = nullptr);
+    // The server's one-call change, looked up at the first change; null where there is none.
+    const ServerStatusChange* oneCall();
+    // Going away as one call: the current person, now, with the status `title`.
+    ServerStatusChange::Change oneCallAway(ServerStatusChange::LogPart part, const QString& title) const;
+    // After a change that wrote the roster inside a transaction that was then taken back: no edit
+    // stays pending, and the roster's row is read again as the database kept it.
+    void forgetRosterWrite();
+    // Reads the roster's current row again, as the database keeps it now (never fails: the next
+    // refresh reads it otherwise).
+    void showRosterRow();
+    // Writes the status `title` into the roster row (with "?" and the return date); returns the date.
+    QDate writeStatus(const QString& title);
+    // Posts a pending edit of the roster row, then sets it back to the "In" title (its notes
+    // cleared when `clearNotes`).
+    void writeCheckIn(bool clearNotes);
+    // Asks whether to clear the notes, when the person has notes and everyone is not being changed.
+    bool asksToClearNotes();
     void checkInRoster();
+    void reportRosterFailure(const std::exception& failure);
+    void reportCheckInRosterFailure(const std::exception& failure);
     void report(const QString& text, bool repairAdvice, const std::exception* failure);
     // A table held by another program past the busy time: one box that says so and asks to try
     // again; false for other failures.
@@ -98,6 +142,8 @@ private:
         QString why;
     };
     bool m_changingEveryone = false;
+    bool m_oneCallLookedUp = false;
+    std::optional<ServerStatusChange> m_oneCall;
     std::optional<StoppedChange> m_stopped; // the first failure while everyone is being changed
 };
 

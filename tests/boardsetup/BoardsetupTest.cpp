@@ -1,4 +1,6 @@
 #include "engine/Database.h"
+#include "engine/EngineError.h"
+#include "engine/ServerOffice.h"
 #include "engine/Table.h"
 #include "shared/BoardTables.h"
 #include "shared/OfficeSetup.h"
@@ -6,6 +8,7 @@
 #include "shared/WebLinks.h"
 #include "support/OfficeHome.h"
 #include "support/ProgramOutcome.h"
+#include "support/TempOffice.h"
 #include "support/TestAccounts.h"
 #include "support/Worker.h"
 
@@ -692,5 +695,85 @@ TEST(BoardsetupServer, MovesAFoldersOfficeIntoTheServerWholeOrNotAtAll)
     EXPECT_EQ(full.exitCode, 1) << "the database already holds an office";
     EXPECT_EQ(everyRow(other), otherBefore);
     EXPECT_FALSE(QFile::exists(other + QStringLiteral("/Office.server")));
+    PgTestCluster::dropDatabase(conninfo);
+}
+
+// An office whose history holds several open absences of one person (as an earlier version could
+// leave them): --upgrade closes all but the newest, each when the person's next absence began, and
+// from then on the database refuses a second open absence; a move into a server mends the same way.
+TEST(BoardsetupServer, UpgradeClosesAllButTheNewestOpenAbsenceThenTheDatabaseKeepsOne)
+{
+    using namespace tarnbeck::test;
+    if (!PgTestCluster::available()) {
+        GTEST_SKIP() << "No PostgreSQL cluster for this run";
+    }
+    const QDateTime monday(QDate(2026, 12, 7), QTime(9, 0));
+    const auto historyOf = [monday](TempOffice& office) {
+        office.addAbsence(QStringLiteral("Anna"), QStringLiteral("Lunch"), monday);
+        office.addAbsence(QStringLiteral("Ben"), QStringLiteral("Vacation"), monday);
+        office.addAbsence(QStringLiteral("Anna"), QStringLiteral("Other"), monday.addSecs(3600), monday.addSecs(7200));
+        office.addAbsence(QStringLiteral("Anna"), QStringLiteral("In Meeting"), monday.addDays(1));
+        office.addAbsence(QStringLiteral("Anna"), QStringLiteral("Gone For The Day"), monday.addDays(2));
+    };
+    const auto expectMended = [monday](TempOffice& office) {
+        const std::vector<Record> rows = office.logRows();
+        ASSERT_EQ(rows.size(), 5u);
+        EXPECT_EQ(rows[0].value(field::Time_In).toDateTime(), monday.addSecs(3600)) << "closed by the next one";
+        EXPECT_TRUE(rows[1].value(field::Time_In).isNull()) << "Ben's one open absence stays";
+        EXPECT_EQ(rows[2].value(field::Time_In).toDateTime(), monday.addSecs(7200));
+        EXPECT_EQ(rows[3].value(field::Time_In).toDateTime(), monday.addDays(2));
+        EXPECT_TRUE(rows[4].value(field::Time_In).isNull()) << "the newest stays open";
+        EXPECT_THROW(office.addAbsence(QStringLiteral("Anna"), QStringLiteral("Lunch"), monday.addDays(3)),
+                     EngineError);
+        office.addAbsence(QStringLiteral("Anna"), QStringLiteral("Lunch"), monday.addDays(3), monday.addDays(3));
+        office.addAbsence(QString(), QStringLiteral("Lunch"), monday.addDays(3));
+        office.addAbsence(QString(), QStringLiteral("Lunch"), monday.addDays(3)); // nameless rows are no person's
+    };
+    const QString mendedLine = QStringLiteral(
+        "Closed 2 older open absence(s) of 1 person(s), each at the start of that person's next absence.");
+
+    TempOffice office(OfficeHome::Server);
+    PgTestCluster::runAsOwner(office.conninfo(), QStringLiteral("DROP INDEX eventlog_one_logon_while_no_time_in"));
+    historyOf(office);
+    // A member of the office who may change every row, but does not own the tables, changes nothing.
+    PgTestCluster::runAsOwner(
+        office.conninfo(),
+        QStringLiteral("DO $$BEGIN IF NOT EXISTS (SELECT FROM pg_roles WHERE rolname = 'upgrade_clerk') THEN "
+                       "CREATE ROLE upgrade_clerk LOGIN; END IF; END$$; "
+                       "GRANT SELECT, INSERT, UPDATE, DELETE ON ALL TABLES IN SCHEMA public TO upgrade_clerk"));
+    const QTemporaryDir clerkFolder;
+    ServerOffice::writeServerFile(
+        clerkFolder.path(),
+        QString(office.conninfo()).replace(QStringLiteral("user=tarnbeck"), QStringLiteral("user=upgrade_clerk")));
+    const std::vector<Record> before = office.logRows();
+    const Outcome notOwner = boardsetup({"--upgrade", clerkFolder.path()});
+    EXPECT_EQ(notOwner.exitCode, 1);
+    EXPECT_TRUE(notOwner.err.contains(QStringLiteral("Nothing was changed. Run boardsetup --upgrade as the owner")))
+        << notOwner.err.toStdString();
+    const std::vector<Record> after = office.logRows();
+    ASSERT_EQ(after.size(), before.size());
+    for (std::size_t i = 0; i < after.size(); ++i) {
+        EXPECT_EQ(after[i].values(), before[i].values());
+    }
+
+    const Outcome upgraded = boardsetup({"--upgrade", office.folder()});
+    ASSERT_EQ(upgraded.exitCode, 0) << upgraded.err.toStdString();
+    EXPECT_TRUE(upgraded.out.contains(mendedLine)) << upgraded.out.toStdString();
+    expectMended(office);
+    const Outcome again = boardsetup({"--upgrade", office.folder()});
+    EXPECT_EQ(again.exitCode, 0) << again.err.toStdString();
+    EXPECT_FALSE(again.out.contains(QStringLiteral("Closed"))) << again.out.toStdString();
+
+    TempOffice folderOffice(OfficeHome::Folder);
+    const Outcome refused = boardsetup({"--upgrade", folderOffice.folder()});
+    EXPECT_EQ(refused.exitCode, 1);
+    EXPECT_TRUE(refused.err.contains(QStringLiteral("names no database server"))) << refused.err.toStdString();
+
+    historyOf(folderOffice);
+    const QString conninfo = PgTestCluster::createDatabase();
+    const Outcome moved = boardsetup({"--move-to-server", conninfo, folderOffice.folder()});
+    ASSERT_EQ(moved.exitCode, 0) << moved.err.toStdString();
+    EXPECT_TRUE(moved.out.contains(mendedLine)) << moved.out.toStdString();
+    expectMended(folderOffice);
     PgTestCluster::dropDatabase(conninfo);
 }

@@ -59,6 +59,9 @@ public:
 private:
     QString m_name;
 };
+// The first column of the first row that `sql` answers, run as the cluster's superuser in the
+// database that `conninfo` names; empty when it answers no row.
+QString valueAsOwner(const QString& conninfo, const QString& sql);
 
 // A cluster of one test's own, which the test may stop and start again as a server's restart
 // does; removed at the end. Without PostgreSQL it does not start.

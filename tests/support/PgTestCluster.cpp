@@ -99,6 +99,19 @@ TestRole::~TestRole()
     } catch (const std::exception&) {
         // still named in a database that is not dropped yet: it goes with the cluster at the end of the run
     }
+QString valueAsOwner(const QString& conninfo, const QString& sql)
+{
+    PGconn* connection = PQconnectdb(conninfo.toUtf8().constData());
+    PGresult* result = PQexec(connection, sql.toUtf8().constData());
+    const bool ok = PQresultStatus(result) == PGRES_TUPLES_OK;
+    const QString value = ok && PQntuples(result) > 0 ? QString::fromUtf8(PQgetvalue(result, 0, 0)) : QString();
+    const QString error = QString::fromUtf8(PQerrorMessage(connection));
+    PQclear(result);
+    PQfinish(connection);
+    if (!ok) {
+        throw std::runtime_error(("the test cluster refused \"" + sql + "\": " + error).toStdString());
+    }
+    return value;
 }
 
 bool available()
