@@ -9,7 +9,8 @@ class Clock;
 namespace tarnbeck::ctl {
 
 // The health of an office folder, one line per finding: every table present, readable and whole,
-// every index file present, no repair left unfinished, which tables programs hold open (and
+// every index file present, no repair left unfinished, no move into a database server cut
+// short (named with the command that finishes it), which tables programs hold open (and
 // whose lock files they are), the folder's file system and whether its locks reach the other
 // computers, what this user cannot read or write, and the history log's size
 // against the board's warning. Changes nothing. True when healthy.
