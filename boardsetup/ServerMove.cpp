@@ -92,7 +92,10 @@ QStringList tableFilesIn(const QString& folder)
 }
 
 // Moves the office's table and index files that the folder still holds into the move's folder
-// beside them (made when missing); a file an earlier, cut run moved already stays where it is.
+// beside them (made when missing); a file an earlier, cut run moved already stays where it is. A
+// file of the same name in the move's folder while its original is still here can only be a copy
+// that was cut short (a move within a folder is a rename, whole or not at all): the original
+// replaces it.
 void setAside(const QString& folder, const QString& aside)
 {
     QDir dir(folder);
@@ -101,7 +104,11 @@ void setAside(const QString& folder, const QString& aside)
                               .arg(aside, folder));
     }
     for (const QString& path : tableFilesIn(folder)) {
-        if (!QFile::rename(path, dir.filePath(aside + QLatin1Char('/') + QFileInfo(path).fileName()))) {
+        const QString target = dir.filePath(aside + QLatin1Char('/') + QFileInfo(path).fileName());
+        if (QFileInfo::exists(target)) {
+            QFile::remove(target);
+        }
+        if (!QFile::rename(path, target)) {
             throw EngineError(QStringLiteral("The file \"%1\" cannot be moved into \"%2\".").arg(path, aside));
         }
     }
