@@ -12,6 +12,7 @@
 #include "shared/BoardTables.h"
 #include "shared/Clock.h"
 #include "shared/StatusChangeProfile.h"
+#include "shared/UnfinishedMove.h"
 
 #include <QDir>
 #include <QFile>
@@ -160,6 +161,23 @@ void checkServerOffice(const QString& folder, Findings& findings)
     }
 }
 
+// A move into a database server that was cut short: where the office is, and the command that
+// finishes the move.
+void checkUnfinishedMove(const QString& folder, Findings& findings)
+{
+    try {
+        if (const std::optional<UnfinishedMove> move = UnfinishedMove::in(folder)) {
+            findings.problem(QStringLiteral("%1: the office's move into the database \"%2\" has not finished (its "
+                                            "tables may lie in the folder, in %3 and in the database); finish it "
+                                            "with: %4")
+                                 .arg(QString::fromLatin1(UnfinishedMove::FileName), move->conninfo, move->aside,
+                                      move->finishingCommand(folder)));
+        }
+    } catch (const EngineError& error) {
+        findings.problem(error.message());
+    }
+}
+
 } // namespace
 
 bool checkFolder(const QString& folder, QTextStream& out, const Clock& clock)
@@ -169,6 +187,7 @@ bool checkFolder(const QString& folder, QTextStream& out, const Clock& clock)
         findings.problem(folder + QStringLiteral(": not a folder"));
         return false;
     }
+    checkUnfinishedMove(folder, findings);
     Database database(folder);
     std::optional<int> logRows;
     for (const OfficeTable& table : officeTables()) {

@@ -10,4 +10,10 @@ QString signedOutQuestion(const QString& situation)
            QString(31, QLatin1Char(' '));
 }
 
+QString serverAwayQuestion(const QString& reason)
+{
+    return reason + QStringLiteral("\r\r") + QStringLiteral("- Click  \"OK\"  to try again (once the server is back)") +
+           QStringLiteral("\r") + QStringLiteral("- Click  \"Cancel\"  to remain checked out");
+}
+
 } // namespace tarnbeck::nudge

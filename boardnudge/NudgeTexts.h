@@ -35,5 +35,8 @@ inline const QString CannotCheckIn = QStringLiteral(
 
 // The question to a person who is not shown as in, built from its pieces.
 QString signedOutQuestion(const QString& situation);
+// Asked when the check-in found the office's database server out of reach: `reason` is the error's
+// own text.
+QString serverAwayQuestion(const QString& reason);
 
 } // namespace tarnbeck::nudge

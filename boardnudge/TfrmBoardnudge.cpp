@@ -1,6 +1,7 @@
 #include "boardnudge/TfrmBoardnudge.h"
 
 #include "boardnudge/NudgeTexts.h"
+#include "engine/EngineError.h"
 #include "engine/FileNames.h"
 #include "engine/OfficePresence.h"
 #include "shared/BoardTables.h"
@@ -12,6 +13,7 @@
 #include "widgets/BusyCursor.h"
 
 #include <QCoreApplication>
+#include <utility>
 
 namespace tarnbeck {
 
@@ -78,19 +80,38 @@ void TfrmBoardnudge::FindTheUser()
     }
 }
 
+bool TfrmBoardnudge::askToTryAgain(const std::exception& error)
+{
+    BusyCursor::restoreNormal();
+    if (m_services.prompter.askOkCancel(nudge::serverAwayQuestion(QString::fromUtf8(error.what())))) {
+        return true;
+    }
+    m_failed = true; // the person stays checked out, as they chose
+    return false;
+}
+
 void TfrmBoardnudge::CheckUserIn()
 {
-    try {
-        tblOutin.refresh();
-        if (!findRow()) {
-            return;
+    bool triedAgain = false;
+    for (;;) {
+        try {
+            tblOutin.refresh();
+            if (!findRow() || !FilterAndGoToEnd()) {
+                return;
+            }
+            break;
+        } catch (const std::exception& error) {
+            if (!isServerUnreachable(error)) {
+                fail(nudge::InternalError);
+                return;
+            }
+            if (!std::exchange(triedAgain, true)) {
+                continue; // a connection the server dropped (a restart) is made anew at once
+            }
+            if (!askToTryAgain(error)) {
+                return;
+            }
         }
-    } catch (const std::exception&) {
-        fail(nudge::InternalError);
-        return;
-    }
-    if (!FilterAndGoToEnd()) {
-        return;
     }
     try {
         UpdateEventLog();
@@ -107,8 +128,11 @@ bool TfrmBoardnudge::FilterAndGoToEnd()
     try {
         openOnLastRowOf(tblEventlog1, tblOutin.text(field::EmpName));
         return true;
-    } catch (const std::exception&) {
+    } catch (const std::exception& error) {
         tblEventlog1.close();
+        if (isServerUnreachable(error)) {
+            throw; // asked about by the check-in
+        }
         fail(nudge::CannotOpenLog);
         BusyCursor::restoreNormal();
         return false;

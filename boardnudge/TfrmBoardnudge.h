@@ -30,7 +30,11 @@ public:
     explicit TfrmBoardnudge(const ReminderServices& services);
 
     void FindTheUser();
+    // After the OK: the roster read afresh, the last absence closed and the person set "In". A
+    // server out of reach by then is said, and the person may try again once it is back.
     void CheckUserIn();
+    // Opens the log on the person's last row; a failure is shown, except a server out of reach,
+    // which is thrown for the check-in to ask about.
     bool FilterAndGoToEnd();
     void UpdateEventLog();
     void UpdateTableOutin();
@@ -40,6 +44,9 @@ public:
 
 private:
     void fail(const QString& box);
+    // The check-in found the server out of reach: the person is asked whether to try again
+    // (true) or to stay checked out (false, the run failed).
+    bool askToTryAgain(const std::exception& error);
     bool findRow();
 
     const ReminderServices& m_services;

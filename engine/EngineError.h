@@ -40,4 +40,8 @@ private:
     QString m_serverTable;
 };
 
+// Whether `error` says that the office's database server cannot be reached (or the connection to it
+// was lost): a fault that passes once the server is back, unlike any other.
+bool isServerUnreachable(const std::exception& error);
+
 } // namespace tarnbeck

@@ -10,6 +10,7 @@ namespace tarnbeck {
 class DataGrid;
 class GridDelegate;
 class Prompter;
+class ServerAwayNotice;
 class TableModel;
 class Tdm1;
 
@@ -24,6 +25,7 @@ struct BoardParts
     DataGrid* theGrid = nullptr;
     TableModel* model = nullptr;
     GridDelegate* delegate = nullptr;
+    ServerAwayNotice* serverAway = nullptr; // the banner and status bar of a server office that cannot be reached
     bool OutViewActive = false;
     bool welcomeShown = false;
     bool CloseProgramAfterLogs = false;

@@ -1,5 +1,6 @@
 #include "lobbyboard/BoardViews.h"
 
+#include "engine/EngineError.h"
 #include "engine/Table.h"
 #include "lobbyboard/BoardParts.h"
 #include "lobbyboard/LobbyTexts.h"
@@ -14,6 +15,7 @@
 #include "widgets/BusyCursor.h"
 #include "widgets/DataGrid.h"
 #include "widgets/GridDelegate.h"
+#include "widgets/ServerAwayNotice.h"
 
 namespace tarnbeck {
 
@@ -87,6 +89,35 @@ void BoardViews::reloadBoardOn(std::optional<qint64> person)
         m_parts.dm.mainTblInOut1.gotoRecord(*person); // someone removed meanwhile leaves the cursor where it is
     }
     reloadBoard();
+}
+
+bool BoardViews::serverReached()
+{
+    ServerAwayNotice* notice = m_parts.serverAway;
+    if (notice == nullptr || !notice->away()) {
+        return true;
+    }
+    try {
+        m_parts.dm.mainTblInOut1.refresh();
+    } catch (const std::exception& error) {
+        if (!isServerUnreachable(error)) {
+            throw;
+        }
+        showServerAway(QString::fromUtf8(error.what()));
+        BusyCursor::restoreNormal();
+        m_parts.prompter.information(notice->reason());
+        return false;
+    }
+    notice->serverBack();
+    reloadBoard();
+    return true;
+}
+
+void BoardViews::showServerAway(const QString& reason)
+{
+    if (m_parts.serverAway != nullptr) {
+        m_parts.serverAway->serverAway(reason);
+    }
 }
 
 bool BoardViews::cursorOnSelectedRow()

@@ -53,6 +53,12 @@ public:
     // Puts the roster's cursor on the person whose row the receptionist sees selected, read afresh.
     // When that person is gone, the board reads its rows again and nothing is to be changed: false.
     bool cursorOnSelectedRow();
+    // Whether a change may go ahead: true unless the board shows that the server cannot be reached
+    // and the server still cannot be reached; then the receptionist is told why and nothing changes.
+    // A server reached again takes the banner away and the board reads its rows again.
+    bool serverReached();
+    // A refresh that could not reach the server: the banner and the reason show until one does.
+    void showServerAway(const QString& reason);
     // Gives the grid the focus with its leftmost column current.
     void focusFirstColumn();
 

@@ -31,6 +31,9 @@ EditorCommands::EditorCommands(BoardParts& parts, BoardViews& views, StatusComma
 
 void EditorCommands::Add1Click()
 {
+    if (!m_views.serverReached()) {
+        return;
+    }
     m_parts.timers.pause();
     m_parts.timers.Timer2.stop();
     m_parts.prompter.information(lobby::AddNamesInfo);
@@ -47,6 +50,9 @@ void EditorCommands::Add1Click()
 
 void EditorCommands::Delete1Click()
 {
+    if (!m_views.serverReached()) {
+        return;
+    }
     m_parts.timers.pause();
     m_parts.delegate->commitLiveEditor();
     DataGrid& grid = *m_parts.theGrid;
@@ -83,6 +89,9 @@ bool EditorCommands::removeSelected(bool onARow)
 
 void EditorCommands::EditNames1Click()
 {
+    if (!m_views.serverReached()) {
+        return;
+    }
     BusyCursor::show();
     m_parts.timers.Timer1.stop();
     m_parts.delegate->closeLiveEditor();
@@ -104,6 +113,9 @@ void EditorCommands::EditNames1Click()
 
 void EditorCommands::EventList1Click()
 {
+    if (!m_views.serverReached()) {
+        return;
+    }
     m_parts.prompter.information(lobby::EventTitlesInfo);
     m_parts.timers.pause();
     m_parts.delegate->commitLiveEditor();

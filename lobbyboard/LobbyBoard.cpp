@@ -1,5 +1,6 @@
 #include "lobbyboard/LobbyBoard.h"
 
+#include "engine/EngineError.h"
 #include "engine/OfficePresence.h"
 #include "lobbyboard/LobbyTexts.h"
 #include "lobbyboard/StartupChecks.h"
@@ -61,12 +62,18 @@ LobbyBoard LobbyBoard::start(const LobbyServices& services)
     return board;
 }
 
-void LobbyBoard::AppException(Prompter& prompter, const std::exception& error)
+bool LobbyBoard::AppException(Prompter& prompter, const std::exception& error)
 {
+    if (window && isServerUnreachable(error)) {
+        window->serverLost(QString::fromUtf8(error.what()));
+        prompter.information(QString::fromUtf8(error.what()));
+        return false;
+    }
     prompter.error(QString::fromUtf8(error.what()));
     if (dm) {
         dm->closeTables();
     }
+    return true;
 }
 
 } // namespace tarnbeck

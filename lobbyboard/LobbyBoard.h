@@ -43,9 +43,10 @@ struct LobbyBoard
     // board when the program must end, its boxes shown.
     static LobbyBoard start(const LobbyServices& services);
 
-    // The handler of every error that no command handles: shows it, closes the tables; the
-    // caller ends the program.
-    void AppException(Prompter& prompter, const std::exception& error);
+    // The handler of every error that no command handles. A server that cannot be reached is
+    // shown and the board stays, with its banner, until the server is back: false. Any other error
+    // is shown and the tables are closed: true, and the caller ends the program.
+    bool AppException(Prompter& prompter, const std::exception& error);
 };
 
 } // namespace tarnbeck

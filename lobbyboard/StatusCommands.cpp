@@ -120,6 +120,9 @@ void StatusCommands::ChangeStatus(const QString& title)
 
 void StatusCommands::changeStatusOf(const QString& title, std::optional<qint64> person)
 {
+    if (!m_views.serverReached()) {
+        return;
+    }
     m_parts.timers.pause();
     BusyCursor::show();
     m_parts.delegate->commitLiveEditor();
@@ -165,7 +168,7 @@ void StatusCommands::UpdateEventTitles()
 
 void StatusCommands::changeEveryone(const QString& question, const QString& from, const QString& to)
 {
-    if (!m_parts.prompter.askYesNo(question)) {
+    if (!m_parts.prompter.askYesNo(question) || !m_views.serverReached()) {
         return;
     }
     DataGrid& grid = *m_parts.theGrid;

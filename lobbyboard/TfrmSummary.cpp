@@ -1,5 +1,6 @@
 #include "lobbyboard/TfrmSummary.h"
 
+#include "engine/EngineError.h"
 #include "engine/Table.h"
 #include "engine/TableFile.h"
 #include "lobbyboard/GuidePages.h"
@@ -16,23 +17,28 @@
 #include "widgets/GridLayoutSettings.h"
 #include "widgets/PersonMenu.h"
 #include "widgets/ScreenFit.h"
+#include "widgets/ServerAwayNotice.h"
 #include "widgets/TableModel.h"
 #include "widgets/WindowAnnouncer.h"
 
 #include <QCloseEvent>
 #include <QGuiApplication>
 #include <QHeaderView>
+#include <QLabel>
 #include <QMenuBar>
 #include <QPushButton>
 #include <QScreen>
 #include <QStackedWidget>
+#include <QStatusBar>
+#include <QVBoxLayout>
 #include <algorithm>
 #include <optional>
 
 namespace tarnbeck {
 
 TfrmSummary::TfrmSummary(Tdm1& dm, Prompter& prompter, const QString& settingsPath, QWidget* parent)
-    : QMainWindow(parent), m_parts{dm, prompter, settingsPath, {}, nullptr, nullptr, nullptr, false, false, false},
+    : QMainWindow(parent), m_parts{dm,      prompter, settingsPath, {},    nullptr, nullptr,
+                                   nullptr, nullptr,  false,        false, false},
       m_views(m_parts, [this] { return m_commands.inTitle(); }), m_commands(m_parts, m_views, this),
       m_editors(m_parts, m_views, m_commands, this), m_history(m_parts, m_views, this)
 {
@@ -60,6 +66,7 @@ TfrmSummary::~TfrmSummary()
 void TfrmSummary::buildGrid()
 {
     auto* stack = new QStackedWidget(this);
+    m_stack = stack;
     m_parts.theGrid = new DataGrid(stack);
     m_parts.theGrid->setObjectName(QStringLiteral("theGrid"));
     m_parts.model = new TableModel(m_parts.dm.mainTblInOut1, BoardGrid::columns(BoardGrid::Kind::Receptionist), this);
@@ -90,7 +97,15 @@ void TfrmSummary::buildGrid()
     connect(m_welcome->closeButton(), &QPushButton::clicked, this, &TfrmSummary::Button1Click);
     stack->addWidget(m_parts.theGrid);
     stack->addWidget(m_welcome);
-    setCentralWidget(stack);
+    auto* central = new QWidget(this);
+    m_serverAway = std::make_unique<ServerAwayNotice>(central, statusBar());
+    m_parts.serverAway = m_serverAway.get();
+    auto* column = new QVBoxLayout(central);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(0);
+    column->addWidget(m_serverAway->banner());
+    column->addWidget(stack, 1);
+    setCentralWidget(central);
 }
 
 void TfrmSummary::buildMenus()
@@ -226,11 +241,29 @@ void TfrmSummary::Timer1Timer()
     Table& roster = m_parts.dm.mainTblInOut1;
     if (roster.isOpen()) {
         m_parts.delegate->commitLiveEditor();
-        if (roster.refresh()) {
-            m_views.reloadBoard();
+        try {
+            const bool changed = roster.refresh();
+            if (m_serverAway->away()) {
+                m_serverAway->serverBack();
+                m_views.reloadBoard();
+            } else if (changed) {
+                m_views.reloadBoard();
+            }
+        } catch (const std::exception& error) {
+            if (!isServerUnreachable(error)) {
+                throw; // a share that went away ends the board
+            }
+            m_views.showServerAway(QString::fromUtf8(error.what()));
         }
     }
     m_commands.closeBackAtAccepting();
+}
+
+void TfrmSummary::serverLost(const QString& reason)
+{
+    BusyCursor::restoreNormal();
+    m_parts.timers.resume();
+    m_views.showServerAway(reason);
 }
 
 void TfrmSummary::Timer2Timer()
@@ -313,7 +346,7 @@ void TfrmSummary::Usingtheprogram1Click()
 {
     m_parts.timers.pause();
     showMainMenuItems(false);
-    static_cast<QStackedWidget*>(centralWidget())->setCurrentWidget(m_welcome);
+    m_stack->setCurrentWidget(m_welcome);
     m_parts.welcomeShown = true;
 }
 
@@ -355,7 +388,7 @@ void TfrmSummary::Button1Click()
 {
     showMainMenuItems(true);
     m_parts.welcomeShown = false;
-    static_cast<QStackedWidget*>(centralWidget())->setCurrentWidget(m_parts.theGrid);
+    m_stack->setCurrentWidget(m_parts.theGrid);
     m_views.focusFirstColumn();
     m_parts.timers.resume();
 }

@@ -10,10 +10,12 @@
 #include <memory>
 
 class QAction;
+class QStackedWidget;
 
 namespace tarnbeck {
 
 class DataGrid;
+class ServerAwayNotice;
 class GridLayoutSettings;
 class WelcomePanel;
 class WindowAnnouncer;
@@ -38,9 +40,14 @@ public:
     WelcomePanel* welcomePanel() const { return m_welcome; }
     const QList<QAction*>& mainMenuItems() const { return m_topLevel; }
     bool endOfSessionFlag() const { return m_endOfSession; }
+    const ServerAwayNotice& serverAwayNotice() const { return *m_serverAway; }
 
     void FormShow();
+    // The refresh: a server that cannot be reached shows the banner and the board keeps what it
+    // last read; the first refresh that reaches the server again takes the banner away.
     void Timer1Timer();
+    // An action found the server gone: the board carries on, with the banner, its timers running.
+    void serverLost(const QString& reason);
     void Timer2Timer();
     void TimerShutDownTimer();
     // The session is ending: lets go of the tables and closes the window; the session may end.
@@ -80,6 +87,8 @@ private:
     WelcomePanel* m_welcome = nullptr;
     QList<QAction*> m_topLevel;
     WindowAnnouncer* m_announcer = nullptr;
+    std::unique_ptr<ServerAwayNotice> m_serverAway;
+    QStackedWidget* m_stack = nullptr;      // the grid or the welcome panel
     GridLayoutSettings* m_layout = nullptr; // the user's column order, widths and window size
     bool m_endOfSession = false;
     bool m_shown = false;

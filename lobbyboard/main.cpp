@@ -28,8 +28,9 @@ int runBoard(ProgramApplication& app, Prompter& prompter)
         return board.failed ? 1 : 0;
     }
     app.unexpectedError = [&board, &prompter](const std::exception& error) {
-        board.AppException(prompter, error);
-        QCoreApplication::exit(1);
+        if (board.AppException(prompter, error)) {
+            QCoreApplication::exit(1);
+        }
     };
     TfrmSummary& window = *board.window;
     QObject::connect(&app, &QGuiApplication::commitDataRequest, &window, [&window] { window.WMQueryEndSession(); });

@@ -1,5 +1,6 @@
 #include "myboard/StatusSession.h"
 
+#include "engine/EngineError.h"
 #include "myboard/MyTexts.h"
 #include "myboard/Tdm1.h"
 #include "shared/BoardTables.h"
@@ -45,7 +46,11 @@ void StatusSession::DoShortReconnect()
         m_identity.FindTheUser();
     } catch (const ProgramMustEnd&) {
         throw;
-    } catch (const std::exception&) {
+    } catch (const std::exception& error) {
+        if (isServerUnreachable(error)) {
+            m_dm.closeTables();
+            throw;
+        }
         m_prompter.information(ReconnectFailed);
     }
 }

@@ -43,7 +43,8 @@ public:
 
     // Reopens what the idle timer closed and finds the person's row again; leaves the idle timer off
     // (the caller switches it on). A failure is reported and the caller goes on; a person no longer
-    // found ends the program (ProgramMustEnd).
+    // found ends the program (ProgramMustEnd); a database server that cannot be reached closes the
+    // tables again and is thrown (its EngineError) for the window to show.
     void DoShortReconnect();
     // The idle timer: stores what the window has pending, posts a pending edit, closes the tables
     // and disconnects.

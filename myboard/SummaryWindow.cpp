@@ -9,14 +9,17 @@
 #include "shared/Prompter.h"
 #include "widgets/DataGrid.h"
 #include "widgets/ScreenFit.h"
+#include "widgets/ServerAwayNotice.h"
 #include "widgets/TableModel.h"
 #include "widgets/WindowAnnouncer.h"
 
 #include <QGuiApplication>
 #include <QHeaderView>
+#include <QLabel>
 #include <QMenuBar>
 #include <QMouseEvent>
 #include <QScreen>
+#include <QStatusBar>
 #include <QVBoxLayout>
 
 namespace tarnbeck::my {
@@ -69,9 +72,15 @@ void TfrmSummary::buildGrid()
     BoardGrid::paintLines(*m_grid, false);
     m_views.setGrid(m_grid, m_model);
 
+    auto* statusBar = new QStatusBar(this);
+    statusBar->setSizeGripEnabled(false);
+    m_serverAway = std::make_unique<ServerAwayNotice>(this, statusBar);
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
-    layout->addWidget(m_grid);
+    layout->setSpacing(0);
+    layout->addWidget(m_serverAway->banner());
+    layout->addWidget(m_grid, 1);
+    layout->addWidget(statusBar);
 }
 
 void TfrmSummary::buildMenus()
@@ -159,6 +168,10 @@ void TfrmSummary::Timer1Timer()
     try {
         if (m_view.isOpen()) {
             const bool changed = m_view.refresh();
+            if (m_serverAway->away()) {
+                m_serverAway->serverBack();
+                m_views.reloadBoard();
+            }
             if (!m_view.filtered()) {
                 if (changed) {
                     m_views.reloadBoard();
@@ -178,10 +191,15 @@ void TfrmSummary::Timer1Timer()
             m_view.setFiltered(true);
             m_reopenFilter.clear();
         }
+        m_serverAway->serverBack();
         m_views.reloadBoard();
         m_views.goToFirst();
-    } catch (const std::exception&) {
-        // ignored: the next refresh tries again
+    } catch (const std::exception& error) {
+        // The board keeps what it last read and the next refresh tries again; a server that cannot
+        // be reached is shown until one reaches it.
+        if (isServerUnreachable(error)) {
+            m_serverAway->serverAway(QString::fromUtf8(error.what()));
+        }
     }
 }
 

@@ -5,6 +5,7 @@
 #include <QDialog>
 #include <QTimer>
 #include <functional>
+#include <memory>
 
 class QMenuBar;
 
@@ -13,6 +14,7 @@ namespace tarnbeck {
 class Database;
 class DataGrid;
 class Prompter;
+class ServerAwayNotice;
 class Table;
 class TableModel;
 class WindowAnnouncer;
@@ -35,6 +37,7 @@ public:
     SummaryViews& views() { return m_views; }
     QMenuBar* MainMenu1() const { return m_menu; }
     bool tablesOpen() const { return m_tablesOpen; }
+    const ServerAwayNotice& serverAwayNotice() const { return *m_serverAway; }
 
     // Called when the session ends while the board holds the tables: the status window's
     // Windows-ending flag.
@@ -74,6 +77,7 @@ private:
     TableModel* m_model = nullptr;
     QMenuBar* m_menu = nullptr;
     WindowAnnouncer* m_announcer = nullptr;
+    std::unique_ptr<ServerAwayNotice> m_serverAway; // the banner over the grid and the status bar's reason
     QString m_reopenFilter; // the filter of a view that the refresh closed, until it is open again
     bool m_tablesOpen = false;
     bool m_shown = false;

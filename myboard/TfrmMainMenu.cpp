@@ -1,5 +1,6 @@
 #include "myboard/TfrmMainMenu.h"
 
+#include "engine/EngineError.h"
 #include "myboard/MouseUpRadioButton.h"
 #include "myboard/MyTexts.h"
 #include "myboard/ReadOnlyBoard.h"
@@ -14,6 +15,7 @@
 #include "widgets/BusyCursor.h"
 #include "widgets/DateCellEditor.h"
 #include "widgets/ScreenFit.h"
+#include "widgets/ServerAwayNotice.h"
 #include "widgets/WindowAnnouncer.h"
 
 #include <QDateEdit>
@@ -80,6 +82,11 @@ TfrmMainMenu::TfrmMainMenu(Tdm1& dm, StatusSession& session, Prompter& prompter,
     // Each time the person is found again (after a reconnect) the panel shows the name as stored now.
     m_session.identity().setShowName([this](const QString& name) { m_pnlShowName->setText(name); });
 
+    m_serverAway = std::make_unique<ServerAwayNotice>(m_client, nullptr);
+    m_serverAway->banner()->setGeometry(0, 0, width(), 52); // over the name, until the server is back
+    m_serverRetry.setInterval(ServerRetryMilliseconds);
+    connect(&m_serverRetry, &QTimer::timeout, this, [this] { retryServer(); });
+
     SetUpEvents();
     m_pnlShowName->setText(m_dm.mainTblInOut1.text(field::EmpName));
     SyncRadioButtons();
@@ -103,14 +110,51 @@ bool TfrmMainMenu::reconnect()
 {
     try {
         m_session.DoShortReconnect();
-        return true;
     } catch (const ProgramMustEnd&) {
         // The person is no longer on the roster: the program ends, nothing written.
         BusyCursor::restoreNormal();
         m_session.closeForSessionEnd();
         close();
         return false;
+    } catch (const EngineError& error) { // the server cannot be reached: nothing changes
+        BusyCursor::restoreNormal();
+        showStatus(m_storedStatus);
+        m_serverAway->serverAway(error.message());
+        m_serverRetry.start();
+        m_prompter.information(error.message());
+        return false;
     }
+    serverReached();
+    return true;
+}
+
+void TfrmMainMenu::serverReached()
+{
+    if (!m_serverAway->away()) {
+        return;
+    }
+    m_serverRetry.stop();
+    m_serverAway->serverBack();
+    SyncRadioButtons();
+}
+
+void TfrmMainMenu::retryServer()
+{
+    if (m_board) {
+        return; // the board of everybody shows it meanwhile
+    }
+    try {
+        m_session.DoShortReconnect();
+    } catch (const ProgramMustEnd&) {
+        m_session.closeForSessionEnd();
+        close();
+        return;
+    } catch (const EngineError& error) {
+        m_serverAway->serverAway(error.message());
+        return;
+    }
+    serverReached();
+    m_session.TimerMain().start(); // lets go of the tables again when idle
 }
 
 bool TfrmMainMenu::findPerson()

@@ -17,6 +17,7 @@ namespace tarnbeck {
 class Clock;
 class DateCellEditor;
 class Prompter;
+class ServerAwayNotice;
 class WindowAnnouncer;
 
 namespace my {
@@ -85,6 +86,11 @@ public:
     ReadOnlyBoard* board() { return m_board.get(); }
     QTimer& Timer2() { return m_timer2; }
     QTimer& Timer3() { return m_timer3; }
+    const ServerAwayNotice& serverAwayNotice() const { return *m_serverAway; }
+    // How often the window tries the server again while it cannot be reached.
+    static constexpr int ServerRetryMilliseconds = 15'000;
+    // The retry timer's tick: a reconnect that reaches the server takes the banner away.
+    void retryServer();
 
 protected:
     void showEvent(QShowEvent* event) override;
@@ -108,8 +114,12 @@ private:
     void showComments(const QString& notes);
     bool rosterOpen() const;
     bool findPerson();
-    // Reconnects; false when the program must end (the window is then closed).
+    // Reconnects; false when the program must end (the window is then closed), or when the database
+    // server cannot be reached: then the reason is shown, in a box and in a banner over the name,
+    // and the window tries again every 15 seconds until a reconnect reaches the server.
     bool reconnect();
+    // A reconnect reached the server: the banner goes and the window shows the status stored now.
+    void serverReached();
     QString inTitle() const;
 
     Tdm1& m_dm;
@@ -120,6 +130,8 @@ private:
     QString m_storedStatus; // the status the board held when last read or written
     QTimer m_timer2;
     QTimer m_timer3;
+    QTimer m_serverRetry; // runs while the server cannot be reached
+    std::unique_ptr<ServerAwayNotice> m_serverAway;
     std::unique_ptr<WindowAnnouncer> m_announcer; // from the first showing to the end of the program
     std::unique_ptr<ReadOnlyBoard> m_board;
 

@@ -50,7 +50,8 @@ bool StatusChanges::keptForChangeOfEveryone(const QString& text, const std::exce
 bool StatusChanges::reportedAsBusy(const std::exception& failure)
 {
     const auto* engineFailure = dynamic_cast<const EngineError*>(&failure);
-    if (engineFailure == nullptr || engineFailure->kind() != EngineError::Kind::Busy) {
+    if (engineFailure == nullptr || (engineFailure->kind() != EngineError::Kind::Busy &&
+                                     engineFailure->kind() != EngineError::Kind::ServerUnreachable)) {
         return false;
     }
     if (!keptForChangeOfEveryone(engineFailure->message(), &failure)) {

@@ -115,8 +115,8 @@ private:
     void reportRosterFailure(const std::exception& failure);
     void reportCheckInRosterFailure(const std::exception& failure);
     void report(const QString& text, bool repairAdvice, const std::exception* failure);
-    // A table held by another program past the busy time: one box that says so and asks to try
-    // again; false for other failures.
+    // A table held by another program past the busy time, or a server that cannot be reached: one
+    // box with the error's own text (no repair advice: nothing is damaged); false for other failures.
     bool reportedAsBusy(const std::exception& failure);
     // While everyone is being changed, a failure is kept (the first one) instead of shown; true then.
     bool keptForChangeOfEveryone(const QString& text, const std::exception* failure);

@@ -1,8 +1,9 @@
 // A server office whose server is stopped and started again while programs have it open: what
 // they try while it is away is refused with a message and writes nothing, and afterwards each
 // carries on by itself: the receptionist's board, whose connection the restart ended, connects
-// again at its next action. (What the receptionist's board does while the server is away is what a
-// network drop under a folder makes it do: its error box, and the program ends.)
+// again at its next action. While the server is away the receptionist's board stays: a banner over
+// its grid and the reason in its status bar, every change refused with that reason, and the first
+// refresh that reaches the server again takes the banner away.
 
 #include "engine/Database.h"
 #include "engine/Table.h"
@@ -83,6 +84,57 @@ TEST(ServerRestart, TheProgramsThatRunCarryOnAfterTheServerComesBack)
     for (auto each = open.cbegin(); each != open.cend(); ++each) {
         EXPECT_LE(each.value(), 1) << each.key().toStdString();
     }
+}
+
+TEST(ServerRestart, TheReceptionistsBoardStaysWhileTheServerIsAway)
+{
+    const PgTestCluster::OwnCluster cluster;
+    if (!cluster.started()) {
+        GTEST_SKIP() << "PostgreSQL is not installed";
+    }
+    const QTemporaryDir office;
+    const QString folder = office.path();
+    const ProgramOutcome made =
+        runIn(folder, QStringLiteral(TARNBECK_BOARDSETUP), {"--server", cluster.conninfo(), "--sample", folder});
+    ASSERT_EQ(made.exitCode, 0) << made.err.toStdString();
+    Worker receptionist(QStringList{folder},
+                        [](QProcess& process) { process.setProgram(QStringLiteral(TARNBECK_RECEPTIONIST)); });
+    ASSERT_TRUE(receptionist.waitReady()) << receptionist.errors().toStdString();
+    const QString listed = boardctl(folder, {"list", "--format", "csv"}).out;
+    const std::optional<QStringList> before = receptionist.ask({"rows"});
+    ASSERT_TRUE(before);
+
+    cluster.halt();
+    for (int tick = 0; tick < 2; ++tick) { // the refresh that loses the connection, then one that finds no server
+        const std::optional<QStringList> rows = receptionist.ask({"rows"});
+        ASSERT_TRUE(rows) << "the board ended: " << receptionist.errors().toStdString();
+        EXPECT_EQ(*rows, *before) << "the board keeps what it last read";
+        const std::optional<QStringList> notice = receptionist.ask({"notice"});
+        ASSERT_TRUE(notice && notice->size() == 1)
+            << (notice ? notice->join('\n').toStdString() : "ended: " + receptionist.errors().toStdString());
+        EXPECT_TRUE(notice->first().startsWith(QStringLiteral("server away\tThe database server cannot be reached")) ||
+                    notice->first().startsWith(QStringLiteral("server away\tThe connection to the database server")))
+            << notice->first().toStdString();
+    }
+    EXPECT_FALSE(receptionist.errors().contains(QStringLiteral("box: ")))
+        << "a refresh shows no box: " << receptionist.errors().toStdString();
+    ASSERT_TRUE(receptionist.ask({"status", "Abbott, Rosalind", QString::number(LunchItem)}));
+    const QString refusal = receptionist.errors();
+    EXPECT_EQ(refusal.count(QStringLiteral("box: ")), 1) << refusal.toStdString();
+    EXPECT_TRUE(refusal.contains(QStringLiteral("box: The database server cannot be reached")))
+        << refusal.toStdString();
+
+    cluster.resume();
+    EXPECT_EQ(boardctl(folder, {"list", "--format", "csv"}).out, listed) << "nothing was written while it was away";
+    EXPECT_EQ(openAbsences(folder).value(QStringLiteral("Abbott, Rosalind")), 0);
+    ASSERT_TRUE(receptionist.ask({"rows"}));
+    EXPECT_EQ(receptionist.ask({"notice"}), QStringList{QStringLiteral("reached")});
+    ASSERT_TRUE(receptionist.ask({"status", "Abbott, Rosalind", QString::number(LunchItem)}));
+    const std::optional<QStringList> rows = receptionist.ask({"rows"});
+    ASSERT_TRUE(rows);
+    EXPECT_TRUE(rows->contains(QStringLiteral("Abbott, Rosalind\tLunch\t?\t"))) << rows->join('\n').toStdString();
+    EXPECT_EQ(openAbsences(folder).value(QStringLiteral("Abbott, Rosalind")), 1);
+    EXPECT_EQ(receptionist.end(), 3) << "the one box is the refusal: " << receptionist.errors().toStdString();
 }
 
 } // namespace

@@ -5,12 +5,14 @@
 #include "shared/BoardTables.h"
 #include "shared/LoginNames.h"
 #include "support/FakeClock.h"
+#include "support/OfficeHome.h"
 #include "support/ProgramOutcome.h"
 #include "support/ScriptedPrompter.h"
 #include "support/TempOffice.h"
 
 #include <QFile>
 #include <QProcess>
+#include <QTemporaryDir>
 #include <functional>
 #include <gtest/gtest.h>
 
@@ -345,6 +347,49 @@ TEST(ReminderProgram, ARosterThatCannotBeReadIsShownAndEndsTheProgramWithAFailur
     expected.replace(QLatin1Char('\r'), QLatin1String("\\r"));
     EXPECT_EQ(QString::fromUtf8(reminder.readAllStandardOutput()).toStdString(), expected.toStdString());
     EXPECT_NE(reminder.exitCode(), 0);
+}
+
+// The server stops while the question is open: after the OK the reminder says that the server cannot
+// be reached and offers to try again; once the server is back, the OK checks the person in. Given
+// up instead, the person stays out and the run fails.
+TEST(ReminderServer, AServerThatStoppedDuringTheQuestionIsSaidAndTriedAgainWhenBack)
+{
+    for (const bool tryAgain : {false, true}) {
+        SCOPED_TRACE(tryAgain ? "tried again" : "given up");
+        const PgTestCluster::OwnCluster cluster;
+        if (!cluster.started()) {
+            GTEST_SKIP() << "PostgreSQL is not installed";
+        }
+        const QTemporaryDir office;
+        const QString folder = office.path();
+        const ProgramOutcome made =
+            runIn(folder, QStringLiteral(TARNBECK_BOARDSETUP), {"--server", cluster.conninfo(), "--sample", folder});
+        ASSERT_EQ(made.exitCode, 0) << made.err.toStdString();
+        const QString question = nudge::signedOutQuestion(QStringLiteral("Lunch"));
+        ScriptedPrompter prompter;
+        prompter.expect(Kind::OkCancel, question, true).expect(Kind::OkCancel, tryAgain);
+        prompter.onShow = [&](const ScriptedPrompter::Box& box) {
+            if (box.text == question) {
+                cluster.halt();
+            } else if (tryAgain) {
+                cluster.resume();
+            }
+        };
+        FakeClock clock{now};
+
+        EXPECT_EQ(runReminder({prompter, clock, [] { return QStringLiteral("tbrennan"); }, folder}), tryAgain ? 0 : 1);
+
+        ASSERT_EQ(prompter.shown().size(), 2);
+        EXPECT_TRUE(prompter.shown().at(1).text.startsWith(QStringLiteral("The database server cannot be reached")))
+            << prompter.shown().at(1).text.toStdString();
+        EXPECT_TRUE(prompter.shown().at(1).text.contains(QStringLiteral("try again"))) << "the question stays";
+        cluster.resume();
+        Database database(folder);
+        Table roster(database, InOutTable);
+        roster.open();
+        ASSERT_TRUE(roster.locate(field::Logon, QStringLiteral("TBRENNAN")));
+        EXPECT_EQ(roster.text(field::Situation), tryAgain ? "In" : "Lunch");
+    }
 }
 
 } // namespace

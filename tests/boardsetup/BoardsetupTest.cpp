@@ -1,3 +1,4 @@
+#include "boardsetup/EveryRow.h"
 #include "engine/Database.h"
 #include "engine/EngineError.h"
 #include "engine/ServerOffice.h"
@@ -608,29 +609,6 @@ TEST(BoardsetupServer, MakesAnOfficeInAnEmptyDatabaseThatTheProgramsUseThroughTh
     EXPECT_FALSE(QFile::exists(other.filePath(QStringLiteral("Office.server"))));
     roster.close();
     PgTestCluster::dropDatabase(conninfo);
-}
-
-// Every row of every declared table the office has, with its record number: what a move must carry
-// over unchanged.
-QStringList everyRow(const QString& folder)
-{
-    QStringList rows;
-    Database database(folder);
-    for (const OfficeTable& declared : officeTables()) {
-        if (!declared.inEveryOffice() && !database.fileExists(declared.fileName())) {
-            continue;
-        }
-        Table table(database, declared.fileName());
-        table.open();
-        for (const Record& row : table.readAll()) {
-            QStringList values{declared.fileName(), QString::number(row.id())};
-            for (int i = 0; i < table.fieldCount(); ++i) {
-                values << row.value(i).toString();
-            }
-            rows << values.join(QLatin1Char('|'));
-        }
-    }
-    return rows;
 }
 
 // A folder's office moved into a server: refused while a program has a table open and when the

@@ -1,7 +1,9 @@
+#include "engine/EngineError.h"
 #include "support/LobbyFixture.h"
 #include "widgets/GridDelegate.h"
 #include "widgets/ProgramApplication.h"
 #include "widgets/ScreenFit.h"
+#include "widgets/ServerAwayNotice.h"
 
 #include <QCoreApplication>
 #include <QEvent>
@@ -25,30 +27,61 @@ protected:
     }
 };
 
+// Throws the error it holds from its event handler, as a command under way would.
 class Throwing final : public QObject
 {
 public:
+    explicit Throwing(EngineError error) : m_error(std::move(error)) {}
+
     bool event(QEvent* event) override
     {
         if (event->type() == QEvent::User) {
-            throw std::runtime_error("The table \"InOut.dat\" is in use by another program; please try again.");
+            throw m_error;
         }
         return QObject::event(event);
     }
+
+private:
+    EngineError m_error;
 };
+
+// Posts the error through the event loop to the board's handler; whether the handler says the
+// program must end.
+bool escapes(LobbyBoard& board, Prompter& prompter, const EngineError& error)
+{
+    auto* app = static_cast<ProgramApplication*>(QCoreApplication::instance());
+    bool mustEnd = false;
+    app->unexpectedError = [&](const std::exception& escaped) { mustEnd = board.AppException(prompter, escaped); };
+    Throwing target(error);
+    QCoreApplication::postEvent(&target, new QEvent(QEvent::User));
+    QCoreApplication::processEvents();
+    app->unexpectedError = nullptr;
+    return mustEnd;
+}
 
 TEST_F(LifecycleTest, AnErrorThatNoCommandHandlesIsShownAndTheTablesClosed)
 {
     start();
-    auto* app = static_cast<ProgramApplication*>(QCoreApplication::instance());
-    app->unexpectedError = [this](const std::exception& error) { board.AppException(prompter, error); };
-    prompter.expect(Kind::Error, "The table \"InOut.dat\" is in use by another program; please try again.");
-    Throwing target;
-    QCoreApplication::postEvent(&target, new QEvent(QEvent::User));
-    QCoreApplication::processEvents();
-    app->unexpectedError = nullptr;
+    const QString text = QStringLiteral("The table \"InOut.dat\" is in use by another program; please try again.");
+    prompter.expect(Kind::Error, text);
+    EXPECT_TRUE(escapes(board, prompter, EngineError(text, EngineError::Kind::Busy)));
     EXPECT_FALSE(roster().isOpen());
     EXPECT_FALSE(board.dm->TdbDatabase1.isConnected());
+}
+
+TEST_F(LifecycleTest, AServerThatCannotBeReachedIsShownAndTheBoardStaysWithItsBanner)
+{
+    TfrmSummary& window = start();
+    window.show();
+    window.parts().timers.pause(); // the command under way when the error escaped
+    const QString text = QStringLiteral("The database server cannot be reached: connection refused");
+    prompter.expect(Kind::Information, text);
+    EXPECT_FALSE(escapes(board, prompter, EngineError(text, EngineError::Kind::ServerUnreachable)));
+    EXPECT_TRUE(window.isVisible());
+    EXPECT_TRUE(roster().isOpen());
+    EXPECT_TRUE(window.serverAwayNotice().away());
+    EXPECT_EQ(window.serverAwayNotice().reason(), text);
+    EXPECT_TRUE(window.parts().timers.Timer1.isActive()) << "the refresh goes on, to find the server back";
 }
 
 TEST_F(LifecycleTest, TheEndOfTheSessionLetsGoOfTheTablesAndClosesTheBoard)

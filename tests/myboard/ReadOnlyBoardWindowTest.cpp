@@ -1,6 +1,8 @@
 #include "myboard/ReadOnlyBoardFixture.h"
 #include "myboard/SummaryTexts.h"
 #include "shared/BoardTexts.h"
+#include "support/OfficeHome.h"
+#include "support/ProgramOutcome.h"
 #include "widgets/MemoDialog.h"
 #include "widgets/QtPrompter.h"
 #include "widgets/WindowFinder.h"
@@ -8,8 +10,11 @@
 #include <QApplication>
 #include <QFile>
 #include <QGuiApplication>
+#include <QLabel>
 #include <QMenuBar>
 #include <QScreen>
+#include <QStatusBar>
+#include <QTemporaryDir>
 #include <QTimer>
 
 using namespace tarnbeck;
@@ -210,6 +215,60 @@ TEST_F(ReadOnlyBoardWindowTest, TheMessageOfANotesCellOpensOverTheBoard)
     EXPECT_EQ(seen.over, &window);
     EXPECT_EQ(seen.size, QSize(561, 396));
     EXPECT_EQ(seen.text, "Back at three");
+}
+
+// A server office whose server stops while the board is open: the board stays, keeps the rows it
+// last read, and says in a banner over the grid and in its status bar that the server cannot be
+// reached; the first refresh after the server is back takes both away and shows the new rows.
+TEST(ReadOnlyBoardServer, ShowsThatTheServerCannotBeReachedAndCarriesOnWhenItIsBack)
+{
+    const PgTestCluster::OwnCluster cluster;
+    if (!cluster.started()) {
+        GTEST_SKIP() << "PostgreSQL is not installed";
+    }
+    const QTemporaryDir office;
+    const QString folder = office.path();
+    const ProgramOutcome made =
+        runIn(folder, QStringLiteral(TARNBECK_BOARDSETUP), {"--server", cluster.conninfo(), "--sample", folder});
+    ASSERT_EQ(made.exitCode, 0) << made.err.toStdString();
+    ScriptedPrompter prompter;
+    const std::unique_ptr<my::ReadOnlyBoard> board = my::ReadOnlyBoard::open(folder, prompter, [](bool) {});
+    my::TfrmSummary& window = board->window();
+    window.show();
+    const auto bannerShown = [&window] {
+        const QLabel* banner = window.findChild<QLabel*>(QStringLiteral("serverAwayBanner"));
+        return banner != nullptr && banner->isVisible();
+    };
+    const auto statusBarText = [&window] {
+        const QStatusBar* bar = window.findChild<QStatusBar*>();
+        return bar != nullptr && bar->isVisible() ? bar->currentMessage() : QString();
+    };
+    const int rows = window.model()->rowCount();
+    ASSERT_GT(rows, 0);
+    EXPECT_FALSE(bannerShown());
+
+    cluster.halt();
+    for (int tick = 0; tick < 2; ++tick) {
+        window.Timer1Timer();
+        EXPECT_TRUE(bannerShown()) << tick;
+        EXPECT_TRUE(statusBarText().contains(QStringLiteral("database server"))) << statusBarText().toStdString();
+        EXPECT_EQ(window.model()->rowCount(), rows) << "the board keeps what it last read";
+        EXPECT_TRUE(window.Timer1.isActive());
+    }
+
+    cluster.resume();
+    Database database(folder);
+    Table roster(database, InOutTable);
+    roster.open();
+    roster.append();
+    roster.setValue(field::EmpName, QStringLiteral("Aardvark, Ann"));
+    roster.setValue(field::Situation, QStringLiteral("Lunch"));
+    roster.post();
+    window.Timer1Timer();
+    EXPECT_FALSE(bannerShown());
+    EXPECT_EQ(statusBarText(), QString());
+    EXPECT_EQ(window.model()->rowCount(), rows + 1) << "the board reads the rows again";
+    EXPECT_TRUE(prompter.shown().isEmpty()) << "no box is shown";
 }
 
 } // namespace

@@ -8,6 +8,8 @@
 #include "myboard/SummaryWindow.h"
 #include "myboard/TfrmMainMenu.h"
 #include "shared/ReadOnlyOffice.h"
+#include "support/OfficeHome.h"
+#include "support/ProgramOutcome.h"
 #include "widgets/DateCellEditor.h"
 #include "widgets/ProgramApplication.h"
 
@@ -20,6 +22,7 @@
 #include <QLocale>
 #include <QPushButton>
 #include <QTableView>
+#include <QTemporaryDir>
 #include <QTest>
 #include <memory>
 
@@ -431,6 +434,64 @@ TEST_F(ChangesStoppedTest, FoundAtStartARefusedStatusLeavesTheWindowShowingTheSt
 TEST_F(ChangesStoppedTest, FoundWhileRunningARefusedStatusLeavesTheWindowShowingTheStoredOne)
 {
     clickStatusesAfterChangesStop(false);
+}
+
+// The server stops while the status window is open and idle: a click on a status is refused with the
+// reason, a banner over the name says that the server cannot be reached, the stored status stays
+// checked and nothing is written; once the server is back the window's retry finds it by itself, the
+// banner goes, and the next click changes the status.
+TEST(StatusWindowServer, AStatusIsRefusedWhileTheServerIsAwayAndTheWindowCarriesOnWhenItIsBack)
+{
+    const PgTestCluster::OwnCluster cluster;
+    if (!cluster.started()) {
+        GTEST_SKIP() << "PostgreSQL is not installed";
+    }
+    const QTemporaryDir office;
+    const QString folder = office.path();
+    const ProgramOutcome made =
+        runIn(folder, QStringLiteral(TARNBECK_BOARDSETUP), {"--server", cluster.conninfo(), "--sample", folder});
+    ASSERT_EQ(made.exitCode, 0) << made.err.toStdString();
+    ScriptedPrompter prompter;
+    FakeWindowFinder finder;
+    FakeClock clock{QDateTime(QDate(2026, 12, 9), QTime(10, 0))};
+    my::MyBoard board =
+        my::MyBoard::start({prompter, finder, clock, [] { return QStringLiteral("TBRENNAN"); }, std::nullopt, folder});
+    ASSERT_TRUE(board);
+    my::TfrmMainMenu window(*board.dm, *board.session, prompter, clock);
+    window.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+    const auto bannerShown = [&window] {
+        const QLabel* banner = window.findChild<QLabel*>(QStringLiteral("serverAwayBanner"));
+        return banner != nullptr && banner->isVisible();
+    };
+    const auto status = [&folder] {
+        Database database(folder);
+        Table roster(database, InOutTable);
+        roster.open();
+        return roster.locate(field::Logon, QStringLiteral("TBRENNAN")) ? roster.text(field::Situation) : QString();
+    };
+    ASSERT_TRUE(window.eventButton(LunchButton).isChecked());
+    board.session->TimerMainTimer(); // idle: the window lets go of its tables
+
+    cluster.halt();
+    prompter.expect(ScriptedPrompter::Kind::Information);
+    QTest::mouseClick(&window.eventButton(InButton), Qt::LeftButton);
+    EXPECT_TRUE(prompter.scriptDone());
+    ASSERT_FALSE(prompter.shown().isEmpty());
+    EXPECT_TRUE(prompter.shown().last().text.startsWith(QStringLiteral("The database server cannot be reached")))
+        << prompter.shown().last().text.toStdString();
+    EXPECT_TRUE(bannerShown());
+    EXPECT_TRUE(window.eventButton(LunchButton).isChecked()) << "the stored status stays checked";
+    window.retryServer(); // still away: nothing is said
+    EXPECT_TRUE(bannerShown());
+
+    cluster.resume();
+    EXPECT_EQ(status(), "Lunch") << "nothing was written";
+    window.retryServer();
+    EXPECT_FALSE(bannerShown());
+    QTest::mouseClick(&window.eventButton(InButton), Qt::LeftButton);
+    EXPECT_EQ(status(), "In");
+    EXPECT_EQ(prompter.shown().size(), 1) << "the one box is the refusal";
 }
 
 } // namespace

@@ -6,6 +6,8 @@
 //   status NAME POSITION  a right click on the person, then a click on that item of the status menu
 //   type NAME TEXT        the text typed into the person's NOTES cell (not yet posted)
 //   post                  the posting timer's tick
+//   notice                "server away" with the status bar's text when the banner over the grid
+//                         shows that the server cannot be reached, else "reached"
 // Every box is written to standard error and answered No.
 
 #include "lobbyboard/BoardParts.h"
@@ -22,7 +24,9 @@
 #include "widgets/TableModel.h"
 
 #include <QApplication>
+#include <QLabel>
 #include <QMenu>
+#include <QStatusBar>
 #include <QTemporaryDir>
 #include <QTest>
 #include <iostream>
@@ -84,6 +88,16 @@ public:
 
     void post() { m_window.Timer2Timer(); }
 
+    void notice()
+    {
+        const QLabel* banner = m_window.findChild<QLabel*>(QStringLiteral("serverAwayBanner"));
+        if (banner != nullptr && banner->isVisible()) {
+            say(QStringLiteral("server away\t") + m_window.statusBar()->currentMessage());
+        } else {
+            say(QStringLiteral("reached"));
+        }
+    }
+
     static void say(const QString& line) { std::cout << line.toStdString() << std::endl; }
 
 private:
@@ -138,6 +152,8 @@ int main(int argc, char* argv[])
             receptionist.type(command[1], command[2]);
         } else if (command[0] == QLatin1String("post")) {
             receptionist.post();
+        } else if (command[0] == QLatin1String("notice")) {
+            receptionist.notice();
         } else {
             Receptionist::say(QStringLiteral("unknown command"));
         }
