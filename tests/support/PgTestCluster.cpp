@@ -99,6 +99,8 @@ TestRole::~TestRole()
     } catch (const std::exception&) {
         // still named in a database that is not dropped yet: it goes with the cluster at the end of the run
     }
+}
+
 QString valueAsOwner(const QString& conninfo, const QString& sql)
 {
     PGconn* connection = PQconnectdb(conninfo.toUtf8().constData());
