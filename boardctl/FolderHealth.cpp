@@ -5,6 +5,7 @@
 #include "engine/FolderShareCheck.h"
 #include "engine/IndexFile.h"
 #include "engine/OfficeFolder.h"
+#include "engine/ServerOffice.h"
 #include "engine/Table.h"
 #include "engine/TableFile.h"
 #include "shared/BoardTables.h"
@@ -122,6 +123,15 @@ bool checkFolder(const QString& folder, QTextStream& out, const Clock& clock)
     if (!QFileInfo(folder).isDir()) {
         findings.problem(folder + QStringLiteral(": not a folder"));
         return false;
+    }
+    if (ServerOffice::isNamedIn(folder)) {
+        // A server that cannot be reached, or does not let this person in, is the one finding.
+        try {
+            ServerOffice::of(folder)->checkReachable();
+        } catch (const EngineError& error) {
+            findings.problem(error.message());
+            return false;
+        }
     }
     Database database(folder);
     std::optional<int> logRows;

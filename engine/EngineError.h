@@ -12,18 +12,19 @@ public:
     enum class Kind
     {
         General,
-        MissingFile,   // a table or index file is not in the folder
-        NotATable,     // the file exists but is not a table (or is damaged)
-        ReadOnly,      // a write to a table whose file may not be written
-        Busy,          // another program held the table for too long
-        Syntax,        // a filter text that cannot be parsed
-        UnknownField,  // a field name that the table does not have
-        DuplicateKey,  // a row that a unique rule of the table refuses
-        Refused,       // a row that another stored rule of the table refuses
-        RecordMissing, // the row was deleted by another program
-        State,         // an operation that the handle's state does not allow
-        DiskFull,      // the disk that holds the table has no room for the change
+        MissingFile,       // a table or index file is not in the folder
+        NotATable,         // the file exists but is not a table (or is damaged)
+        ReadOnly,          // a write to a table whose file may not be written
+        Busy,              // another program held the table for too long
+        Syntax,            // a filter text that cannot be parsed
+        UnknownField,      // a field name that the table does not have
+        DuplicateKey,      // a row that a unique rule of the table refuses
+        Refused,           // a row that another stored rule of the table refuses
+        RecordMissing,     // the row was deleted by another program
+        State,             // an operation that the handle's state does not allow
+        DiskFull,          // the disk that holds the table has no room for the change
         ServerUnreachable, // the office's database server cannot be reached, or the connection to it was lost
+        ServerRefused,     // the server was reached and does not let this person in (role, group, password)
     };
 
     explicit EngineError(const QString& message, Kind kind = Kind::General);
