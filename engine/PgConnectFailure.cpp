@@ -102,11 +102,13 @@ EngineError timedOut(pg_conn* connection, int seconds, const QString& serverFile
 
 EngineError notInGroup(const QString& role, const QString& serverFile, const QString& reason)
 {
-    return EngineError(QStringLiteral("%1 does not let the role \"%2\" use the office's tables (%3): \"%2\" is not "
-                                      "in the office's group role. The office's owner grants it with   GRANT "
-                                      "GROUP-ROLE TO %2   (boardsetup's output names the group role).")
-                           .arg(server(serverFile), role, reason),
-                       EngineError::Kind::ServerRefused);
+    return EngineError(
+        QStringLiteral("%1 does not let the role \"%2\" use the office's tables%3: \"%2\" is not in "
+                       "the office's group role. The office's owner grants it with   GRANT GROUP TO "
+                       "%2   where GROUP is the office's group role, which boardsetup named when it "
+                       "made the office.")
+            .arg(server(serverFile), role, reason.isEmpty() ? QString() : QStringLiteral(" (%1)").arg(reason)),
+        EngineError::Kind::ServerRefused);
 }
 
 } // namespace tarnbeck::PgConnectFailure

@@ -21,8 +21,8 @@ namespace PgConnectFailure {
 EngineError of(pg_conn* connection, const QString& serverFile);
 // A server that took longer than `seconds` to let the connection in.
 EngineError timedOut(pg_conn* connection, int seconds, const QString& serverFile);
-// The server reached, the role let in, but the office's tables refused to it: the role is not in
-// the office's group.
+// The server reached, but the office's database or tables refused to the role: it is not in the
+// office's group. `reason`, the server's words where they say more, may be empty.
 EngineError notInGroup(const QString& role, const QString& serverFile, const QString& reason);
 
 // "The database server" or "The database server named in "FILE"".

@@ -181,7 +181,7 @@ ServerOffice::ServerOffice(QString folder, QString conninfo, QString schema)
 bool ServerOffice::isNamedIn(const QString& folder)
 {
     const QFileInfo file(serverFilePath(folder));
-    return file.isFile() || file.isSymLink();
+    return file.exists() || file.isSymLink();
 }
 
 void ServerOffice::refusePassword(const QString& conninfo)
@@ -278,7 +278,7 @@ PgResult ServerOffice::readCatalog(const QByteArray& sql, const QVariantList& pa
             // inside a change that already failed nothing more can be asked: the first reason stands
         }
         if (outsider) {
-            throw PgConnectFailure::notInGroup(server.user(), serverFilePath(m_folder), error.message());
+            throw PgConnectFailure::notInGroup(server.user(), serverFilePath(m_folder), QString());
         }
         throw;
     }

@@ -32,7 +32,7 @@ public:
     // the file is a symbolic link or no plain file, is larger than MaxFileBytes, holds a NUL
     // character, cannot be read, or names a password: the file is not read further then.
     static std::optional<ServerOffice> of(const QString& folder);
-    // Whether the folder names a server (a server file, or a link in its place), without any check.
+    // Whether the folder names a server (anything under the server file's name), without any check.
     static bool isNamedIn(const QString& folder);
     // Refuses a connection string that carries a password or the password of a client key.
     static void refusePassword(const QString& conninfo);

@@ -147,7 +147,8 @@ TEST(ServerWait, EachConnectionNamesItsProgramAndPersonUnlessTheStringNamesOne)
     }
     const QString conninfo = PgTestCluster::createDatabase();
     const QString named = PgConnectParams::applicationName();
-    EXPECT_TRUE(named.startsWith(QCoreApplication::applicationName() + QStringLiteral(" ("))) << named.toStdString();
+    EXPECT_TRUE(named.startsWith(QStringLiteral("engine_tests ("))) << named.toStdString();
+    EXPECT_TRUE(named.endsWith(QLatin1Char(')'))) << named.toStdString();
     PgConnection plain(conninfo);
     PgConnection custom(conninfo + QStringLiteral(" application_name=frontdesk"));
     PGconn* admin = PQconnectdb(PgTestCluster::adminConninfo().toUtf8().constData());
@@ -161,7 +162,7 @@ TEST(ServerWait, EachConnectionNamesItsProgramAndPersonUnlessTheStringNamesOne)
     }
     PQclear(seen);
     PQfinish(admin);
-    EXPECT_EQ(names, (QStringList{QStringLiteral("frontdesk"), named}));
+    EXPECT_EQ(names, (QStringList{named, QStringLiteral("frontdesk")}));
     PgTestCluster::dropDatabase(conninfo);
 }
 

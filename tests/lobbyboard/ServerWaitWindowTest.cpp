@@ -5,8 +5,10 @@
 #include "engine/PgConnection.h"
 #include "support/LobbyFixture.h"
 #include "support/ProgramOutcome.h"
+#include "widgets/ProgramApplication.h"
 
 #include <QCursor>
+#include <QScopeGuard>
 #include <QTemporaryDir>
 #include <atomic>
 #include <csignal>
@@ -72,29 +74,34 @@ TEST_F(ServerWaitWindowTest, TheBoardIsPaintedUnderTheHourglassWhileTheServerIsS
     TfrmSummary& window = *board.window;
     window.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
-    selectPerson(QStringLiteral("Whitlock, Nora"));
     const int serverProcess =
         PgConnection::to(conninfo)->run("SELECT pg_backend_pid()", {}, QStringLiteral("the test")).value(0, 0).toInt();
+    // An error no command handles is shown as the program shows it.
+    auto* app = static_cast<ProgramApplication*>(QCoreApplication::instance());
+    app->unexpectedError = [this](const std::exception& error) { board.AppException(prompter, error); };
+    const auto restore = qScopeGuard([app] { app->unexpectedError = nullptr; });
+    prompter.expect(ScriptedPrompter::Kind::Error);
 
     PaintWatcher paints;
     qApp->installEventFilter(&paints);
     std::atomic<bool> waiting{true};
     std::thread uncovering([&] {
-        // What the window system asks while the board waits: paint this part of the window again.
+        // What the window system asks while the board waits: paint the window again.
         while (waiting) {
             QMetaObject::invokeMethod(
                 &window, [&window] { window.update(); }, Qt::QueuedConnection);
             std::this_thread::sleep_for(std::chrono::milliseconds(100));
         }
     });
+    const auto stopUncovering = qScopeGuard([&] {
+        waiting = false;
+        uncovering.join();
+        qApp->removeEventFilter(&paints);
+    });
     {
         const StoppedProcess silent(serverProcess);
-        board.window->commands().statusItem(1)->trigger(); // Lunch, clicked by the receptionist
+        rightClickPerson(QStringLiteral("Whitlock, Nora")); // the board reads her row before its menu opens
     }
-    waiting = false;
-    uncovering.join();
-    qApp->removeEventFilter(&paints);
-
     EXPECT_GT(paints.cursors.count(Qt::WaitCursor), 10) << "the window was painted, under the hourglass";
     EXPECT_EQ(QApplication::overrideCursor(), nullptr) << "the hourglass went with the wait";
     const QString said = prompter.texts().join('\n');

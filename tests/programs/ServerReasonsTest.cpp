@@ -127,6 +127,14 @@ TEST_F(ServerReasons, EveryProgramNamesTheCauseAndNeverAMissingTable)
         expectEveryProgramSays(folder.path(), each.expected, true);
     }
 
+    {
+        SCOPED_TRACE("a role outside the group, where only the office's roles may connect");
+        PgTestCluster::runAsOwner(conninfo, QStringLiteral("REVOKE CONNECT ON DATABASE office FROM PUBLIC"));
+        const QTemporaryDir folder;
+        nameServer(folder.path(), conninfo + QStringLiteral(" user=outsider"));
+        expectEveryProgramSays(folder.path(), {"\"outsider\" is not in the office's group", "CONNECT privilege"}, true);
+    }
+
     SCOPED_TRACE("a server that is down");
     const QTemporaryDir folder;
     nameServer(folder.path(), conninfo);
