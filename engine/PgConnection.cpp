@@ -343,6 +343,12 @@ void PgConnection::fail(pg_result* result, const QString& what)
     if (code.startsWith("23") || code == "P0001") {
         throw EngineError(detail, EngineError::Kind::Refused);
     }
+    if (code == "57014") {
+        throw EngineError(QStringLiteral("The database server gave up working on the table \"%1\" after its statement "
+                                         "timeout; please try again.")
+                              .arg(what),
+                          EngineError::Kind::Busy);
+    }
     if (code == "40P01" || code == "55P03" || code == "40001") {
         throw EngineError(QStringLiteral("The table \"%1\" is in use by another program; please try again.").arg(what),
                           EngineError::Kind::Busy);

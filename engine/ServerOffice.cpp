@@ -191,7 +191,8 @@ void ServerOffice::refusePassword(const QString& conninfo)
     if (options == nullptr) {
         const QString detail = error != nullptr ? QString::fromUtf8(error).trimmed() : QString();
         PQfreemem(error);
-        throw EngineError(QStringLiteral("The connection string \"%1\" cannot be read: %2").arg(conninfo, detail));
+        // The string itself is not repeated: whatever it holds stays out of boxes and logs.
+        throw EngineError(QStringLiteral("The connection string cannot be read: %1").arg(detail));
     }
     bool password = false;
     for (PQconninfoOption* option = options; option->keyword != nullptr; ++option) {
