@@ -9,6 +9,8 @@ namespace tarnbeck {
 namespace {
 
 constexpr qint64 SliceMilliseconds = 50;
+// An answer within this time is only waited for: most are, and nothing of the program runs meanwhile.
+constexpr qint64 HookAfterMilliseconds = 250;
 
 ServerWait::Hook*& installedHook()
 {
@@ -23,7 +25,10 @@ void ServerWait::setHook(Hook* hook)
     installedHook() = hook;
 }
 
-ServerWait::ServerWait(QDeadlineTimer deadline) : m_deadline(deadline), m_hook(installedHook()) {}
+ServerWait::ServerWait(QDeadlineTimer deadline) : m_deadline(deadline), m_hook(installedHook())
+{
+    m_waited.start();
+}
 
 ServerWait::~ServerWait()
 {
@@ -45,7 +50,7 @@ bool ServerWait::forSocket(int socket, bool writing)
         if (m_deadline.hasExpired()) {
             return false;
         }
-        if (m_hook != nullptr) {
+        if (m_hook != nullptr && m_waited.elapsed() >= HookAfterMilliseconds) {
             if (!m_begun) {
                 m_begun = true;
                 m_hook->begins();

@@ -1,14 +1,15 @@
 #pragma once
 
 #include <QDeadlineTimer>
+#include <QElapsedTimer>
 
 namespace tarnbeck {
 
 // One wait of this program for the database server: on the connection's socket, in short slices up
 // to a deadline. Between slices a program with windows keeps them painted through its hook, which
 // lets nothing else of the program run (no typing, clicks or timers) and so never re-enters the
-// engine; a program without a hook just waits. The hook is told when a wait has lasted past its first
-// slice and when that wait ends, so a quick answer changes nothing on the screen.
+// engine; a program without a hook just waits. The hook is told when a wait has lasted a quarter of a
+// second and when that wait ends, so a quick answer changes nothing on the screen and runs nothing.
 class ServerWait
 {
 public:
@@ -35,6 +36,7 @@ public:
 
 private:
     QDeadlineTimer m_deadline;
+    QElapsedTimer m_waited;
     Hook* m_hook = nullptr;
     bool m_begun = false;
 };

@@ -104,7 +104,7 @@ TEST(ServerWait, AUseOfTheConnectionFromInsideAWaitIsRefusedAndHarmsNothing)
             }
             connection.rollback(); // does nothing to the request under way
         });
-        const PgResult slept = connection.run("SELECT pg_sleep(0.4), 'slept'", {}, QStringLiteral("the log"));
+        const PgResult slept = connection.run("SELECT pg_sleep(1), 'slept'", {}, QStringLiteral("the log"));
         EXPECT_EQ(slept.value(0, 1).toString(), QStringLiteral("slept"));
         EXPECT_GE(hook.slices, 3);
     }
