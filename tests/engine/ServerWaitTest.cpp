@@ -14,6 +14,7 @@
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
+#include <QMap>
 #include <csignal>
 #include <gtest/gtest.h>
 #include <libpq-fe.h>
@@ -164,6 +165,46 @@ TEST(ServerWait, EachConnectionNamesItsProgramAndPersonUnlessTheStringNamesOne)
     PQfinish(admin);
     EXPECT_EQ(names, (QStringList{named, QStringLiteral("frontdesk")}));
     PgTestCluster::dropDatabase(conninfo);
+}
+
+// The parameters a connection is made with, as libpq takes them.
+QMap<QString, QString> effectiveParameters(const QString& conninfo)
+{
+    const PgConnectParams params(conninfo);
+    PGconn* connection = PQconnectStartParams(params.keywords(), params.values(), 1);
+    QMap<QString, QString> effective;
+    PQconninfoOption* options = PQconninfo(connection);
+    for (PQconninfoOption* option = options; option != nullptr && option->keyword != nullptr; ++option) {
+        effective[QString::fromUtf8(option->keyword)] = QString::fromUtf8(option->val != nullptr ? option->val : "");
+    }
+    PQconninfoFree(options);
+    PQfinish(connection);
+    return effective;
+}
+
+TEST(ServerWait, TheDefaultTimeoutKeepalivesAndNameGiveWayToWhatTheStringSets)
+{
+    const QString server = QStringLiteral("host=/nonexistent port=5439 dbname=office");
+    const QMap<QString, QString> defaults = effectiveParameters(server);
+    EXPECT_EQ(defaults.value("connect_timeout"), "10");
+    EXPECT_EQ(defaults.value("keepalives"), "1");
+    EXPECT_EQ(defaults.value("keepalives_idle"), "30");
+    EXPECT_EQ(defaults.value("keepalives_interval"), "10");
+    EXPECT_EQ(defaults.value("keepalives_count"), "3");
+    EXPECT_EQ(defaults.value("application_name"), PgConnectParams::applicationName());
+    EXPECT_EQ(defaults.value("dbname"), "office");
+
+    const QMap<QString, QString> own =
+        effectiveParameters(server + QStringLiteral(" connect_timeout=3 keepalives_idle=5 application_name=frontdesk"));
+    EXPECT_EQ(own.value("connect_timeout"), "3");
+    EXPECT_EQ(own.value("keepalives_idle"), "5");
+    EXPECT_EQ(own.value("keepalives_interval"), "10");
+    EXPECT_EQ(own.value("application_name"), "frontdesk");
+
+    const QMap<QString, QString> uri =
+        effectiveParameters(QStringLiteral("postgresql:///office?host=/nonexistent&connect_timeout=4"));
+    EXPECT_EQ(uri.value("connect_timeout"), "4");
+    EXPECT_EQ(uri.value("keepalives_idle"), "30");
 }
 
 } // namespace
