@@ -187,6 +187,15 @@ bool checkFolder(const QString& folder, QTextStream& out, const Clock& clock)
         findings.problem(folder + QStringLiteral(": not a folder"));
         return false;
     }
+    if (ServerOffice::isNamedIn(folder)) {
+        // A server that cannot be reached, or does not let this person in, is the one finding.
+        try {
+            ServerOffice::of(folder)->checkReachable();
+        } catch (const EngineError& error) {
+            findings.problem(error.message());
+            return false;
+        }
+    }
     checkUnfinishedMove(folder, findings);
     Database database(folder);
     std::optional<int> logRows;

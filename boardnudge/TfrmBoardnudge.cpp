@@ -4,6 +4,7 @@
 #include "engine/EngineError.h"
 #include "engine/FileNames.h"
 #include "engine/OfficePresence.h"
+#include "engine/ServerOffice.h"
 #include "shared/BoardTables.h"
 #include "shared/Clock.h"
 #include "shared/LoginNames.h"
@@ -188,17 +189,17 @@ int runReminder(const ReminderServices& services)
 {
     Prompter& prompter = services.prompter;
     BusyCursor::show();
-    if (FileNames::exists(services.folder, LogRepairMarker)) {
-        BusyCursor::restoreNormal();
-        prompter.information(nudge::LogRepairRunning);
-        return 1;
-    }
-    if (FileNames::exists(services.folder, RosterRepairMarker)) {
-        BusyCursor::restoreNormal();
-        prompter.information(nudge::RosterRepairRunning);
-        return 1;
-    }
     try {
+        if (FileNames::exists(services.folder, LogRepairMarker)) {
+            BusyCursor::restoreNormal();
+            prompter.information(nudge::LogRepairRunning);
+            return 1;
+        }
+        if (FileNames::exists(services.folder, RosterRepairMarker)) {
+            BusyCursor::restoreNormal();
+            prompter.information(nudge::RosterRepairRunning);
+            return 1;
+        }
         if (!FileNames::exists(services.folder, QStringLiteral("inout.dat"))) {
             BusyCursor::restoreNormal();
             prompter.information(nudge::RosterMissing);
@@ -214,6 +215,14 @@ int runReminder(const ReminderServices& services)
             prompter, services.folder, QCoreApplication::applicationName(), ReadOnlyOffice::Teller::Reminder);
         const TfrmBoardnudge window(services);
         return window.failed() ? 1 : 0;
+    } catch (const EngineError& error) {
+        BusyCursor::restoreNormal();
+        // A server office whose server file, server or rights fail: the reason, never a table "missing".
+        const bool server = ServerOffice::isNamedIn(services.folder) ||
+                            error.kind() == EngineError::Kind::ServerUnreachable ||
+                            error.kind() == EngineError::Kind::ServerRefused;
+        prompter.information(server ? error.message() : nudge::InternalError);
+        return 1;
     } catch (const std::exception&) {
         BusyCursor::restoreNormal();
         prompter.information(nudge::InternalError);

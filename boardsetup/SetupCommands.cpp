@@ -188,12 +188,13 @@ int writeLaunchers(const QString& folder, bool autostart, const Streams& streams
     if (!isFolder(folder, streams)) {
         return 1;
     }
-    if (!FileNames::exists(folder, InOutTable)) {
-        streams.err << "boardsetup: " << folder << " holds no office tables (there is no " << InOutTable
-                    << "); make them first with: boardsetup " << folder << "\n";
-        return 1;
-    }
     try {
+        // A server office's server that cannot be reached or refuses this person says why, here.
+        if (!FileNames::exists(folder, InOutTable)) {
+            streams.err << "boardsetup: " << folder << " holds no office tables (there is no " << InOutTable
+                        << "); make them first with: boardsetup " << folder << "\n";
+            return 1;
+        }
         const QString programs = QCoreApplication::applicationDirPath();
         for (const QString& file : Launchers::writeDesktopLaunchers(folder, programs)) {
             streams.out << "Wrote " << file << "\n";

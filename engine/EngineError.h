@@ -24,6 +24,7 @@ public:
         State,             // an operation that the handle's state does not allow
         DiskFull,          // the disk that holds the table has no room for the change
         ServerUnreachable, // the office's database server cannot be reached, or the connection to it was lost
+        ServerRefused,     // the server was reached and does not let this person in (role, group, password)
     };
 
     explicit EngineError(const QString& message, Kind kind = Kind::General);

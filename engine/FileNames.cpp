@@ -1,6 +1,5 @@
 #include "engine/FileNames.h"
 
-#include "engine/EngineError.h"
 #include "engine/ServerOffice.h"
 
 #include <QDir>
@@ -33,12 +32,10 @@ bool exists(const QString& folder, const QString& name)
     if (!ServerOffice::isNamedIn(folder)) {
         return false;
     }
-    try {
-        const std::optional<ServerOffice> server = ServerOffice::of(folder);
-        return server && server->holds(name);
-    } catch (const EngineError&) {
-        return false; // the programs learn why when they open a table
-    }
+    // A server that cannot be reached or does not let this person in is no answer: its reason goes to
+    // the program, never a table "missing".
+    const std::optional<ServerOffice> server = ServerOffice::of(folder);
+    return server && server->holds(name);
 }
 
 QString withExtension(const QString& name, const QString& extension)

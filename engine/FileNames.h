@@ -11,7 +11,8 @@ namespace FileNames {
 // none, the path that `name` itself would have.
 QString resolve(const QString& folder, const QString& name);
 
-// A table or named index of a server office (ServerOffice) counts as a file of its folder.
+// A table or named index of a server office (ServerOffice) counts as a file of its folder. Throws
+// the server's reason when it cannot be asked (not reached, or this person not let in).
 bool exists(const QString& folder, const QString& name);
 
 // The name with its last extension replaced: ("InOut.dat", "net") gives "InOut.net".

@@ -7,6 +7,7 @@
 #include <map>
 #include <memory>
 #include <set>
+#include <vector>
 
 struct pg_conn;
 struct pg_result;
@@ -40,14 +41,23 @@ private:
 // one. A connection that the server or the network dropped is made again by the next statement
 // outside a transaction, with the tables' session locks taken again, and that statement is sent
 // on the new one.
+//
+// Nothing waits on the network for ever: connecting gives up after the connect timeout
+// (PgConnectParams), every statement is cut by the server after its statement timeout (30 s
+// unless the server, the role or the string set one), and a server that does not answer at all is
+// given up a few seconds after that, the connection closed. Each wait is a ServerWait, so a
+// program with windows keeps them painted meanwhile; a use of the connection from inside such a
+// wait (anything the painting set off) is refused as Busy and leaves the connection as it was.
 class PgConnection
 {
 public:
     // The connection for `conninfo` whose search path is pinned to `schema`, made on first use and
-    // kept until the program ends; throws when the server cannot be reached.
-    static std::shared_ptr<PgConnection> to(const QString& conninfo, const QString& schema = QStringLiteral("public"));
+    // kept until the program ends; throws when the server cannot be reached or refuses this person.
+    // `serverFile`, the file that names the server, is named in the reasons.
+    static std::shared_ptr<PgConnection> to(const QString& conninfo, const QString& schema = QStringLiteral("public"),
+                                            const QString& serverFile = {});
 
-    explicit PgConnection(QString conninfo, QString schema = QStringLiteral("public"));
+    explicit PgConnection(QString conninfo, QString schema = QStringLiteral("public"), QString serverFile = {});
     ~PgConnection();
     PgConnection(const PgConnection&) = delete;
     PgConnection& operator=(const PgConnection&) = delete;
@@ -81,10 +91,20 @@ public:
     // How many statements this program has sent to the server and waited for (each a round trip
     // over the network), outside the connection's own set-up: for tests and benchmarks.
     quint64 roundTrips() const { return m_roundTrips; }
+    // The file that names the server ("" when none was given), for the reasons of failures.
+    const QString& serverFile() const { return m_serverFile; }
 
 private:
     void connect();
+    void applySettings();
     void ensureConnected(const QString& what);
+    // Sends one request (`send` answers libpq's 1 when it was queued) and reads every result it
+    // brings: the first failed one, or else the last. Waits as the class says.
+    PgResult exchange(const std::function<int(pg_conn*)>& send, const QString& what);
+    // Refuses a use of the connection while one of its waits is under way.
+    void refuseWhileWaiting(const QString& what) const;
+    [[noreturn]] void gaveUp(const QString& what);
+    void sendRollback() noexcept;
     // A statement outside a transaction that finds the connection gone (the server restarted, or
     // ended this session while idle) is sent once more on a new connection: nothing was under way.
     PgResult againIfFoundLost(const std::function<PgResult()>& attempt);
@@ -97,7 +117,12 @@ private:
 
     QString m_conninfo;
     QString m_schema;
+    QString m_serverFile;
     pg_conn* m_conn = nullptr;
+    bool m_waiting = false;
+    bool m_gaveUp = false;           // the last attempt waited out the server
+    qint64 m_answerMilliseconds = 0; // how long a statement may take to be answered
+    std::vector<quint32> m_releasesAfterWait;
     std::map<QByteArray, QByteArray> m_prepared; // statement text to its name on the server
     std::multiset<quint32> m_sharedKeys;         // the tables marked open on this connection
     int m_depth = 0;

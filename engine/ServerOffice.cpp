@@ -3,6 +3,7 @@
 #include "engine/EngineError.h"
 #include "engine/FolderFiles.h"
 #include "engine/IndexFile.h"
+#include "engine/PgConnectFailure.h"
 #include "engine/PgConnection.h"
 #include "engine/PgSql.h"
 #include "engine/SqlText.h"
@@ -10,8 +11,14 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QScopeGuard>
 #include <algorithm>
+#include <cerrno>
+#include <cstring>
+#include <fcntl.h>
 #include <libpq-fe.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace tarnbeck {
 
@@ -28,6 +35,72 @@ const QByteArray mayChangeRows =
 QString serverFilePath(const QString& folder)
 {
     return QDir(folder).filePath(QString::fromLatin1(ServerOffice::FileName));
+}
+
+// The server file's bytes: a plain file of at most ServerOffice::MaxFileBytes, never a link (its
+// target is neither read nor named) nor anything that could block the read.
+QByteArray serverFileText(const QString& path)
+{
+    const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0) {
+        const int error = errno;
+        if (error == ELOOP) {
+            throw EngineError(QStringLiteral("The file \"%1\" is a symbolic link; the programs read only a plain file "
+                                             "there. Replace the link with the file itself.")
+                                  .arg(path),
+                              EngineError::Kind::NotATable);
+        }
+        throw EngineError(QStringLiteral("The file \"%1\" cannot be read: %2")
+                              .arg(path, QString::fromLocal8Bit(std::strerror(error))));
+    }
+    const auto closeFile = qScopeGuard([fd] { ::close(fd); });
+    struct stat status
+    {};
+    if (::fstat(fd, &status) != 0 || !S_ISREG(status.st_mode)) {
+        throw EngineError(
+            QStringLiteral("\"%1\" is not a plain file; the programs read only a plain file there.").arg(path),
+            EngineError::Kind::NotATable);
+    }
+    const qint64 limit = ServerOffice::MaxFileBytes;
+    if (status.st_size > limit) {
+        throw EngineError(QStringLiteral("The file \"%1\" is larger than a connection string can be (%2 bytes, at "
+                                         "most %3); it was not read.")
+                              .arg(path)
+                              .arg(qint64(status.st_size))
+                              .arg(limit),
+                          EngineError::Kind::NotATable);
+    }
+    QByteArray text(limit + 1, Qt::Uninitialized);
+    qint64 read = 0;
+    while (read < text.size()) {
+        const ssize_t got = ::read(fd, text.data() + read, std::size_t(text.size() - read));
+        if (got < 0 && errno == EINTR) {
+            continue;
+        }
+        if (got < 0) {
+            throw EngineError(QStringLiteral("The file \"%1\" cannot be read: %2")
+                                  .arg(path, QString::fromLocal8Bit(std::strerror(errno))));
+        }
+        if (got == 0) {
+            break;
+        }
+        read += got;
+    }
+    if (read > limit) {
+        throw EngineError(QStringLiteral("The file \"%1\" is larger than a connection string can be (at most %2 "
+                                         "bytes); it was not read.")
+                              .arg(path)
+                              .arg(limit),
+                          EngineError::Kind::NotATable);
+    }
+    text.truncate(read);
+    if (text.contains('\0')) {
+        throw EngineError(QStringLiteral("The file \"%1\" holds a NUL character, which no connection string holds; "
+                                         "write it again as plain text.")
+                              .arg(path),
+                          EngineError::Kind::NotATable);
+    }
+    return text;
 }
 
 // The column a field becomes: text of every kind compared by its bytes, as in a table file.
@@ -110,7 +183,8 @@ ServerOffice::ServerOffice(QString folder, QString conninfo, QString schema)
 
 bool ServerOffice::isNamedIn(const QString& folder)
 {
-    return QFileInfo(serverFilePath(folder)).isFile();
+    const QFileInfo file(serverFilePath(folder));
+    return file.exists() || file.isSymLink();
 }
 
 void ServerOffice::refusePassword(const QString& conninfo)
@@ -120,11 +194,13 @@ void ServerOffice::refusePassword(const QString& conninfo)
     if (options == nullptr) {
         const QString detail = error != nullptr ? QString::fromUtf8(error).trimmed() : QString();
         PQfreemem(error);
-        throw EngineError(QStringLiteral("The connection string \"%1\" cannot be read: %2").arg(conninfo, detail));
+        // The string itself is not repeated: whatever it holds stays out of boxes and logs.
+        throw EngineError(QStringLiteral("The connection string cannot be read: %1").arg(detail));
     }
     bool password = false;
     for (PQconninfoOption* option = options; option->keyword != nullptr; ++option) {
-        if (qstrcmp(option->keyword, "password") == 0 && option->val != nullptr && option->val[0] != '\0') {
+        const bool secret = qstrcmp(option->keyword, "password") == 0 || qstrcmp(option->keyword, "sslpassword") == 0;
+        if (secret && option->val != nullptr && option->val[0] != '\0') {
             password = true;
         }
     }
@@ -139,16 +215,12 @@ void ServerOffice::refusePassword(const QString& conninfo)
 std::optional<ServerOffice> ServerOffice::of(const QString& folder)
 {
     const QString path = serverFilePath(folder);
-    if (!QFileInfo(path).isFile()) {
+    if (!isNamedIn(folder)) {
         return std::nullopt;
-    }
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly)) {
-        throw EngineError(QStringLiteral("The file \"%1\" cannot be read: %2").arg(path, file.errorString()));
     }
     QString conninfo;
     QString schema;
-    const QStringList lines = QString::fromUtf8(file.readAll()).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+    const QStringList lines = QString::fromUtf8(serverFileText(path)).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
     for (const QString& each : lines) {
         const QString line = each.trimmed();
         if (line.startsWith(QLatin1String("schema="))) {
@@ -183,9 +255,46 @@ ServerOffice ServerOffice::beforeItsFile(const QString& folder, const QString& c
 PgConnection& ServerOffice::connection() const
 {
     if (!m_connection) {
-        m_connection = PgConnection::to(m_conninfo, m_schema);
+        m_connection = PgConnection::to(m_conninfo, m_schema, serverFilePath(m_folder));
     }
     return *m_connection;
+}
+
+PgResult ServerOffice::readCatalog(const QByteArray& sql, const QVariantList& params) const
+{
+    PgConnection& server = connection();
+    try {
+        return server.run(sql, params, catalogWhat);
+    } catch (const EngineError& error) {
+        if (error.kind() == EngineError::Kind::ReadOnly) {
+            throw EngineError(readRefused(server, QStringLiteral("tarnbeck_tables"), catalogWhat),
+                              EngineError::Kind::ServerRefused);
+        }
+        if (error.kind() == EngineError::Kind::ServerUnreachable || error.kind() == EngineError::Kind::Busy) {
+            throw;
+        }
+        // A role outside the office's group may not read the catalog, or not even see its schema.
+        bool outsider = false;
+        try {
+            const PgResult usable =
+                server.run("SELECT coalesce((SELECT has_schema_privilege(oid, 'USAGE') FROM pg_namespace WHERE "
+                           "nspname = $1), true) AND coalesce(has_table_privilege(to_regclass('tarnbeck_tables'), "
+                           "'SELECT'), true)",
+                           {m_schema}, catalogWhat);
+            outsider = usable.rows() > 0 && usable.bytes(0, 0) == "f";
+        } catch (const EngineError&) {
+            // inside a change that already failed nothing more can be asked: the first reason stands
+        }
+        if (outsider) {
+            throw PgConnectFailure::notInGroup(server.user(), serverFilePath(m_folder), QString());
+        }
+        throw;
+    }
+}
+
+void ServerOffice::checkReachable() const
+{
+    readCatalog("SELECT count(*) FROM tarnbeck_tables", {});
 }
 
 std::optional<ServerOffice::CatalogTable> ServerOffice::table(const QString& fileName) const
@@ -344,18 +453,6 @@ void ServerOffice::createCatalog() const
     } catch (...) {
         server.rollback();
         throw;
-    }
-}
-
-PgResult ServerOffice::readCatalog(const QByteArray& sql, const QVariantList& params) const
-{
-    try {
-        return connection().run(sql, params, catalogWhat);
-    } catch (const EngineError& error) {
-        if (error.kind() != EngineError::Kind::ReadOnly) {
-            throw;
-        }
-        throw EngineError(readRefused(connection(), QStringLiteral("tarnbeck_tables"), catalogWhat));
     }
 }
 

@@ -25,13 +25,16 @@ class ServerOffice
 {
 public:
     static constexpr const char* FileName = "Office.server";
+    // The most a server file may hold: a connection string and a schema line are far shorter.
+    static constexpr qint64 MaxFileBytes = 4096;
 
     // The server office of `folder`, or none when the folder holds no server file. Throws when
-    // the file cannot be read or names a password.
+    // the file is a symbolic link or no plain file, is larger than MaxFileBytes, holds a NUL
+    // character, cannot be read, or names a password: the file is not read further then.
     static std::optional<ServerOffice> of(const QString& folder);
-    // Whether the folder names a server, without any check.
+    // Whether the folder names a server (anything under the server file's name), without any check.
     static bool isNamedIn(const QString& folder);
-    // Refuses a connection string that carries a password.
+    // Refuses a connection string that carries a password or the password of a client key.
     static void refusePassword(const QString& conninfo);
     // Writes the folder's server file (made under another name and renamed into place).
     static void writeServerFile(const QString& folder, const QString& conninfo, const QString& schema = {});
@@ -46,6 +49,10 @@ public:
     const QString& schema() const { return m_schema; }
     // This program's connection to the office's database, made on first use.
     PgConnection& connection() const;
+    // Connects and reads the catalog; throws why not: the server cannot be reached, has no role
+    // of this person's, wants a password this account does not keep, or the person is not in the
+    // office's group.
+    void checkReachable() const;
 
     struct CatalogTable
     {
@@ -107,7 +114,8 @@ public:
 
 private:
     ServerOffice(QString folder, QString conninfo, QString schema);
-    // A read of the catalog; a refusal says which right is missing.
+    // A read of the catalog; a refusal says which right is missing and who grants it, and a role
+    // outside the office's group that cannot even see its schema is told so.
     PgResult readCatalog(const QByteArray& sql, const QVariantList& params) const;
 
     QString m_folder;

@@ -6,6 +6,7 @@
 #include "lobbyboard/StartupChecks.h"
 #include "lobbyboard/Tdm1.h"
 #include "lobbyboard/TfrmSummary.h"
+#include "shared/BoardTexts.h"
 #include "shared/Prompter.h"
 #include "shared/ReadOnlyOffice.h"
 #include "widgets/BusyCursor.h"
@@ -54,9 +55,9 @@ LobbyBoard LobbyBoard::start(const LobbyServices& services)
         board.window = std::make_unique<TfrmSummary>(*board.dm, services.prompter, services.settingsPath);
     } catch (const ProgramMustEnd&) {
         return failedBoard();
-    } catch (const std::exception&) {
+    } catch (const std::exception& error) {
         BusyCursor::restoreNormal();
-        services.prompter.information(lobby::networkRefused());
+        services.prompter.information(board::officeRefusal(error, lobby::networkRefused()));
         return failedBoard();
     }
     return board;

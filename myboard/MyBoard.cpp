@@ -5,6 +5,7 @@
 #include "myboard/StatusSession.h"
 #include "myboard/Tdm1.h"
 #include "myboard/TfrmMainMenu.h"
+#include "shared/BoardTexts.h"
 #include "shared/ProgramMustEnd.h"
 #include "shared/Prompter.h"
 #include "shared/ReadOnlyOffice.h"
@@ -61,9 +62,9 @@ MyBoard MyBoard::start(const MyServices& services)
         board.session = std::make_unique<StatusSession>(*board.dm, std::move(identity));
     } catch (const ProgramMustEnd&) {
         return failedStart();
-    } catch (const std::exception&) {
+    } catch (const std::exception& error) {
         BusyCursor::restoreNormal();
-        services.prompter.information(networkRefused());
+        services.prompter.information(board::officeRefusal(error, networkRefused()));
         return failedStart();
     }
     return board;
@@ -73,9 +74,9 @@ std::unique_ptr<TfrmMainMenu> makeStatusWindow(MyBoard& board, Prompter& prompte
 {
     try {
         return std::make_unique<TfrmMainMenu>(*board.dm, *board.session, prompter, clock);
-    } catch (const std::exception&) {
+    } catch (const std::exception& error) {
         BusyCursor::restoreNormal();
-        prompter.information(networkRefused());
+        prompter.information(board::officeRefusal(error, networkRefused()));
         return nullptr;
     }
 }

@@ -20,8 +20,8 @@ bool isOfficeFolder(const QString& folder, const QString& officeFolder)
     if (canonical.isEmpty()) {
         return false; // no such folder: nothing in it can be replaced
     }
-    return FileNames::exists(folder, InOutTable) ||
-           FileNames::exists(folder, QString::fromLatin1(ServerOffice::FileName)) ||
+    // A server office's folder is known by its server file alone, without asking the server.
+    return ServerOffice::isNamedIn(folder) || FileNames::exists(folder, InOutTable) ||
            (!officeFolder.isEmpty() && canonical == QFileInfo(officeFolder).canonicalFilePath());
 }
 

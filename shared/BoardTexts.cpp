@@ -1,5 +1,6 @@
 #include "shared/BoardTexts.h"
 
+#include "engine/EngineError.h"
 #include "shared/Version.h"
 
 namespace tarnbeck::board {
@@ -61,6 +62,14 @@ QString notAnOfficeFolder(const QString& folder, const QString& startIn)
                           "program from its launcher in your menu, or in the office folder:\r\r")
                .arg(folder) +
            startIn + QStringLiteral("\r\rA new office folder is made with   boardsetup FOLDER");
+}
+
+QString officeRefusal(const std::exception& error, const QString& folderText)
+{
+    const auto* engineError = dynamic_cast<const EngineError*>(&error);
+    const bool fromServer = engineError != nullptr && (engineError->kind() == EngineError::Kind::ServerUnreachable ||
+                                                       engineError->kind() == EngineError::Kind::ServerRefused);
+    return fromServer ? engineError->message() : folderText;
 }
 
 QString repairAdvice()

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+#include <exception>
 
 namespace tarnbeck::board {
 
@@ -22,6 +23,11 @@ QString supportContact();
 
 // The last sentence of the boxes that say the network refuses the tables.
 QString ifErrorPersists();
+
+// What to say when a program cannot open its office's tables: a server office's own reason when
+// its server cannot be reached or does not let this person in (never the folder's advice, which
+// would send an administrator the wrong way), else `folderText`.
+QString officeRefusal(const std::exception& error, const QString& folderText);
 
 // The advice that follows many failure reports: where to get the repair / update file.
 QString repairAdvice();

@@ -1,5 +1,6 @@
 #include "widgets/StartupGate.h"
 
+#include "engine/EngineError.h"
 #include "engine/FileNames.h"
 #include "shared/BoardTables.h"
 #include "shared/BoardTexts.h"
@@ -50,20 +51,25 @@ bool passesFolderChecks(Prompter& prompter, const QString& folder, const FolderC
         BusyCursor::restoreNormal();
         return false;
     };
-    if (!board::repairUnderWay(folder).isEmpty()) {
-        return fail([&] { prompter.information(texts.repairRunning); });
-    }
-    if (!holdsAnyOfficeFile(folder)) {
-        return fail([&] { prompter.information(texts.notAnOfficeFolder(folder)); });
-    }
-    if (!FileNames::exists(folder, board::NamesIndex)) {
-        return fail([&] { prompter.information(texts.namesIndexMissing); },
-                    [&] { prompter.information(board::repairAdvice()); });
-    }
-    for (const QString& table : {board::EventLogTable, board::InOutTable}) {
-        if (!FileNames::exists(folder, table)) {
-            return fail([&] { prompter.information(texts.tableMissing(table)); });
+    try {
+        if (!board::repairUnderWay(folder).isEmpty()) {
+            return fail([&] { prompter.information(texts.repairRunning); });
         }
+        if (!holdsAnyOfficeFile(folder)) {
+            return fail([&] { prompter.information(texts.notAnOfficeFolder(folder)); });
+        }
+        if (!FileNames::exists(folder, board::NamesIndex)) {
+            return fail([&] { prompter.information(texts.namesIndexMissing); },
+                        [&] { prompter.information(board::repairAdvice()); });
+        }
+        for (const QString& table : {board::EventLogTable, board::InOutTable}) {
+            if (!FileNames::exists(folder, table)) {
+                return fail([&] { prompter.information(texts.tableMissing(table)); });
+            }
+        }
+    } catch (const EngineError& error) {
+        // The office's server file cannot be read, or its server not reached or not let in: its reason.
+        return fail([&] { prompter.error(error.message()); });
     }
     return true;
 }

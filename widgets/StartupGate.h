@@ -36,7 +36,8 @@ struct FolderCheckTexts
 // way (either set-aside table present; one box), a folder that holds none of an office's tables
 // and its name index (not an office folder at all), the name index, the history log, the roster.
 // Shows the hourglass first. A failed test shows its boxes, restores the normal cursor and answers
-// false; no later test is made. Leaves the hourglass on when all pass.
+// false; no later test is made. Leaves the hourglass on when all pass. On a server office, a server
+// that cannot be reached or does not let this person in is one error box with its reason.
 bool passesFolderChecks(Prompter& prompter, const QString& folder, const FolderCheckTexts& texts);
 
 } // namespace tarnbeck

@@ -23,6 +23,8 @@ bool available();
 // A new empty database in the cluster, and the connection string that reaches it.
 QString createDatabase();
 void dropDatabase(const QString& conninfo);
+// The database that a connection string of the cluster names.
+QString databaseOf(const QString& conninfo);
 // Ends every server process connected to that database, as a network drop or a restart would.
 void cutConnections(const QString& conninfo);
 // The connection string of the cluster's administrative database.
@@ -79,6 +81,8 @@ public:
     void halt() const;
     // Starts it again on the same data.
     void resume() const;
+    // From now on the role `role` logs on with its password only (scram-sha-256), as over a network.
+    void asksPasswordOf(const QString& role) const;
 
 private:
     void run(const QString& command) const;

@@ -1,8 +1,10 @@
 #include "support/OfficeHome.h"
 
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QProcess>
+#include <QThread>
 #include <QUuid>
 #include <libpq-fe.h>
 #include <stdexcept>
@@ -188,6 +190,37 @@ void OwnCluster::halt() const
 void OwnCluster::resume() const
 {
     run(QStringLiteral("start"));
+}
+
+void OwnCluster::asksPasswordOf(const QString& role) const
+{
+    QFile rules(m_dir.path() + QStringLiteral("/data/pg_hba.conf"));
+    if (!rules.open(QIODevice::ReadOnly)) {
+        throw std::runtime_error("the cluster's pg_hba.conf cannot be read");
+    }
+    const QByteArray before = rules.readAll();
+    rules.close();
+    if (!rules.open(QIODevice::WriteOnly | QIODevice::Truncate) ||
+        rules.write("local all " + role.toUtf8() + " scram-sha-256\n" + before) < 0) {
+        throw std::runtime_error("the cluster's pg_hba.conf cannot be written");
+    }
+    rules.close();
+    PGconn* connection = PQconnectdb(conninfo().toUtf8().constData());
+    PGresult* result = PQexec(connection, "SELECT pg_reload_conf()");
+    PQclear(result);
+    PQfinish(connection);
+    // The server reads its rules again a moment later.
+    const QByteArray asRole = (conninfo() + QStringLiteral(" user=") + role).toUtf8();
+    for (int attempt = 0; attempt < 100; ++attempt) {
+        PGconn* probe = PQconnectdb(asRole.constData());
+        const bool asks = PQconnectionNeedsPassword(probe) != 0;
+        PQfinish(probe);
+        if (asks) {
+            return;
+        }
+        QThread::msleep(100);
+    }
+    throw std::runtime_error("the cluster did not come to ask for the password");
 }
 
 void OwnCluster::run(const QString& command) const
