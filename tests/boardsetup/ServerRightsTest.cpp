@@ -156,6 +156,13 @@ TEST_F(ServerRights, OutsidersAndOtherOfficesStayOut)
     EXPECT_TRUE(unread.err.contains(QStringLiteral("may not read the office's catalog"))) << unread.err.toStdString();
     EXPECT_TRUE(unread.err.contains(QStringLiteral("GRANT tarnbeck_%1 TO %2;").arg(first.name(), reader.name())))
         << unread.err.toStdString();
+    // A member whose group lost the right to read one table.
+    runAsOwner(first.conninfo(), QStringLiteral("REVOKE SELECT ON \"Choices\" FROM tarnbeck_%1").arg(first.name()));
+    const ProgramOutcome lost = boardctlAs(dir.filePath("one"), anna.name(), {"check"});
+    EXPECT_NE(lost.exitCode, 0);
+    EXPECT_TRUE(lost.out.contains(QStringLiteral("may not read the table Choices.dat")) &&
+                lost.out.contains(QStringLiteral("GRANT SELECT ON \"Choices\" TO tarnbeck_%1;").arg(first.name())))
+        << lost.out.toStdString();
 }
 
 // A database whose schema public already holds another application's table is refused, making
