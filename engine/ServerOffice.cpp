@@ -458,26 +458,36 @@ void ServerOffice::createCatalog() const
 
 QString ServerOffice::readRefused(PgConnection& server, const QString& tableName, const QString& what)
 {
-    // The role that holds the right with the fewest others (the office's group rather than its
-    // receptionists), from the table's own list of rights, which anyone may read.
-    QString role;
+    const QString user = server.user();
+    // A member of the office's group (which reads the catalog) lacks a right the group lost: the
+    // group gets it back. Anyone else joins the role that holds the right with the fewest others
+    // (the office's group rather than its receptionists), from the table's own list of rights,
+    // which anyone may read.
+    QString grant;
     try {
+        const PgResult group = server.run(
+            "SELECT r.rolname FROM pg_roles r WHERE r.rolname <> current_user AND pg_has_role(current_user, r.oid, "
+            "'MEMBER') AND has_table_privilege(r.oid, 'tarnbeck_tables', 'SELECT') ORDER BY r.rolname LIMIT 1",
+            {}, what);
         const PgResult holders = server.run(
             "SELECT r.rolname FROM pg_class c CROSS JOIN LATERAL aclexplode(c.relacl) a JOIN pg_roles r ON r.oid = "
             "a.grantee WHERE c.oid = to_regclass(format('%I', $1::text)) AND a.grantee <> c.relowner "
             "GROUP BY r.rolname HAVING bool_or(a.privilege_type = 'SELECT') ORDER BY count(*), r.rolname LIMIT 1",
             {tableName}, what);
-        if (holders.rows() > 0) {
-            role = holders.value(0, 0).toString();
+        if (group.rows() > 0 && tableName != QLatin1String("tarnbeck_tables")) {
+            grant = QStringLiteral("GRANT SELECT ON %1 TO %2;")
+                        .arg(SqlText::typedName(tableName), SqlText::typedName(group.value(0, 0).toString()));
+        } else if (holders.rows() > 0) {
+            grant = QStringLiteral("GRANT %1 TO %2;")
+                        .arg(SqlText::typedName(holders.value(0, 0).toString()), SqlText::typedName(user));
         }
     } catch (const EngineError&) {
         // the advice falls back on the right itself
     }
-    const QString user = server.user();
-    const QString grant =
-        role.isEmpty()
-            ? QStringLiteral("GRANT SELECT ON %1 TO %2;").arg(SqlText::typedName(tableName), SqlText::typedName(user))
-            : QStringLiteral("GRANT %1 TO %2;").arg(SqlText::typedName(role), SqlText::typedName(user));
+    if (grant.isEmpty()) {
+        grant =
+            QStringLiteral("GRANT SELECT ON %1 TO %2;").arg(SqlText::typedName(tableName), SqlText::typedName(user));
+    }
     return QStringLiteral("You (database user \"%1\") may not read %2: the right to read (SELECT) the table %3 is "
                           "missing. The database's owner gives it with:\n  %4")
         .arg(user, what, tableName, grant);
