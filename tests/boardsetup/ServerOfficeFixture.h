@@ -88,16 +88,9 @@ inline void addPerson(const QString& folder, const QString& name, const QString&
     roster.post();
 }
 
-inline QString valueAsOwner(const QString& conninfo, const QString& sql)
-{
-    const PgTestCluster::SqlOutcome outcome = PgTestCluster::runAs(conninfo, QStringLiteral("tarnbeck"), sql);
-    EXPECT_TRUE(outcome.ok) << sql.toStdString() << ": " << outcome.error.toStdString();
-    return outcome.values.value(0);
-}
-
 inline QString statusOf(const QString& conninfo, const QString& name, const QString& schema = QStringLiteral("public"))
 {
-    return valueAsOwner(
+    return PgTestCluster::valueAsOwner(
         conninfo, QStringLiteral("SELECT \"Situation\" FROM %1.\"InOut\" WHERE \"EmpName\" = '%2'").arg(schema, name));
 }
 
@@ -108,13 +101,14 @@ inline QString everything(const QString& conninfo, const QString& schema = QStri
 {
     QStringList rows;
     for (const char* table : {"InOut", "EventLog", "Choices", "BackAt", "WebLinks", "tarnbeck_indexes"}) {
-        rows << valueAsOwner(conninfo, QStringLiteral("SELECT string_agg(t::text, '|' ORDER BY t::text) FROM %1.%2 t")
-                                           .arg(schema, SqlText::identifier(QString::fromLatin1(table))));
+        rows << PgTestCluster::valueAsOwner(
+            conninfo, QStringLiteral("SELECT string_agg(t::text, '|' ORDER BY t::text) FROM %1.%2 t")
+                          .arg(schema, SqlText::identifier(QString::fromLatin1(table))));
     }
-    rows << valueAsOwner(conninfo,
-                         QStringLiteral("SELECT string_agg(concat_ws(',', id, file_name, table_name, fields), "
-                                        "'|' ORDER BY id) FROM %1.tarnbeck_tables")
-                             .arg(schema));
+    rows << PgTestCluster::valueAsOwner(
+        conninfo, QStringLiteral("SELECT string_agg(concat_ws(',', id, file_name, table_name, fields), "
+                                 "'|' ORDER BY id) FROM %1.tarnbeck_tables")
+                      .arg(schema));
     return rows.join(QLatin1Char('\n'));
 }
 

@@ -95,9 +95,10 @@ TEST_F(ServerRights, StaffChangeOnlyTheirOwnRowsAndTheReceptionistsEveryones)
     EXPECT_EQ(own.exitCode, 0) << own.err.toStdString();
     EXPECT_EQ(statusOf(db.conninfo(), QStringLiteral("Anna")), QStringLiteral("In Meeting"));
     EXPECT_EQ(boardctlAs(folder, anna.name(), {"in", "Anna"}).exitCode, 0);
-    EXPECT_EQ(valueAsOwner(db.conninfo(),
-                           "SELECT count(*) FROM \"EventLog\" WHERE \"Logon\" = 'Anna' AND \"Time_In\" IS NOT NULL"),
-              QStringLiteral("1"))
+    EXPECT_EQ(
+        PgTestCluster::valueAsOwner(
+            db.conninfo(), "SELECT count(*) FROM \"EventLog\" WHERE \"Logon\" = 'Anna' AND \"Time_In\" IS NOT NULL"),
+        QStringLiteral("1"))
         << "her own absence was closed";
     const ProgramOutcome ownLink = boardctlAs(folder, anna.name(), {"web-link", "Anna", "--no-qr"});
     EXPECT_EQ(ownLink.exitCode, 0) << ownLink.err.toStdString();
@@ -143,7 +144,8 @@ TEST_F(ServerRights, OutsidersAndOtherOfficesStayOut)
     EXPECT_EQ(refused.exitCode, 1);
     EXPECT_TRUE(refused.err.contains(QStringLiteral("has rights beyond an office's"))) << refused.err.toStdString();
     EXPECT_FALSE(QFileInfo::exists(folder)) << "nothing was made in the folder";
-    EXPECT_EQ(valueAsOwner(third.conninfo(), "SELECT count(*) FROM pg_class WHERE relname = 'tarnbeck_tables'"),
+    EXPECT_EQ(PgTestCluster::valueAsOwner(third.conninfo(),
+                                          "SELECT count(*) FROM pg_class WHERE relname = 'tarnbeck_tables'"),
               QStringLiteral("0"));
     const ProgramOutcome named = boardsetup({"--server", third.conninfo(), "--group", taken, folder});
     EXPECT_EQ(named.exitCode, 0) << named.err.toStdString();
@@ -183,10 +185,10 @@ TEST_F(ServerRights, AnotherApplicationsTablesAreRefusedAndNeverGranted)
     EXPECT_TRUE(refused.err.contains(QStringLiteral("payroll")) && refused.err.contains(QStringLiteral("--schema")))
         << refused.err.toStdString();
     EXPECT_FALSE(QFileInfo::exists(folder));
-    EXPECT_EQ(
-        valueAsOwner(db.conninfo(),
-                     QStringLiteral("SELECT count(*) FROM pg_roles WHERE rolname LIKE 'tarnbeck_%1%'").arg(db.name())),
-        QStringLiteral("0"))
+    EXPECT_EQ(PgTestCluster::valueAsOwner(
+                  db.conninfo(),
+                  QStringLiteral("SELECT count(*) FROM pg_roles WHERE rolname LIKE 'tarnbeck_%1%'").arg(db.name())),
+              QStringLiteral("0"))
         << "no role was made";
 
     const ProgramOutcome made = boardsetup({"--server", db.conninfo(), "--schema", "office", folder});
@@ -209,7 +211,7 @@ TEST_F(ServerRights, AnotherApplicationsTablesAreRefusedAndNeverGranted)
     PGconn* holder = PQconnectdb(asUser(db.conninfo(), hr.name()).toUtf8().constData());
     ASSERT_EQ(PQstatus(holder), CONNECTION_OK) << PQerrorMessage(holder);
     const QString rosterOid =
-        valueAsOwner(db.conninfo(), QStringLiteral("SELECT '%1'::regclass::oid").arg(quotedRoster));
+        PgTestCluster::valueAsOwner(db.conninfo(), QStringLiteral("SELECT '%1'::regclass::oid").arg(quotedRoster));
     const QByteArray grab = QStringLiteral("SELECT pg_advisory_lock(%1::bigint); SELECT pg_advisory_lock(%2, id) FROM "
                                            "generate_series(1, 10) id; SELECT pg_advisory_lock(%3, id) FROM "
                                            "generate_series(1, 10) id")
