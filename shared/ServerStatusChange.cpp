@@ -31,6 +31,17 @@ DECLARE
     failed_state text;
     failed_message text;
 BEGIN
+    -- The person's changes follow each other: each statement below sees the one before it done.
+    BEGIN
+        PERFORM 1 FROM @ROSTER@ WHERE rowid = roster_row FOR UPDATE;
+        IF NOT FOUND THEN
+            RAISE EXCEPTION USING ERRCODE = 'no_data_found',
+                MESSAGE = 'The row being changed in the table "@ROSTERFILE@" was deleted by another program.';
+        END IF;
+    EXCEPTION WHEN OTHERS THEN
+        GET STACKED DIAGNOSTICS failed_state = RETURNED_SQLSTATE, failed_message = MESSAGE_TEXT;
+        RAISE EXCEPTION USING ERRCODE = failed_state, MESSAGE = failed_message, TABLE = '@ROSTERNAME@';
+    END;
     BEGIN
         IF part = 'away' AND person <> '' THEN
             INSERT INTO @LOG@ AS logged ("Logon", "Time_Out", "Situation", "Job_Site")
