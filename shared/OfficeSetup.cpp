@@ -1,10 +1,10 @@
 #include "shared/OfficeSetup.h"
 
 #include "engine/Database.h"
-#include "engine/ServerOffice.h"
 #include "engine/EngineError.h"
 #include "engine/FolderFiles.h"
 #include "engine/OfficeFolder.h"
+#include "engine/ServerOffice.h"
 #include "engine/Table.h"
 #include "engine/TableFile.h"
 #include "engine/WriteTransaction.h"

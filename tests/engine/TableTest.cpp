@@ -130,7 +130,7 @@ TEST_P(TableTest, RecordNumbersGrowAndAreNeverReused)
     qint64 highest = 0;
     for (int i = 0; i < 3; ++i) {
         log.append();
-        log.setValue(field::Logon, QStringLiteral("Alice"));
+        log.setValue(field::Logon, QStringLiteral("Alice %1").arg(i)); // one open absence each
         log.post();
         EXPECT_GT(log.value(field::TheRecNo).toLongLong(), highest);
         highest = log.value(field::TheRecNo).toLongLong();

@@ -117,6 +117,17 @@ TEST_P(StatusChangeProcesses, TwoProgramsChangingOnePersonLeaveOneOpenAbsence)
     expectSound(office);
 }
 
+TEST_P(StatusChangeProcesses, TwoProgramsChangingOnePersonBackAndForthLeaveTheTablesAgreeing)
+{
+    office.addPerson(QStringLiteral("Anna"));
+    Worker first({"changes", office.folder(), "Anna", "40"});
+    Worker second({"changes", office.folder(), "Anna", "40"});
+    EXPECT_EQ(first.finish(), 0) << first.errors().toStdString();
+    EXPECT_EQ(second.finish(), 0) << second.errors().toStdString();
+    EXPECT_EQ(office.person(QStringLiteral("Anna")).text(field::Situation), "In");
+    expectSound(office);
+}
+
 TEST_P(StatusChangeProcesses, AWriterKilledMidWayLeavesSoundTables)
 {
     for (const char* name : {"Anna", "Ben", "Cleo"}) {
