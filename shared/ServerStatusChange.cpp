@@ -31,10 +31,11 @@ DECLARE
     failed_state text;
     failed_message text;
 BEGIN
-    -- Each table's changes follow each other, as every program's do (the table's transaction
-    -- lock, the history's first): each statement after a lock sees the change before it done.
+    -- Each table's changes follow each other, as every program's do (the table's lock, which
+    -- only a role that may change the table can take; the history's first): each statement
+    -- after a lock sees the change before it done.
     BEGIN
-        PERFORM pg_advisory_xact_lock(@WRITES@, id) FROM @SCHEMA@.tarnbeck_tables WHERE table_name = '@LOGNAME@';
+        LOCK TABLE @LOG@ IN SHARE ROW EXCLUSIVE MODE;
         IF part = 'away' AND person <> '' THEN
             INSERT INTO @LOG@ AS logged ("Logon", "Time_Out", "Situation", "Job_Site")
             VALUES (person, moment, title, notes)
@@ -62,7 +63,7 @@ BEGIN
         RAISE EXCEPTION USING ERRCODE = failed_state, MESSAGE = failed_message, TABLE = '@LOGNAME@';
     END;
     BEGIN
-        PERFORM pg_advisory_xact_lock(@WRITES@, id) FROM @SCHEMA@.tarnbeck_tables WHERE table_name = '@ROSTERNAME@';
+        LOCK TABLE @ROSTER@ IN SHARE ROW EXCLUSIVE MODE;
         IF part = 'in' THEN
             UPDATE @ROSTER@ SET "Situation" = title, "Back_At" = NULL, "Return_Date" = NULL,
                 "Job_Site" = CASE WHEN clears_notes THEN NULL ELSE "Job_Site" END
@@ -143,7 +144,6 @@ void ServerStatusChange::install(const ServerOffice& office)
         .replace(QLatin1String("@LOGNAME@"), log)
         .replace(QLatin1String("@ROSTERNAME@"), roster)
         .replace(QLatin1String("@ROSTERFILE@"), InOutTable)
-        .replace(QLatin1String("@WRITES@"), QString::number(PgKeys::Writes))
         .replace(QLatin1String("@SCHEMA@"), schema)
         .replace(QLatin1String("@LOG@"), schema + QLatin1Char('.') + SqlText::identifier(log))
         .replace(QLatin1String("@ROSTER@"), schema + QLatin1Char('.') + SqlText::identifier(roster));
