@@ -219,7 +219,14 @@ void TfrmMainMenu::ChangeStatus_New(const QString& title)
     m_timer2.stop();
     m_session.TimerMain().stop();
     BusyCursor::show();
-    CheckIndexes();
+    try {
+        CheckIndexes();
+    } catch (const EngineError& error) {
+        if (!isServerUnreachable(error)) {
+            throw;
+        }
+        // a server out of reach is said by the reconnect below, or by the change itself
+    }
     if (!rosterOpen() && !reconnect()) {
         return;
     }

@@ -112,8 +112,9 @@ TEST(ServerRestart, TheReceptionistsBoardStaysWhileTheServerIsAway)
         const std::optional<QStringList> notice = receptionist.ask({"notice"});
         ASSERT_TRUE(notice && notice->size() == 1)
             << (notice ? notice->join('\n').toStdString() : "ended: " + receptionist.errors().toStdString());
-        EXPECT_TRUE(notice->first().startsWith(QStringLiteral("server away\tThe database server cannot be reached")) ||
-                    notice->first().startsWith(QStringLiteral("server away\tThe connection to the database server")))
+        EXPECT_TRUE(notice->first().startsWith(QStringLiteral("server away\t")) &&
+                    (notice->first().contains(QStringLiteral("cannot be reached")) ||
+                     notice->first().contains(QStringLiteral("The connection to the database server was lost"))))
             << notice->first().toStdString();
     }
     EXPECT_FALSE(receptionist.errors().contains(QStringLiteral("box: ")))
@@ -121,7 +122,8 @@ TEST(ServerRestart, TheReceptionistsBoardStaysWhileTheServerIsAway)
     ASSERT_TRUE(receptionist.ask({"status", "Abbott, Rosalind", QString::number(LunchItem)}));
     const QString refusal = receptionist.errors();
     EXPECT_EQ(refusal.count(QStringLiteral("box: ")), 1) << refusal.toStdString();
-    EXPECT_TRUE(refusal.contains(QStringLiteral("box: The database server cannot be reached")))
+    EXPECT_TRUE(refusal.contains(QStringLiteral("box: The database server named in")) &&
+                refusal.contains(QStringLiteral("cannot be reached")))
         << refusal.toStdString();
 
     cluster.resume();

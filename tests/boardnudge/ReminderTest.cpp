@@ -380,7 +380,8 @@ TEST(ReminderServer, AServerThatStoppedDuringTheQuestionIsSaidAndTriedAgainWhenB
         EXPECT_EQ(runReminder({prompter, clock, [] { return QStringLiteral("tbrennan"); }, folder}), tryAgain ? 0 : 1);
 
         ASSERT_EQ(prompter.shown().size(), 2);
-        EXPECT_TRUE(prompter.shown().at(1).text.startsWith(QStringLiteral("The database server cannot be reached")))
+        EXPECT_TRUE(prompter.shown().at(1).text.startsWith(QStringLiteral("The database server named in")) &&
+                    prompter.shown().at(1).text.contains(QStringLiteral("cannot be reached")))
             << prompter.shown().at(1).text.toStdString();
         EXPECT_TRUE(prompter.shown().at(1).text.contains(QStringLiteral("try again"))) << "the question stays";
         cluster.resume();

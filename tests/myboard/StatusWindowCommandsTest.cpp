@@ -478,7 +478,8 @@ TEST(StatusWindowServer, AStatusIsRefusedWhileTheServerIsAwayAndTheWindowCarries
     QTest::mouseClick(&window.eventButton(InButton), Qt::LeftButton);
     EXPECT_TRUE(prompter.scriptDone());
     ASSERT_FALSE(prompter.shown().isEmpty());
-    EXPECT_TRUE(prompter.shown().last().text.startsWith(QStringLiteral("The database server cannot be reached")))
+    EXPECT_TRUE(prompter.shown().last().text.startsWith(QStringLiteral("The database server named in")) &&
+                prompter.shown().last().text.contains(QStringLiteral("cannot be reached")))
         << prompter.shown().last().text.toStdString();
     EXPECT_TRUE(bannerShown());
     EXPECT_TRUE(window.eventButton(LunchButton).isChecked()) << "the stored status stays checked";

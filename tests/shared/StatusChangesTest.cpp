@@ -393,13 +393,21 @@ TEST_F(StatusChangesTest, OnAServerARosterWriteThatFailsTakesTheLogWriteBack)
                                           .arg(stop));
             if (c.change == Change::BackIn) {
                 prompter.expect(Kind::YesNo, notesQuestion, true);
+            }
+            if (c.cutConnection) {
+                // A lost server is said in one box of its own, whichever part it cut.
+                prompter.expect(Kind::Information);
+            } else if (c.change == Change::BackIn) {
                 prompter.expect(Kind::Information, StatusChangeProfile::receptionist().checkInRosterFailed);
                 prompter.expect(Kind::Information, repairAdvice());
-                changes->Check_IN();
             } else {
                 prompter.expect(Kind::Information, StatusChangeProfile::receptionist().updateInOutFailed);
                 prompter.expect(Kind::Information, repairAdvice());
                 prompter.expect(Kind::Error);
+            }
+            if (c.change == Change::BackIn) {
+                changes->Check_IN();
+            } else {
                 changes->CollectTheInfo(QStringLiteral("Lunch"));
             }
             EXPECT_TRUE(prompter.scriptDone());
