@@ -76,11 +76,12 @@ TEST_F(ServerWaitWindowTest, TheBoardIsPaintedUnderTheHourglassWhileTheServerIsS
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
     const int serverProcess =
         PgConnection::to(conninfo)->run("SELECT pg_backend_pid()", {}, QStringLiteral("the test")).value(0, 0).toInt();
-    // An error no command handles is shown as the program shows it.
+    // An error no command handles is shown as the program shows it (a server out of reach: one box,
+    // and the board stays).
     auto* app = static_cast<ProgramApplication*>(QCoreApplication::instance());
     app->unexpectedError = [this](const std::exception& error) { board.AppException(prompter, error); };
     const auto restore = qScopeGuard([app] { app->unexpectedError = nullptr; });
-    prompter.expect(ScriptedPrompter::Kind::Error);
+    prompter.expect(ScriptedPrompter::Kind::Information);
 
     PaintWatcher paints;
     qApp->installEventFilter(&paints);
