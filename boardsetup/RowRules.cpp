@@ -70,8 +70,9 @@ BEGIN
     IF lower(OLD."Logon") IS DISTINCT FROM lower(session_user) THEN
         RAISE EXCEPTION 'Only the receptionists may change another person''s status; you (database user "%") may change your own.', session_user;
     END IF;
-    IF NEW."EmpName" IS DISTINCT FROM OLD."EmpName" OR NEW."Logon" IS DISTINCT FROM OLD."Logon" THEN
-        RAISE EXCEPTION 'Only the receptionists may change a name or a log-on name on the board.';
+    IF NEW."EmpName" IS DISTINCT FROM OLD."EmpName" OR NEW."Logon" IS DISTINCT FROM OLD."Logon"
+            OR NEW.rowid IS DISTINCT FROM OLD.rowid THEN
+        RAISE EXCEPTION 'Only the receptionists may change a name, a log-on name or a row''s number on the board.';
     END IF;
     RETURN NEW;
 END
@@ -83,6 +84,9 @@ BEGIN
         RETURN NEW;
     END IF;
     IF TG_OP = 'UPDATE' THEN
+        IF NEW.rowid IS DISTINCT FROM OLD.rowid THEN
+            RAISE EXCEPTION 'Only the receptionists may renumber the history.';
+        END IF;
         IF NOT tarnbeck_own_name(OLD."Logon") THEN
             RAISE EXCEPTION 'Only the receptionists may change another person''s history; you (database user "%") may change your own.', session_user;
         END IF;
@@ -100,7 +104,8 @@ BEGIN
         RETURN CASE WHEN TG_OP = 'DELETE' THEN OLD ELSE NEW END;
     END IF;
     IF TG_OP IN ('UPDATE', 'DELETE') THEN
-        IF OLD."Kind" <> 'logon' OR lower(OLD."Person") IS DISTINCT FROM lower(session_user) THEN
+        IF OLD."Kind" <> 'logon' OR lower(OLD."Person") IS DISTINCT FROM lower(session_user)
+                OR (TG_OP = 'UPDATE' AND NEW.rowid IS DISTINCT FROM OLD.rowid) THEN
             RAISE EXCEPTION 'Only the receptionists may make or end the board''s link or another person''s phone link; you (database user "%") may make your own.', session_user;
         END IF;
     END IF;
@@ -162,6 +167,27 @@ QStringList rowRules(const QString& table, Own own, const QString& staff, const 
     return rules;
 }
 
+// The staff's rights on a table, the rows they add kept to the fields: the row's own number (and the
+// record number made from it) is the database's to give, never theirs to choose. (Changing it is
+// refused by the row rules' triggers: the right to change a table must stay whole, as locking the
+// table for a change asks for it.)
+QString staffRights(const QString& rights, const ServerOffice::CatalogTable& table)
+{
+    QStringList fields;
+    for (const FieldDef& field : table.fields) {
+        if (field.type != FieldType::AutoInc) {
+            fields << SqlText::identifier(field.name);
+        }
+    }
+    const QString columns = QStringLiteral(" (%1)").arg(fields.join(QLatin1String(", ")));
+    QStringList granted;
+    for (const QString& each : rights.split(QLatin1Char(','), Qt::SkipEmptyParts)) {
+        const QString right = each.trimmed();
+        granted << (right == QLatin1String("INSERT") ? right + columns : right);
+    }
+    return granted.join(QLatin1String(", "));
+}
+
 } // namespace
 
 QStringList statements(const ServerOffice& office, const OfficeRoles& roles)
@@ -176,7 +202,7 @@ QStringList statements(const ServerOffice& office, const OfficeRoles& roles)
         }
         const QString table = sqlName(found->tableName);
         statements << QStringLiteral("GRANT SELECT, INSERT, UPDATE, DELETE ON %1 TO %2").arg(table, receptionists)
-                   << QStringLiteral("GRANT %1 ON %2 TO %3").arg(rule.staffRights, table, staff);
+                   << QStringLiteral("GRANT %1 ON %2 TO %3").arg(staffRights(rule.staffRights, *found), table, staff);
         const PgResult sequence = office.connection().run("SELECT pg_get_serial_sequence($1, 'rowid')",
                                                           {SqlText::identifier(found->tableName)}, rule.fileName);
         if (sequence.rows() > 0 && !sequence.isNull(0, 0)) {

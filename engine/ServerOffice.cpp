@@ -27,9 +27,9 @@ namespace {
 const QString catalogWhat = QStringLiteral("the office's catalog");
 
 // Whether this connection's user may add, change or delete rows of a catalog row's table (which
-// rows, the table's own row rules decide).
+// rows, the table's own row rules decide; the fields of an added row may be granted one by one).
 const QByteArray mayChangeRows =
-    "(has_table_privilege(format('%I', table_name), 'INSERT') OR has_table_privilege(format('%I', table_name), "
+    "(has_any_column_privilege(format('%I', table_name), 'INSERT') OR has_table_privilege(format('%I', table_name), "
     "'UPDATE') OR has_table_privilege(format('%I', table_name), 'DELETE'))";
 
 QString serverFilePath(const QString& folder)

@@ -36,7 +36,8 @@ TEST_F(ServerRights, StaffChangeOnlyTheirOwnRowsAndTheReceptionistsEveryones)
     addPerson(folder, QStringLiteral("Bob"), bob.name());
     addPerson(folder, QStringLiteral("Rita"), rita.name());
     nameNoUser(folder, db.conninfo());
-    ASSERT_EQ(boardctlAs(folder, bob.name(), {"set", "Bob", "Lunch"}).exitCode, 0);
+    const ProgramOutcome bobAway = boardctlAs(folder, bob.name(), {"set", "Bob", "Lunch"});
+    ASSERT_EQ(bobAway.exitCode, 0) << bobAway.err.toStdString();
     ASSERT_EQ(boardctlAs(folder, bob.name(), {"web-link", "Bob", "--no-qr"}).exitCode, 0);
     const QString before = everything(db.conninfo());
 
@@ -61,6 +62,9 @@ TEST_F(ServerRights, StaffChangeOnlyTheirOwnRowsAndTheReceptionistsEveryones)
              QStringLiteral("UPDATE \"InOut\" SET \"EmpName\" = 'Bob' WHERE \"EmpName\" = 'Anna'"),
              QStringLiteral("UPDATE \"InOut\" SET \"Logon\" = '%1' WHERE \"EmpName\" = 'Anna'").arg(bob.name()),
              QStringLiteral("DELETE FROM \"InOut\""),
+             // the row's own number is the database's, even on one's own row or a row one may add
+             QStringLiteral("UPDATE \"InOut\" SET rowid = rowid + 1000 WHERE \"EmpName\" = 'Anna'"),
+             QStringLiteral("INSERT INTO \"EventLog\" (rowid, \"Logon\", \"Situation\") VALUES (9, 'Anna', 'Lunch')"),
              QStringLiteral("INSERT INTO \"InOut\" (\"EmpName\") VALUES ('Mallory')"),
              QStringLiteral("INSERT INTO \"EventLog\" (\"Logon\", \"Situation\") VALUES (%1, 'Lunch')").arg(bobsName),
              QStringLiteral("UPDATE \"EventLog\" SET \"Time_In\" = '2026-01-01 10:00' WHERE \"Logon\" = %1")
