@@ -187,6 +187,7 @@ bool checkFolder(const QString& folder, QTextStream& out, const Clock& clock)
         findings.problem(folder + QStringLiteral(": not a folder"));
         return false;
     }
+    checkUnfinishedMove(folder, findings); // first: a move cut short explains what follows
     if (ServerOffice::isNamedIn(folder)) {
         // A server that cannot be reached, or does not let this person in, is the one finding.
         try {
@@ -196,7 +197,6 @@ bool checkFolder(const QString& folder, QTextStream& out, const Clock& clock)
             return false;
         }
     }
-    checkUnfinishedMove(folder, findings);
     Database database(folder);
     std::optional<int> logRows;
     for (const OfficeTable& table : officeTables()) {

@@ -243,7 +243,13 @@ void ServerOffice::writeServerFile(const QString& folder, const QString& conninf
     if (!schema.isEmpty() && schema != QLatin1String(DefaultSchema)) {
         text += "schema=" + schema.toUtf8() + '\n';
     }
-    FolderFiles::replace(serverFilePath(folder), text);
+    const QString path = serverFilePath(folder);
+    FolderFiles::replace(path, text);
+    // Whoever may write it can send every program of the office to another server: its owner alone.
+    if (!QFile::setPermissions(path, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadGroup |
+                                         QFileDevice::ReadOther)) {
+        throw EngineError(QStringLiteral("The file \"%1\" cannot be kept to its owner's writing.").arg(path));
+    }
 }
 
 ServerOffice ServerOffice::beforeItsFile(const QString& folder, const QString& conninfo, const QString& schema)

@@ -649,6 +649,10 @@ TEST(BoardsetupServer, MovesAFoldersOfficeIntoTheServerWholeOrNotAtAll)
     const Outcome moved = boardsetup({"--move-to-server", conninfo, folder});
     ASSERT_EQ(moved.exitCode, 0) << moved.err.toStdString();
     EXPECT_TRUE(QFile::exists(folder + QStringLiteral("/Office.server")));
+    EXPECT_EQ(QFile::permissions(folder + QStringLiteral("/Office.server")) &
+                  (QFileDevice::WriteGroup | QFileDevice::WriteOther),
+              0)
+        << "nobody but its owner may send the office elsewhere";
     EXPECT_EQ(QDir(folder).entryList({QStringLiteral("*.dat"), QStringLiteral("*.ind")}, QDir::Files), QStringList());
     EXPECT_EQ(everyRow(folder), before);
 
