@@ -48,7 +48,8 @@ QString literal(QString text)
 
 // The functions the row rules share: whether the session's user may change every row of a table
 // (a receptionist, or the table's owner), and whether a name on the history is the user's own.
-// Their search path is fixed on the office's schema.
+// Their search path is fixed on the office's schema. A change they refuse raises the office's
+// own code TB001, which the programs show as the one reason.
 QString sharedFunctions(const QString& schema, const QString& receptionists)
 {
     return QStringLiteral(R"(
@@ -68,11 +69,11 @@ BEGIN
         RETURN NEW;
     END IF;
     IF lower(OLD."Logon") IS DISTINCT FROM lower(session_user) THEN
-        RAISE EXCEPTION 'Only the receptionists may change another person''s status; you (database user "%") may change your own.', session_user;
+        RAISE EXCEPTION 'Only the receptionists may change another person''s status; you (database user "%") may change your own.', session_user USING ERRCODE = 'TB001';
     END IF;
     IF NEW."EmpName" IS DISTINCT FROM OLD."EmpName" OR NEW."Logon" IS DISTINCT FROM OLD."Logon"
             OR NEW.rowid IS DISTINCT FROM OLD.rowid THEN
-        RAISE EXCEPTION 'Only the receptionists may change a name, a log-on name or a row''s number on the board.';
+        RAISE EXCEPTION 'Only the receptionists may change a name, a log-on name or a row''s number on the board.' USING ERRCODE = 'TB001';
     END IF;
     RETURN NEW;
 END
@@ -85,14 +86,14 @@ BEGIN
     END IF;
     IF TG_OP = 'UPDATE' THEN
         IF NEW.rowid IS DISTINCT FROM OLD.rowid THEN
-            RAISE EXCEPTION 'Only the receptionists may renumber the history.';
+            RAISE EXCEPTION 'Only the receptionists may renumber the history.' USING ERRCODE = 'TB001';
         END IF;
         IF NOT tarnbeck_own_name(OLD."Logon") THEN
-            RAISE EXCEPTION 'Only the receptionists may change another person''s history; you (database user "%") may change your own.', session_user;
+            RAISE EXCEPTION 'Only the receptionists may change another person''s history; you (database user "%") may change your own.', session_user USING ERRCODE = 'TB001';
         END IF;
     END IF;
     IF NOT tarnbeck_own_name(NEW."Logon") THEN
-        RAISE EXCEPTION 'Only the receptionists may change another person''s history; you (database user "%") may change your own.', session_user;
+        RAISE EXCEPTION 'Only the receptionists may change another person''s history; you (database user "%") may change your own.', session_user USING ERRCODE = 'TB001';
     END IF;
     RETURN NEW;
 END
@@ -106,12 +107,12 @@ BEGIN
     IF TG_OP IN ('UPDATE', 'DELETE') THEN
         IF OLD."Kind" <> 'logon' OR lower(OLD."Person") IS DISTINCT FROM lower(session_user)
                 OR (TG_OP = 'UPDATE' AND NEW.rowid IS DISTINCT FROM OLD.rowid) THEN
-            RAISE EXCEPTION 'Only the receptionists may make or end the board''s link or another person''s phone link; you (database user "%") may make your own.', session_user;
+            RAISE EXCEPTION 'Only the receptionists may make or end the board''s link or another person''s phone link; you (database user "%") may make your own.', session_user USING ERRCODE = 'TB001';
         END IF;
     END IF;
     IF TG_OP IN ('INSERT', 'UPDATE') THEN
         IF NEW."Kind" <> 'logon' OR lower(NEW."Person") IS DISTINCT FROM lower(session_user) THEN
-            RAISE EXCEPTION 'Only the receptionists may make or end the board''s link or another person''s phone link; you (database user "%") may make your own.', session_user;
+            RAISE EXCEPTION 'Only the receptionists may make or end the board''s link or another person''s phone link; you (database user "%") may make your own.', session_user USING ERRCODE = 'TB001';
         END IF;
     END IF;
     RETURN CASE WHEN TG_OP = 'DELETE' THEN OLD ELSE NEW END;

@@ -23,6 +23,7 @@ public:
         RecordMissing,     // the row was deleted by another program
         State,             // an operation that the handle's state does not allow
         DiskFull,          // the disk that holds the table has no room for the change
+        NotAllowed,        // a server office's rules keep this person to their own rows
         ServerUnreachable, // the office's database server cannot be reached, or the connection to it was lost
         ServerRefused,     // the server was reached and does not let this person in (role, group, password)
     };

@@ -351,6 +351,9 @@ void PgConnection::failAt(pg_result* result, const QString& what)
         throw EngineError(QStringLiteral("Key violation in the table \"%1\": %2").arg(what, detail),
                           EngineError::Kind::DuplicateKey);
     }
+    if (code == "TB001") { // the office's rules: staff change their own rows only
+        throw EngineError(detail, EngineError::Kind::NotAllowed);
+    }
     if (code.startsWith("23") || code == "P0001") {
         throw EngineError(detail, EngineError::Kind::Refused);
     }

@@ -47,11 +47,12 @@ bool StatusChanges::keptForChangeOfEveryone(const QString& text, const std::exce
     return true;
 }
 
-bool StatusChanges::reportedAsBusy(const std::exception& failure)
+bool StatusChanges::reportedInOneBox(const std::exception& failure)
 {
     const auto* engineFailure = dynamic_cast<const EngineError*>(&failure);
     if (engineFailure == nullptr || (engineFailure->kind() != EngineError::Kind::Busy &&
-                                     engineFailure->kind() != EngineError::Kind::ServerUnreachable)) {
+                                     engineFailure->kind() != EngineError::Kind::ServerUnreachable &&
+                                     engineFailure->kind() != EngineError::Kind::NotAllowed)) {
         return false;
     }
     if (!keptForChangeOfEveryone(engineFailure->message(), &failure)) {
@@ -73,7 +74,7 @@ bool StatusChanges::reportedAsReadOnly(const std::exception& failure)
 
 void StatusChanges::report(const QString& text, bool repairAdvice, const std::exception* failure)
 {
-    if (failure != nullptr && (reportedAsReadOnly(*failure) || reportedAsBusy(*failure))) {
+    if (failure != nullptr && (reportedAsReadOnly(*failure) || reportedInOneBox(*failure))) {
         return;
     }
     if (keptForChangeOfEveryone(text, failure)) {
@@ -100,7 +101,7 @@ void StatusChanges::reportCheckInRosterFailure(const std::exception& failure)
         m_roster.cancel(); // nothing this person may save stays pending
         return;
     }
-    if (!keptForChangeOfEveryone(m_profile.checkInRosterFailed, &failure) && !reportedAsBusy(failure)) {
+    if (!keptForChangeOfEveryone(m_profile.checkInRosterFailed, &failure) && !reportedInOneBox(failure)) {
         report(m_profile.checkInRosterFailed, true, nullptr);
     }
 }

@@ -423,7 +423,7 @@ void StatusChanges::Check_IN()
             rosterNext = false; // a change of everyone stops here: this person stays as they were
             return;
         }
-        if (!reportedAsBusy(failure)) {
+        if (!reportedInOneBox(failure)) {
             report(m_profile.checkInLogFailed, true, nullptr);
         }
     };

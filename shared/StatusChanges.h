@@ -115,9 +115,10 @@ private:
     void reportRosterFailure(const std::exception& failure);
     void reportCheckInRosterFailure(const std::exception& failure);
     void report(const QString& text, bool repairAdvice, const std::exception* failure);
-    // A table held by another program past the busy time, or a server that cannot be reached: one
-    // box with the error's own text (no repair advice: nothing is damaged); false for other failures.
-    bool reportedAsBusy(const std::exception& failure);
+    // A table held by another program past the busy time, a server that cannot be reached, or a
+    // change a server office's rules keep to the receptionists: one box with the error's own text
+    // (no repair advice: nothing is damaged); false for other failures.
+    bool reportedInOneBox(const std::exception& failure);
     // While everyone is being changed, a failure is kept (the first one) instead of shown; true then.
     bool keptForChangeOfEveryone(const QString& text, const std::exception* failure);
     // A change to tables this person may only read is refused before anything is asked or written,

@@ -44,7 +44,7 @@ TEST_F(ServerRights, StaffChangeOnlyTheirOwnRowsAndTheReceptionistsEveryones)
     // Each refused, the reason said where the program passes the server's on.
     for (const auto& [command, reason] : std::initializer_list<std::pair<QStringList, bool>>{
              {{"set", "Bob", "In Meeting"}, true},
-             {{"in", "Bob"}, false},
+             {{"in", "Bob"}, true},
              {{"web-link", "Bob", "--no-qr"}, true},
              {{"web-link", "Bob", "--revoke"}, false}, // another person's link is not even seen
              {{"board-link", "--no-qr"}, true}}) {
@@ -53,6 +53,8 @@ TEST_F(ServerRights, StaffChangeOnlyTheirOwnRowsAndTheReceptionistsEveryones)
         if (reason) {
             EXPECT_TRUE(refused.err.contains(QStringLiteral("Only the receptionists")))
                 << command.join(' ').toStdString() << ": " << refused.err.toStdString();
+            EXPECT_FALSE(refused.err.contains(QStringLiteral("could not be")))
+                << "a refusal is not reported as a damaged table: " << refused.err.toStdString();
         }
     }
     const QString bobsName = QStringLiteral("'Bob'");
