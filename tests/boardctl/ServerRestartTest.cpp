@@ -52,9 +52,7 @@ TEST(ServerRestart, TheProgramsThatRunCarryOnAfterTheServerComesBack)
     }
     const QTemporaryDir office;
     const QString folder = office.path();
-    const ProgramOutcome made =
-        runIn(folder, QStringLiteral(TARNBECK_BOARDSETUP), {"--server", cluster.conninfo(), "--sample", folder});
-    ASSERT_EQ(made.exitCode, 0) << made.err.toStdString();
+    ASSERT_EQ(cluster.makeSampleOffice(folder), QString());
     Worker receptionist(QStringList{folder},
                         [](QProcess& process) { process.setProgram(QStringLiteral(TARNBECK_RECEPTIONIST)); });
     ASSERT_TRUE(receptionist.waitReady()) << receptionist.errors().toStdString();
@@ -94,9 +92,7 @@ TEST(ServerRestart, TheReceptionistsBoardStaysWhileTheServerIsAway)
     }
     const QTemporaryDir office;
     const QString folder = office.path();
-    const ProgramOutcome made =
-        runIn(folder, QStringLiteral(TARNBECK_BOARDSETUP), {"--server", cluster.conninfo(), "--sample", folder});
-    ASSERT_EQ(made.exitCode, 0) << made.err.toStdString();
+    ASSERT_EQ(cluster.makeSampleOffice(folder), QString());
     Worker receptionist(QStringList{folder},
                         [](QProcess& process) { process.setProgram(QStringLiteral(TARNBECK_RECEPTIONIST)); });
     ASSERT_TRUE(receptionist.waitReady()) << receptionist.errors().toStdString();

@@ -362,9 +362,7 @@ TEST(ReminderServer, AServerThatStoppedDuringTheQuestionIsSaidAndTriedAgainWhenB
         }
         const QTemporaryDir office;
         const QString folder = office.path();
-        const ProgramOutcome made =
-            runIn(folder, QStringLiteral(TARNBECK_BOARDSETUP), {"--server", cluster.conninfo(), "--sample", folder});
-        ASSERT_EQ(made.exitCode, 0) << made.err.toStdString();
+        ASSERT_EQ(cluster.makeSampleOffice(folder), QString());
         const QString question = nudge::signedOutQuestion(QStringLiteral("Lunch"));
         ScriptedPrompter prompter;
         prompter.expect(Kind::OkCancel, question, true).expect(Kind::OkCancel, tryAgain);

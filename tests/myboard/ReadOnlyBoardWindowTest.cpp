@@ -228,9 +228,7 @@ TEST(ReadOnlyBoardServer, ShowsThatTheServerCannotBeReachedAndCarriesOnWhenItIsB
     }
     const QTemporaryDir office;
     const QString folder = office.path();
-    const ProgramOutcome made =
-        runIn(folder, QStringLiteral(TARNBECK_BOARDSETUP), {"--server", cluster.conninfo(), "--sample", folder});
-    ASSERT_EQ(made.exitCode, 0) << made.err.toStdString();
+    ASSERT_EQ(cluster.makeSampleOffice(folder), QString());
     ScriptedPrompter prompter;
     const std::unique_ptr<my::ReadOnlyBoard> board = my::ReadOnlyBoard::open(folder, prompter, [](bool) {});
     my::TfrmSummary& window = board->window();

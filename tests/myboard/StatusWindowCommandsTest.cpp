@@ -448,9 +448,7 @@ TEST(StatusWindowServer, AStatusIsRefusedWhileTheServerIsAwayAndTheWindowCarries
     }
     const QTemporaryDir office;
     const QString folder = office.path();
-    const ProgramOutcome made =
-        runIn(folder, QStringLiteral(TARNBECK_BOARDSETUP), {"--server", cluster.conninfo(), "--sample", folder});
-    ASSERT_EQ(made.exitCode, 0) << made.err.toStdString();
+    ASSERT_EQ(cluster.makeSampleOffice(folder), QString());
     ScriptedPrompter prompter;
     FakeWindowFinder finder;
     FakeClock clock{QDateTime(QDate(2026, 12, 9), QTime(10, 0))};

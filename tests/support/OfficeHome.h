@@ -83,6 +83,9 @@ public:
     void resume() const;
     // From now on the role `role` logs on with its password only (scram-sha-256), as over a network.
     void asksPasswordOf(const QString& role) const;
+    // Makes the sample office of `folder` in this cluster's database, as `boardsetup --server
+    // --sample` does; an empty text, or what boardsetup said when it failed.
+    QString makeSampleOffice(const QString& folder) const;
 
 private:
     void run(const QString& command) const;

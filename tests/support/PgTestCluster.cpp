@@ -1,4 +1,5 @@
 #include "support/OfficeHome.h"
+#include "support/ProgramOutcome.h"
 
 #include <QDir>
 #include <QFile>
@@ -190,6 +191,13 @@ void OwnCluster::halt() const
 void OwnCluster::resume() const
 {
     run(QStringLiteral("start"));
+}
+
+QString OwnCluster::makeSampleOffice(const QString& folder) const
+{
+    const ProgramOutcome made =
+        test::runIn(folder, QStringLiteral(TARNBECK_BOARDSETUP), {"--server", conninfo(), "--sample", folder});
+    return made.exitCode == 0 ? QString() : QStringLiteral("boardsetup failed: ") + made.err;
 }
 
 void OwnCluster::asksPasswordOf(const QString& role) const
