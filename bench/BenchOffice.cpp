@@ -1,9 +1,9 @@
 #include "BenchOffice.h"
 
-#include "engine/PgConnection.h"
-#include "engine/ServerOffice.h"
 #include "engine/TableFile.h"
 #include "engine/WriteTransaction.h"
+#include "engine/server/PgConnection.h"
+#include "engine/server/ServerOffice.h"
 #include "shared/BoardTables.h"
 #include "shared/OfficeSetup.h"
 

@@ -4,7 +4,7 @@
 // `boardctl list` as a whole process.
 
 #include "BenchOffice.h"
-#include "engine/PgConnection.h"
+#include "engine/server/PgConnection.h"
 #include "shared/BoardTables.h"
 
 #include <QDir>

@@ -1,7 +1,7 @@
 #include "boardmend/MendTexts.h"
 
-#include "engine/FolderFileSystem.h"
 #include "engine/OfficePresence.h"
+#include "engine/folder/FolderFileSystem.h"
 #include "shared/BoardTexts.h"
 
 namespace tarnbeck::mend {

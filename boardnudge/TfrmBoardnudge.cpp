@@ -4,7 +4,7 @@
 #include "engine/EngineError.h"
 #include "engine/FileNames.h"
 #include "engine/OfficePresence.h"
-#include "engine/ServerOffice.h"
+#include "engine/server/ServerOffice.h"
 #include "shared/BoardTables.h"
 #include "shared/Clock.h"
 #include "shared/LoginNames.h"

@@ -1,9 +1,9 @@
 #include "boardsetup/OfficeRoles.h"
 
 #include "boardsetup/RowRules.h"
-#include "engine/PgConnection.h"
-#include "engine/ServerOffice.h"
 #include "engine/SqlText.h"
+#include "engine/server/PgConnection.h"
+#include "engine/server/ServerOffice.h"
 #include "shared/BoardTables.h"
 
 namespace tarnbeck::setup {

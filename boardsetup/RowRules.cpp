@@ -1,9 +1,9 @@
 #include "boardsetup/RowRules.h"
 
 #include "boardsetup/OfficeRoles.h"
-#include "engine/PgConnection.h"
-#include "engine/ServerOffice.h"
 #include "engine/SqlText.h"
+#include "engine/server/PgConnection.h"
+#include "engine/server/ServerOffice.h"
 #include "shared/BoardTables.h"
 #include "shared/WebLinks.h"
 

@@ -5,11 +5,11 @@
 #include "engine/Database.h"
 #include "engine/EngineError.h"
 #include "engine/FileNames.h"
-#include "engine/PgConnection.h"
-#include "engine/ServerOffice.h"
 #include "engine/Table.h"
 #include "engine/TableFile.h"
 #include "engine/WriteTransaction.h"
+#include "engine/server/PgConnection.h"
+#include "engine/server/ServerOffice.h"
 #include "shared/BoardTables.h"
 #include "shared/UnfinishedMove.h"
 

@@ -2,8 +2,8 @@
 
 #include "boardsetup/OfficeRoles.h"
 #include "engine/EngineError.h"
-#include "engine/PgConnection.h"
-#include "engine/ServerOffice.h"
+#include "engine/server/PgConnection.h"
+#include "engine/server/ServerOffice.h"
 #include "shared/BoardTables.h"
 #include "shared/Clock.h"
 #include "shared/OfficeSetup.h"

@@ -2,7 +2,7 @@
 #include "boardsetup/ServerSetup.h"
 #include "boardsetup/ServerUpgrade.h"
 #include "boardsetup/SetupCommands.h"
-#include "engine/ServerOffice.h"
+#include "engine/server/ServerOffice.h"
 #include "shared/ProgramCommandLine.h"
 #include "shared/WebAddress.h"
 

@@ -5,11 +5,11 @@
 #include "engine/FolderFiles.h"
 #include "engine/IndexFile.h"
 #include "engine/OfficeTable.h"
-#include "engine/ServerOffice.h"
-#include "engine/ServerTableFile.h"
 #include "engine/SqlText.h"
 #include "engine/TableFile.h"
-#include "engine/TableLock.h"
+#include "engine/folder/TableLock.h"
+#include "engine/server/ServerOffice.h"
+#include "engine/server/ServerTableFile.h"
 
 #include <QDir>
 #include <QFile>

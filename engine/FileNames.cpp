@@ -1,6 +1,6 @@
 #include "engine/FileNames.h"
 
-#include "engine/ServerOffice.h"
+#include "engine/server/ServerOffice.h"
 
 #include <QDir>
 #include <QFileInfo>

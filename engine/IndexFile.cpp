@@ -3,10 +3,10 @@
 #include "engine/EngineError.h"
 #include "engine/FileNames.h"
 #include "engine/FolderFiles.h"
-#include "engine/ServerOffice.h"
 #include "engine/SqlText.h"
 #include "engine/TableFile.h"
 #include "engine/WriteTransaction.h"
+#include "engine/server/ServerOffice.h"
 
 #include <QFile>
 #include <QFileInfo>

@@ -1,10 +1,10 @@
 #include "engine/OfficePresence.h"
 
-#include "engine/FolderFileSystem.h"
 #include "engine/FolderFiles.h"
 #include "engine/ProcessIdentity.h"
-#include "engine/ServerOffice.h"
 #include "engine/TableFile.h"
+#include "engine/folder/FolderFileSystem.h"
+#include "engine/server/ServerOffice.h"
 
 #include <QCoreApplication>
 #include <QDir>

@@ -2,9 +2,9 @@
 
 #include "engine/EngineError.h"
 #include "engine/FileNames.h"
-#include "engine/FolderTableFile.h"
-#include "engine/ServerOffice.h"
-#include "engine/ServerTableFile.h"
+#include "engine/folder/FolderTableFile.h"
+#include "engine/server/ServerOffice.h"
+#include "engine/server/ServerTableFile.h"
 
 #include <QFileInfo>
 #include <map>

@@ -2,7 +2,7 @@
 
 #include "engine/FileNames.h"
 #include "engine/OfficePresence.h"
-#include "engine/ServerOffice.h"
+#include "engine/server/ServerOffice.h"
 #include "shared/BoardTables.h"
 
 #include <QFileInfo>

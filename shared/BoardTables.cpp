@@ -1,6 +1,6 @@
 #include "shared/BoardTables.h"
 
-#include "engine/ServerOffice.h"
+#include "engine/server/ServerOffice.h"
 #include "shared/WebAddress.h"
 #include "shared/WebLinks.h"
 

@@ -3,11 +3,11 @@
 #include "engine/Database.h"
 #include "engine/EngineError.h"
 #include "engine/FolderFiles.h"
-#include "engine/OfficeFolder.h"
-#include "engine/ServerOffice.h"
 #include "engine/Table.h"
 #include "engine/TableFile.h"
 #include "engine/WriteTransaction.h"
+#include "engine/folder/OfficeFolder.h"
+#include "engine/server/ServerOffice.h"
 #include "shared/BoardTables.h"
 #include "shared/ServerStatusChange.h"
 

@@ -2,10 +2,10 @@
 
 #include "engine/Database.h"
 #include "engine/EngineError.h"
-#include "engine/PgConnection.h"
-#include "engine/ServerOffice.h"
 #include "engine/SqlText.h"
 #include "engine/Table.h"
+#include "engine/server/PgConnection.h"
+#include "engine/server/ServerOffice.h"
 #include "shared/BoardTables.h"
 
 namespace tarnbeck {

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "engine/ServerWait.h"
+#include "engine/server/ServerWait.h"
 
 namespace tarnbeck {
 

@@ -4,10 +4,10 @@
 // that people run on them, each as a database role of their own.
 
 #include "engine/Database.h"
-#include "engine/PgConnection.h"
-#include "engine/ServerOffice.h"
 #include "engine/SqlText.h"
 #include "engine/Table.h"
+#include "engine/server/PgConnection.h"
+#include "engine/server/ServerOffice.h"
 #include "shared/BoardTables.h"
 #include "shared/LoginNames.h"
 #include "support/ProgramOutcome.h"

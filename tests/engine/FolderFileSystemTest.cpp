@@ -1,8 +1,8 @@
 // Which file system holds an office folder, and whether its locks reach the other computers.
 
-#include "engine/FolderFileSystem.h"
+#include "engine/folder/FolderFileSystem.h"
 
-#include "engine/FolderShareCheck.h"
+#include "engine/folder/FolderShareCheck.h"
 
 #include <QTemporaryDir>
 #include <gtest/gtest.h>

@@ -3,7 +3,7 @@
 #include "engine/OfficePresence.h"
 
 #include "engine/ProcessIdentity.h"
-#include "engine/ServerOffice.h"
+#include "engine/server/ServerOffice.h"
 #include "support/TempOffice.h"
 
 #include <QDir>

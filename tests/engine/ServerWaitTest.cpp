@@ -4,11 +4,11 @@
 // a wait is refused and leaves the connection as it was. Each connection names its program and its
 // person to the server's activity view.
 
-#include "engine/ServerWait.h"
+#include "engine/server/ServerWait.h"
 
 #include "engine/EngineError.h"
-#include "engine/PgConnectParams.h"
-#include "engine/PgConnection.h"
+#include "engine/server/PgConnectParams.h"
+#include "engine/server/PgConnection.h"
 #include "support/SilentServer.h"
 #include "support/TempOffice.h"
 

@@ -2,7 +2,7 @@
 // painted, under the hourglass, and when the server is given up the board says so. Nothing the
 // receptionist or the board's timers do meanwhile reaches the server.
 
-#include "engine/PgConnection.h"
+#include "engine/server/PgConnection.h"
 #include "support/LobbyFixture.h"
 #include "support/ProgramOutcome.h"
 #include "widgets/ProgramApplication.h"

@@ -5,7 +5,7 @@
 // reached". A server that takes the connection and never answers is given up after the connect
 // timeout, with the same message.
 
-#include "engine/ServerOffice.h"
+#include "engine/server/ServerOffice.h"
 #include "support/OfficeHome.h"
 #include "support/ProgramOutcome.h"
 #include "support/SilentServer.h"

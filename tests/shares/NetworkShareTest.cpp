@@ -3,8 +3,8 @@
 
 #include "boardmend/MendTexts.h"
 #include "boardmend/TfrmUpgrade.h"
-#include "engine/FolderFileSystem.h"
-#include "engine/TableLock.h"
+#include "engine/folder/FolderFileSystem.h"
+#include "engine/folder/TableLock.h"
 #include "shared/BoardTables.h"
 #include "shared/LoginNames.h"
 #include "support/ProgramOutcome.h"

@@ -2,8 +2,8 @@
 
 #include "engine/Database.h"
 #include "engine/FileNames.h"
-#include "engine/ServerOffice.h"
 #include "engine/Table.h"
+#include "engine/server/ServerOffice.h"
 #include "shared/BoardTables.h"
 #include "shared/OfficeSetup.h"
 

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "engine/ServerOffice.h"
 #include "engine/TableFile.h"
+#include "engine/server/ServerOffice.h"
 
 #include <memory>
 

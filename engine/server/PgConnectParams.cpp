@@ -1,4 +1,4 @@
-#include "engine/PgConnectParams.h"
+#include "engine/server/PgConnectParams.h"
 
 #include <QCoreApplication>
 #include <QFile>

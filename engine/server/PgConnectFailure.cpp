@@ -1,4 +1,4 @@
-#include "engine/PgConnectFailure.h"
+#include "engine/server/PgConnectFailure.h"
 
 #include <QRegularExpression>
 #include <QStringList>

@@ -1,14 +1,14 @@
-#include "engine/FolderTableFile.h"
+#include "engine/folder/FolderTableFile.h"
 
 #include "engine/EngineError.h"
 #include "engine/FileNames.h"
-#include "engine/FolderFileSystem.h"
 #include "engine/FolderFiles.h"
 #include "engine/OfficePresence.h"
 #include "engine/OfficeTable.h"
 #include "engine/SqlText.h"
-#include "engine/TableLock.h"
 #include "engine/WaitLimit.h"
+#include "engine/folder/FolderFileSystem.h"
+#include "engine/folder/TableLock.h"
 
 #include <QFileInfo>
 #include <QThread>

@@ -1,4 +1,4 @@
-#include "engine/FolderFileSystem.h"
+#include "engine/folder/FolderFileSystem.h"
 
 #include <QFile>
 #include <QFileInfo>

@@ -1,4 +1,4 @@
-#include "engine/ServerWait.h"
+#include "engine/server/ServerWait.h"
 
 #include <algorithm>
 #include <cerrno>

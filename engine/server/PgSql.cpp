@@ -1,4 +1,4 @@
-#include "engine/PgSql.h"
+#include "engine/server/PgSql.h"
 
 #include <QRegularExpression>
 

@@ -1,7 +1,7 @@
-#include "engine/FolderShareCheck.h"
+#include "engine/folder/FolderShareCheck.h"
 
-#include "engine/FolderFileSystem.h"
 #include "engine/OfficePresence.h"
+#include "engine/folder/FolderFileSystem.h"
 
 namespace tarnbeck::FolderShareCheck {
 

@@ -1,4 +1,4 @@
-#include "engine/OfficeFolder.h"
+#include "engine/folder/OfficeFolder.h"
 
 #include "engine/EngineError.h"
 

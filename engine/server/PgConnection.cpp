@@ -1,17 +1,22 @@
-#include "engine/PgConnection.h"
+#include "engine/server/PgConnection.h"
 
 #include "engine/EngineError.h"
-#include "engine/PgConnectFailure.h"
-#include "engine/PgConnectParams.h"
-#include "engine/ServerWait.h"
 #include "engine/SqlText.h"
 #include "engine/StoredValue.h"
+#include "engine/server/PgConnectFailure.h"
+#include "engine/server/PgConnectParams.h"
+#include "engine/server/ServerWait.h"
 
 #include <QDeadlineTimer>
+#include <QLoggingCategory>
 #include <QScopeGuard>
 #include <libpq-fe.h>
 #include <utility>
 #include <vector>
+
+// Each exchange with the server (and each connection made) as one line, for measuring what a
+// command costs over a slow link: QT_LOGGING_RULES="tarnbeck.server.roundtrip.debug=true".
+Q_LOGGING_CATEGORY(serverRoundTrip, "tarnbeck.server.roundtrip", QtWarningMsg)
 
 namespace tarnbeck {
 
@@ -153,6 +158,7 @@ void PgConnection::connect()
             EngineError::Kind::ServerUnreachable);
     }
     std::unique_ptr<pg_conn, void (*)(pg_conn*)> pending(made, PQfinish);
+    qCDebug(serverRoundTrip) << "connect";
     // The server's reasons then carry their codes, by which PgConnectFailure tells them apart.
     PQsetErrorVerbosity(made, PQERRORS_VERBOSE);
     int timeout = PgConnectParams::DefaultConnectSeconds;
@@ -247,6 +253,7 @@ PgResult PgConnection::exchange(const std::function<int(pg_conn*)>& send, const 
     if (send(m_conn) != 1) {
         return PgResult();
     }
+    qCDebug(serverRoundTrip).noquote() << "exchange:" << what;
     ServerWait wait{QDeadlineTimer(m_answerMilliseconds)};
     for (;;) {
         const int flushed = PQflush(m_conn);

@@ -1,10 +1,10 @@
-#include "engine/ServerTableFile.h"
+#include "engine/server/ServerTableFile.h"
 
 #include "engine/EngineError.h"
 #include "engine/FileNames.h"
-#include "engine/PgConnection.h"
-#include "engine/PgSql.h"
 #include "engine/SqlText.h"
+#include "engine/server/PgConnection.h"
+#include "engine/server/PgSql.h"
 
 #include <QDir>
 #include <QFileInfo>

@@ -1,4 +1,4 @@
-#include "engine/TableLock.h"
+#include "engine/folder/TableLock.h"
 
 #include "engine/EngineError.h"
 #include "engine/FolderFiles.h"

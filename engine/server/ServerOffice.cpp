@@ -1,12 +1,12 @@
-#include "engine/ServerOffice.h"
+#include "engine/server/ServerOffice.h"
 
 #include "engine/EngineError.h"
 #include "engine/FolderFiles.h"
 #include "engine/IndexFile.h"
-#include "engine/PgConnectFailure.h"
-#include "engine/PgConnection.h"
-#include "engine/PgSql.h"
 #include "engine/SqlText.h"
+#include "engine/server/PgConnectFailure.h"
+#include "engine/server/PgConnection.h"
+#include "engine/server/PgSql.h"
 
 #include <QDir>
 #include <QFile>
