@@ -2,6 +2,7 @@
 
 #include "boardctl/CtlPrompter.h"
 #include "boardctl/NameMatch.h"
+#include "engine/Condition.h"
 #include "engine/EngineError.h"
 #include "reports/ExportTarget.h"
 #include "reports/LogsWorkbook.h"
@@ -12,6 +13,7 @@
 #include "shared/LogFilters.h"
 #include "shared/OfficeDesk.h"
 #include "shared/RepairMarkers.h"
+#include "shared/RosterRules.h"
 
 namespace tarnbeck::ctl {
 
@@ -67,8 +69,18 @@ int outcome(const CtlPrompter& prompter)
 
 bool findPerson(const CtlContext& context, OfficeDesk& desk, const QString& name)
 {
-    desk.roster.open();
-    if (desk.roster.locate(field::EmpName, name)) {
+    Table& roster = desk.roster;
+    if (!roster.isOpen()) {
+        // Opened on the person alone, the roster's first read finds them (the name as the field
+        // holds it, as a look-up compares it).
+        roster.setFilter(Condition::equals(field::EmpName, cutToWidth(name, RosterRules::widthOf(field::EmpName))));
+        roster.setFiltered(true);
+        roster.open();
+        if (roster.hasCurrent()) {
+            return true;
+        }
+        roster.setFiltered(false);
+    } else if (roster.locate(field::EmpName, name)) {
         return true;
     }
     QStringList names;
@@ -88,18 +100,18 @@ int listBoard(const CtlContext& context, const BoardView& view, Format format)
 {
     CtlPrompter prompter(context.err, false);
     OfficeDesk desk(context.folder, prompter, context.clock);
-    desk.roster.open();
+    // The view's condition first: the roster opens on it, instead of moving again after opening.
     BoardListing::applyView(desk.roster, view);
+    desk.roster.open();
     writeRows(context.out, format, BoardListing::read(desk.roster));
     return Done;
 }
 
 namespace {
 
-// Opens the desk's log handle by person, through the filter.
+// Opens the desk's log handle by person, on the filter.
 void openFilteredLog(OfficeDesk& desk, const LogFilter& filter)
 {
-    desk.log.open();
     const QString condition =
         LogFilters::both(filter.person.isNull() ? QString() : LogFilters::person(filter.person),
                          filter.from.isValid() ? LogFilters::dateRange(filter.from, filter.to) : QString());
@@ -107,6 +119,7 @@ void openFilteredLog(OfficeDesk& desk, const LogFilter& filter)
         desk.log.setFilter(condition);
         desk.log.setFiltered(true);
     }
+    desk.log.open();
 }
 
 QString isoDateTime(const QVariant& value)

@@ -50,8 +50,8 @@ struct LogFilter
     QDate to;
 };
 
-// Puts the desk's roster on the person named exactly `name`; reports the closest names when there
-// is none.
+// Puts the desk's roster on the person named exactly `name` (a roster not yet open opens on that
+// person alone); reports the closest names when there is none.
 bool findPerson(const CtlContext& context, OfficeDesk& desk, const QString& name);
 
 int listBoard(const CtlContext& context, const BoardView& view, Format format);

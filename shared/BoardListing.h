@@ -46,7 +46,8 @@ namespace BoardListing {
 // department, phone.
 const QStringList& keys();
 
-// Puts the view's condition on the open roster (or takes every condition off for everyone).
+// Puts the view's condition on the roster (or takes every condition off for everyone); a roster
+// not yet open opens on it.
 void applyView(Table& roster, const BoardView& view);
 
 // The rows of the open roster through its filter, in its order.

@@ -7,13 +7,13 @@ namespace tarnbeck::EventTitles {
 
 QStringList read(Table& choices)
 {
+    // The few rows in one read, not a step of the cursor each.
+    const std::vector<Record> rows = choices.readAll();
     QStringList titles;
     QString title;
-    choices.first();
-    for (int i = 0; i < board::EventCount; ++i) {
-        if (!choices.eof()) {
-            title = choices.text(board::field::EventName);
-            choices.next();
+    for (std::size_t i = 0; i < std::size_t(board::EventCount); ++i) {
+        if (i < rows.size()) {
+            title = rows[i].text(board::field::EventName);
         }
         titles << title;
     }

@@ -49,15 +49,18 @@ OfficeDesk::OfficeDesk(const QString& folder, Prompter& prompter, const Clock& c
 
 QStringList OfficeDesk::titles()
 {
+    if (m_titles) {
+        return *m_titles;
+    }
     const bool wasOpen = choices.isOpen();
     if (!wasOpen) {
         choices.open();
     }
-    QStringList titles = EventTitles::read(choices);
+    m_titles = EventTitles::read(choices);
     if (!wasOpen) {
         choices.close();
     }
-    return titles;
+    return *m_titles;
 }
 
 } // namespace tarnbeck

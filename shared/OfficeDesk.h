@@ -7,6 +7,7 @@
 
 #include <QStringList>
 #include <memory>
+#include <optional>
 
 namespace tarnbeck {
 
@@ -26,7 +27,8 @@ public:
     OfficeDesk(const OfficeDesk&) = delete;
     OfficeDesk& operator=(const OfficeDesk&) = delete;
 
-    // The nine event titles as they stand now; the first is the In title.
+    // The nine event titles, read when first asked for and kept: a desk serves one command or one
+    // request, which sees the titles of one moment. The first is the In title.
     QStringList titles();
 
     Database database;
@@ -35,6 +37,9 @@ public:
     Query lookup;
     Table choices;
     StatusChanges changes;
+
+private:
+    std::optional<QStringList> m_titles;
 };
 
 } // namespace tarnbeck

@@ -15,22 +15,32 @@ using namespace board;
 namespace {
 
 const QByteArray signature =
+    "tarnbeck_status_change(text, text, text, text, text, bigint, bigint, boolean, text, boolean, bigint)";
+// The function as offices made before it answered whether the history grew past a limit.
+const QByteArray earlierSignature =
     "tarnbeck_status_change(text, text, text, text, text, bigint, bigint, boolean, text, boolean)";
 
 // The function's search path is the office's schema alone (after the server's catalog), as each
 // program's connection is, whatever the caller's; its body names its tables with their schema all
-// the same. Each part that fails says whose table it was, keeping the failure's code.
+// the same. Each part that fails says whose table it was, keeping the failure's code. The earlier
+// function goes (quietly, when there is none).
 // @LOG@ and @ROSTER@ are the tables, @LOGNAME@ and @ROSTERNAME@ their names inside the database;
-// @OPEN@ is the history's rule of one open absence per person.
+// @OPEN@ is the history's rule of one open absence per person. It answers whether an absence was
+// appended and, when `long_log` is above 0, whether the history then holds more rows than that.
 const char* functionSql = R"(
+SET LOCAL client_min_messages = warning;
+DROP FUNCTION IF EXISTS @SCHEMA@.@EARLIER@;
 CREATE OR REPLACE FUNCTION tarnbeck_status_change(part text, person text, moment text, title text, notes text,
-    log_row bigint, roster_row bigint, sets_return_time boolean, return_date text, clears_notes boolean)
-RETURNS boolean LANGUAGE plpgsql SECURITY INVOKER SET search_path = @SCHEMA@, pg_temp AS $$
+    log_row bigint, roster_row bigint, sets_return_time boolean, return_date text, clears_notes boolean,
+    long_log bigint, OUT appended boolean, OUT log_is_long boolean)
+LANGUAGE plpgsql SECURITY INVOKER SET search_path = @SCHEMA@, pg_temp AS $$
 DECLARE
-    appended boolean := false;
+    new_row bigint := 0;
     failed_state text;
     failed_message text;
 BEGIN
+    appended := false;
+    log_is_long := false;
     -- Each table's changes follow each other, as every program's do (the table's lock, which
     -- only a role that may change the table can take; the history's first): each statement
     -- after a lock sees the change before it done.
@@ -42,9 +52,10 @@ BEGIN
             ON CONFLICT ("Logon") WHERE @OPEN@
             DO UPDATE SET "Logon" = EXCLUDED."Logon", "Time_Out" = EXCLUDED."Time_Out",
                 "Situation" = EXCLUDED."Situation", "Job_Site" = EXCLUDED."Job_Site"
-            RETURNING (logged.xmax = 0) INTO appended;
+            RETURNING (logged.xmax = 0), logged.rowid INTO appended, new_row;
         ELSIF part IN ('away', 'new') THEN
-            INSERT INTO @LOG@ ("Logon", "Time_Out", "Situation", "Job_Site") VALUES (person, moment, title, notes);
+            INSERT INTO @LOG@ ("Logon", "Time_Out", "Situation", "Job_Site") VALUES (person, moment, title, notes)
+            RETURNING rowid INTO new_row;
             appended := true;
         ELSIF part = 'rewrite' THEN
             UPDATE @LOG@ SET "Logon" = person, "Time_Out" = moment, "Situation" = title, "Job_Site" = notes
@@ -81,7 +92,16 @@ BEGIN
         GET STACKED DIAGNOSTICS failed_state = RETURNED_SQLSTATE, failed_message = MESSAGE_TEXT;
         RAISE EXCEPTION USING ERRCODE = failed_state, MESSAGE = failed_message, TABLE = '@ROSTERNAME@';
     END;
-    RETURN appended;
+    -- Row numbers are never given twice, so a history whose newest row is numbered within the
+    -- limit holds no more rows than that: only a longer one is counted, and only up to the limit.
+    -- A count that cannot be made warns of nothing; the change stands.
+    IF appended AND long_log > 0 AND new_row > long_log THEN
+        BEGIN
+            SELECT count(*) > long_log INTO log_is_long FROM (SELECT 1 FROM @LOG@ LIMIT long_log + 1) AS seen;
+        EXCEPTION WHEN OTHERS THEN
+            log_is_long := false;
+        END;
+    END IF;
 END
 $$;
 )";
@@ -144,6 +164,7 @@ void ServerStatusChange::install(const ServerOffice& office)
         .replace(QLatin1String("@LOGNAME@"), log)
         .replace(QLatin1String("@ROSTERNAME@"), roster)
         .replace(QLatin1String("@ROSTERFILE@"), InOutTable)
+        .replace(QLatin1String("@EARLIER@"), QString::fromLatin1(earlierSignature))
         .replace(QLatin1String("@SCHEMA@"), schema)
         .replace(QLatin1String("@LOG@"), schema + QLatin1Char('.') + SqlText::identifier(log))
         .replace(QLatin1String("@ROSTER@"), schema + QLatin1Char('.') + SqlText::identifier(roster));
@@ -173,22 +194,22 @@ bool ServerStatusChange::failedAtHistory(const std::exception& failure)
     return engineFailure != nullptr && engineFailure->serverTable() == logTableName();
 }
 
-bool ServerStatusChange::send(const Change& change) const
+ServerStatusChange::Outcome ServerStatusChange::send(const Change& change) const
 {
     const TableDefinition log = eventLogDefinition();
     const TableDefinition roster = inOutDefinition();
     const bool backIn = change.logPart == LogPart::BackIn;
     const PgResult result = m_connection->run(
-        "SELECT tarnbeck_status_change($1::text, $2::text, $3::text, $4::text, $5::text, $6::bigint, $7::bigint, "
-        "$8::boolean, $9::text, $10::boolean)",
+        "SELECT appended, log_is_long FROM tarnbeck_status_change($1::text, $2::text, $3::text, $4::text, $5::text, "
+        "$6::bigint, $7::bigint, $8::boolean, $9::text, $10::boolean, $11::bigint)",
         {QString::fromLatin1(partName(change.logPart)), stored(log, field::Logon, change.person),
          stored(log, backIn ? field::Time_In : field::Time_Out, change.moment),
          stored(roster, field::Situation, change.title), stored(log, field::Job_Site, change.notes), change.logRow,
          change.rosterRow, change.setsReturnTime ? QStringLiteral("true") : QStringLiteral("false"),
          stored(roster, field::Return_Date, change.returnDate),
-         change.clearsNotes ? QStringLiteral("true") : QStringLiteral("false")},
+         change.clearsNotes ? QStringLiteral("true") : QStringLiteral("false"), change.longLog},
         InOutTable);
-    return result.bytes(0, 0) == "t";
+    return {result.bytes(0, 0) == "t", result.bytes(0, 1) == "t"};
 }
 
 } // namespace tarnbeck

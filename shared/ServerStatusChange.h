@@ -49,15 +49,21 @@ public:
         bool setsReturnTime = true; // writes "?" as the return time (else it stays as it is)
         QDate returnDate;           // empty with BackIn, which also empties the return time
         bool clearsNotes = false;   // with BackIn: the roster's notes are cleared
+        qint64 longLog = 0;         // above 0: the history's length that an appended absence is checked against
+    };
+    struct Outcome
+    {
+        bool appended = false;  // an absence was appended
+        bool logIsLong = false; // and the history holds more rows than `longLog` since
     };
     // Which part of a change failed: the server names the history's table or the roster's. A
     // failure that names neither (a connection lost on the way) is said to be the roster's, as the
     // change was kept by neither.
     static bool failedAtHistory(const std::exception& failure);
 
-    // Sends the change; returns whether an absence was appended. Throws the server's failure,
-    // having kept nothing of the change.
-    bool send(const Change& change) const;
+    // Sends the change, in one round trip. Throws the server's failure, having kept nothing of the
+    // change.
+    Outcome send(const Change& change) const;
 
 private:
     explicit ServerStatusChange(std::shared_ptr<PgConnection> connection);

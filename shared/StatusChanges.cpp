@@ -8,6 +8,7 @@
 #include "shared/BoardTables.h"
 #include "shared/BoardTexts.h"
 #include "shared/Clock.h"
+#include "shared/HistoryReads.h"
 #include "shared/Prompter.h"
 #include "shared/ReadOnlyOffice.h"
 #include "shared/ReturnDates.h"
@@ -74,11 +75,12 @@ void StatusChanges::postAbsence(const QString& title, const Person& person)
     }
 }
 
-void StatusChanges::appendAbsence(const QString& title, const Person& person)
+qint64 StatusChanges::appendAbsence(const QString& title, const Person& person)
 {
     try {
         m_log.append();
         postAbsence(title, person);
+        return m_log.recordId();
     } catch (const EngineError& failure) {
         throw AppendFailed(failure.message(), failure.kind());
     } catch (const std::exception& failure) {
@@ -95,14 +97,18 @@ void StatusChanges::rewriteAbsence(const QString& title, qint64 recNo, const Per
     postAbsence(title, person);
 }
 
-bool StatusChanges::logIsTooLong()
+qint64 StatusChanges::logWarningLimit() const
 {
-    if (!m_profile.warnWhenLogIsLong || m_bulkChange) {
+    return m_profile.warnWhenLogIsLong && !m_bulkChange ? LogRowWarningLimit : 0;
+}
+
+bool StatusChanges::logIsTooLong(qint64 appendedRow)
+{
+    if (logWarningLimit() == 0) {
         return false;
     }
     try {
-        LogSession session(m_log);
-        return m_log.hasMoreRowsThan(LogRowWarningLimit);
+        return HistoryReads::holdsMoreRowsThan(m_lookup.file(), LogRowWarningLimit, appendedRow);
     } catch (const std::exception&) {
         return false; // a count that cannot be made warns of nothing; the change itself stands
     }
@@ -130,7 +136,7 @@ const ServerStatusChange* StatusChanges::oneCall()
     return m_oneCall ? &*m_oneCall : nullptr;
 }
 
-bool StatusChanges::writeChange(bool together, const ChangeWrites& writes, bool* appended)
+bool StatusChanges::writeChange(bool together, const ChangeWrites& writes, LogWritten* written)
 {
     // One call of the server's function writes all of it, unless an edit of the roster row waits.
     const ServerStatusChange* call =
@@ -140,9 +146,11 @@ bool StatusChanges::writeChange(bool together, const ChangeWrites& writes, bool*
         if (call != nullptr) {
             ServerStatusChange::Change change = writes.oneCall();
             change.rosterRow = m_roster.recordId();
-            const bool added = call->send(change);
-            if (appended != nullptr) {
-                *appended = added;
+            change.longLog = logWarningLimit();
+            const ServerStatusChange::Outcome outcome = call->send(change);
+            if (written != nullptr) {
+                written->appended = outcome.appended;
+                written->tooLong = outcome.logIsLong;
             }
             showRosterRow();
             return true;
@@ -156,6 +164,9 @@ bool StatusChanges::writeChange(bool together, const ChangeWrites& writes, bool*
             atRoster = false;
         }
         transaction.commit();
+        if (written != nullptr && written->appended) {
+            written->tooLong = logIsTooLong(written->appendedRow);
+        }
     } catch (const std::exception& failure) {
         if (together) {
             forgetRosterWrite();
@@ -226,7 +237,7 @@ void StatusChanges::CollectTheInfo(const QString& title)
         return;
     }
     const bool together = writesTogether();
-    bool appended = false;
+    LogWritten written;
     QDate returnDate;
     ChangeWrites writes;
     writes.oneCall = [&] {
@@ -236,17 +247,12 @@ void StatusChanges::CollectTheInfo(const QString& title)
     };
     writes.logPart = [&] {
         const Person person = currentPerson();
-        const std::optional<qint64> latest = m_lookup.maxWhereEquals(field::TheRecNo, field::Logon, person.name);
-        bool open = false;
-        if (latest) {
-            const std::optional<Record> row = m_lookup.rowWhereEquals(field::TheRecNo, *latest);
-            open = !row || row->value(field::Time_In).isNull();
-        }
-        if (open) {
-            rewriteAbsence(title, *latest, person);
+        const std::optional<Record> latest = HistoryReads::latestRowOf(m_lookup.file(), person.name);
+        if (latest && latest->value(field::Time_In).isNull()) {
+            rewriteAbsence(title, latest->id(), person);
         } else {
-            appendAbsence(title, person);
-            appended = true;
+            written.appendedRow = appendAbsence(title, person);
+            written.appended = true;
         }
     };
     writes.rosterPart = [&] { returnDate = writeStatus(title); };
@@ -258,8 +264,8 @@ void StatusChanges::CollectTheInfo(const QString& title)
         }
     };
     writes.rosterFailed = [this](const std::exception& failure) { reportRosterFailure(failure); };
-    if (writeChange(together, writes, &appended)) {
-        afterStatusWritten(title, together, appended && logIsTooLong(), returnDate);
+    if (writeChange(together, writes, &written)) {
+        afterStatusWritten(title, together, written.tooLong, returnDate);
     }
 }
 
@@ -269,6 +275,7 @@ void StatusChanges::PostNewRecord(const QString& title)
         return;
     }
     const bool together = writesTogether();
+    LogWritten written;
     QDate returnDate;
     ChangeWrites writes;
     writes.oneCall = [&] {
@@ -276,14 +283,17 @@ void StatusChanges::PostNewRecord(const QString& title)
         returnDate = change.returnDate;
         return change;
     };
-    writes.logPart = [&] { appendAbsence(title, currentPerson()); };
+    writes.logPart = [&] {
+        written.appendedRow = appendAbsence(title, currentPerson());
+        written.appended = true;
+    };
     writes.rosterPart = [&] { returnDate = writeStatus(title); };
     writes.logFailed = [this](const std::exception& failure) {
         report(m_profile.postNewFailed, m_profile.repairAdviceAfterPostNewFailure, &failure);
     };
     writes.rosterFailed = [this](const std::exception& failure) { reportRosterFailure(failure); };
-    if (writeChange(together, writes)) {
-        afterStatusWritten(title, together, logIsTooLong(), returnDate);
+    if (writeChange(together, writes, &written)) {
+        afterStatusWritten(title, together, written.tooLong, returnDate);
     }
 }
 

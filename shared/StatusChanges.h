@@ -69,10 +69,15 @@ private:
     Person currentPerson() const;
     // Writes the person, the time, the title and the notes into the log row being appended or edited.
     void postAbsence(const QString& title, const Person& person);
-    void appendAbsence(const QString& title, const Person& person);
+    // Returns the new row's record number.
+    qint64 appendAbsence(const QString& title, const Person& person);
     void rewriteAbsence(const QString& title, qint64 recNo, const Person& person);
-    // Whether the log is long enough to warn of, where the profile warns (never during a bulk change).
-    bool logIsTooLong();
+    // The log's length above which an appended absence is warned of: 0 where the profile does not
+    // warn, and during a bulk change.
+    qint64 logWarningLimit() const;
+    // Whether the log is long enough to warn of, just after the absence numbered `appendedRow` was
+    // appended, where the profile warns (never during a bulk change).
+    bool logIsTooLong(qint64 appendedRow);
     void afterNewAbsence(const QString& title, bool logTooLong);
     // What follows a status written in the log (and with it, when `together`, in the roster).
     void afterStatusWritten(const QString& title, bool together, bool logTooLong, const QDate& returnDate);
@@ -87,13 +92,23 @@ private:
         std::function<void(const std::exception&)> logFailed;
         std::function<void(const std::exception&)> rosterFailed;
     };
+    // What a change wrote into the log: whether it appended an absence (numbered `appendedRow`,
+    // where the program wrote it itself), and whether the log then holds more rows than the
+    // warning's limit (logWarningLimit).
+    struct LogWritten
+    {
+        bool appended = false;
+        qint64 appendedRow = 0;
+        bool tooLong = false;
+    };
     // Writes a change. When `together`, as one call of the server's function where the office has
-    // it and no edit of the roster row waits (`appended` then says whether an absence was
-    // appended); else `logPart` in the log's transaction and `rosterPart` in the same one. Apart
-    // from them (a folder), only `logPart`: the caller writes the roster after the log's commit.
-    // A failure takes back all that went together and goes, once nothing is held, to `logFailed`
-    // or `rosterFailed` after the part that failed. Returns whether the change was kept.
-    bool writeChange(bool together, const ChangeWrites& writes, bool* appended = nullptr);
+    // it and no edit of the roster row waits (which fills `written` in); else `logPart` in the log's
+    // transaction and `rosterPart` in the same one. Apart from them (a folder), only `logPart`: the
+    // caller writes the roster after the log's commit. Where `logPart` appended an absence (which
+    // it says in `written`), the log's length is checked after the commit. A failure takes back
+    // all that went together and goes, once nothing is held, to `logFailed` or `rosterFailed`
+    // after the part that failed. Returns whether the change was kept.
+    bool writeChange(bool together, const ChangeWrites& writes, LogWritten* written = nullptr);
     // The server's one-call change, looked up at the first change; null where there is none.
     const ServerStatusChange* oneCall();
     // Going away as one call: the current person, now, with the status `title`.

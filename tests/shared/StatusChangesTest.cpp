@@ -222,6 +222,20 @@ TEST_F(StatusChangesTest, TheLogWarnsAbove15000RowsButNotDuringAChangeOfEveryone
     changes->PostNewRecord(QStringLiteral("Vacation"));
 }
 
+// Row numbers are never given twice, so a log emptied after its numbers passed the limit is counted
+// again, and holds too few rows to warn of.
+TEST_F(StatusChangesTest, ALogWhoseRowsWereDeletedWarnsByItsRowsNotItsNumbers)
+{
+    fillLog(LogRowWarningLimit + 1);
+    lookup.deleteAll();
+    office.addPerson(QStringLiteral("Anna"));
+    select(QStringLiteral("Anna"));
+    changes->CollectTheInfo(QStringLiteral("Lunch"));
+    EXPECT_TRUE(prompter.shown().isEmpty());
+    ASSERT_EQ(office.logRows().size(), 1u);
+    EXPECT_GT(office.logRows().front().id(), LogRowWarningLimit);
+}
+
 TEST_F(StatusChangesTest, NamesReachTheLogAsValuesWhateverTheyHold)
 {
     const QDateTime earlier = clock.now().addSecs(-3600);
@@ -432,8 +446,7 @@ TEST_F(StatusChangesTest, OnAServerARosterWriteThatFailsTakesTheLogWriteBack)
 }
 
 // On a server a status change is one call: one round trip writes the history and the roster in
-// one statement, outside any transaction of the program's (so the server commits it once), and
-// one more reads the roster's row as written.
+// one statement, outside any transaction of the program's (so the server commits it once).
 TEST_F(StatusChangesTest, OnAServerAStatusChangeIsOneRoundTrip)
 {
     if (office.home() != OfficeHome::Server) {
@@ -452,7 +465,7 @@ TEST_F(StatusChangesTest, OnAServerAStatusChangeIsOneRoundTrip)
         } else {
             changes->CollectTheInfo(QStringLiteral("In Meeting"));
         }
-        EXPECT_EQ(server.roundTrips() - before, 2u);
+        EXPECT_EQ(server.roundTrips() - before, 1u);
         EXPECT_FALSE(server.inTransaction());
     }
     const std::vector<Record> rows = rowsOf(QStringLiteral("Anna"));
