@@ -476,6 +476,39 @@ TEST_F(StatusChangesTest, OnAServerAStatusChangeIsOneRoundTrip)
     EXPECT_TRUE(prompter.shown().isEmpty());
 }
 
+// An office whose function is of the earlier form (made before it answered whether the history
+// grew long) is changed in one transaction, as the programs change an office without the function,
+// until its upgrade puts the current form in the earlier one's place.
+TEST_F(StatusChangesTest, AnOfficeWithTheEarlierFunctionChangesInOneTransactionUntilUpgraded)
+{
+    if (office.home() != OfficeHome::Server) {
+        GTEST_SKIP() << "About the server's function";
+    }
+    // The earlier form, as a stand-in that writes nothing: a change that called it would be lost.
+    PgTestCluster::runAsOwner(
+        office.conninfo(),
+        QStringLiteral("DROP FUNCTION tarnbeck_status_change; CREATE FUNCTION tarnbeck_status_change(text, text, text, "
+                       "text, text, bigint, bigint, boolean, text, boolean) RETURNS boolean LANGUAGE sql AS "
+                       "'SELECT true'"));
+    use(StatusChangeProfile::receptionist());
+    office.addPerson(QStringLiteral("Anna"));
+    select(QStringLiteral("Anna"));
+    changes->CollectTheInfo(QStringLiteral("Lunch"));
+    EXPECT_EQ(office.person(QStringLiteral("Anna")).text(field::Situation), "Lunch");
+    ASSERT_EQ(rowsOf(QStringLiteral("Anna")).size(), 1u);
+
+    ServerStatusChange::install(*ServerOffice::of(office.folder()));
+    const PgTestCluster::SqlOutcome forms =
+        PgTestCluster::runAs(office.conninfo(), QStringLiteral("tarnbeck"),
+                             QStringLiteral("SELECT pronargs FROM pg_proc WHERE proname = 'tarnbeck_status_change'"));
+    ASSERT_TRUE(forms.ok) << forms.error.toStdString();
+    EXPECT_EQ(forms.values, QStringList{QStringLiteral("11")}) << "the earlier form is gone";
+    use(StatusChangeProfile::receptionist());
+    changes->Check_IN();
+    EXPECT_EQ(office.person(QStringLiteral("Anna")).text(field::Situation), "In");
+    EXPECT_FALSE(rowsOf(QStringLiteral("Anna")).front().value(field::Time_In).isNull());
+}
+
 struct FailureCase
 {
     const char* name;
