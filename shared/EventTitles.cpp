@@ -1,14 +1,17 @@
 #include "shared/EventTitles.h"
 
+#include "engine/Database.h"
+#include "engine/SqlText.h"
 #include "engine/Table.h"
+#include "engine/TableFile.h"
 #include "shared/BoardTables.h"
 
 namespace tarnbeck::EventTitles {
 
-QStringList read(Table& choices)
+namespace {
+
+QStringList nineTitlesFrom(const std::vector<Record>& rows)
 {
-    // The few rows in one read, not a step of the cursor each.
-    const std::vector<Record> rows = choices.readAll();
     QStringList titles;
     QString title;
     for (std::size_t i = 0; i < std::size_t(board::EventCount); ++i) {
@@ -18,6 +21,27 @@ QStringList read(Table& choices)
         titles << title;
     }
     return titles;
+}
+
+} // namespace
+
+QStringList read(Table& choices)
+{
+    // The few rows in one read, not a step of the cursor each.
+    return nineTitlesFrom(choices.readAll());
+}
+
+QStringList read(Database& database)
+{
+    const std::shared_ptr<TableFile> choices = database.openFile(board::ChoicesTable);
+    const std::shared_ptr<const TableSchema>& schema = choices->schema();
+    std::vector<Record> rows;
+    choices->withRows(SqlText::selectAll(*schema) + QLatin1String(" ORDER BY rowid"), {}, [&](TableRows& found) {
+        while (found.next()) {
+            rows.push_back(readRecord(found, schema));
+        }
+    });
+    return nineTitlesFrom(rows);
 }
 
 QString match(const QStringList& titles, const QString& wanted)

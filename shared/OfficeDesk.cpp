@@ -40,7 +40,6 @@ OfficeDesk::OfficeDesk(const QString& folder, Prompter& prompter, const Clock& c
 
 OfficeDesk::OfficeDesk(const QString& folder, Prompter& prompter, const Clock& clock, StatusChangeProfile profile)
     : database(folder), roster(database, InOutTable), log(database, EventLogTable), lookup(database, EventLogTable),
-      choices(database, ChoicesTable),
       changes(roster, log, lookup, prompter, clock, std::move(profile), hooksFor(*this))
 {
     roster.setIndexName(NamesIndex);
@@ -49,16 +48,8 @@ OfficeDesk::OfficeDesk(const QString& folder, Prompter& prompter, const Clock& c
 
 QStringList OfficeDesk::titles()
 {
-    if (m_titles) {
-        return *m_titles;
-    }
-    const bool wasOpen = choices.isOpen();
-    if (!wasOpen) {
-        choices.open();
-    }
-    m_titles = EventTitles::read(choices);
-    if (!wasOpen) {
-        choices.close();
+    if (!m_titles) {
+        m_titles = EventTitles::read(database);
     }
     return *m_titles;
 }

@@ -35,7 +35,6 @@ public:
     Table roster;
     Table log;
     Query lookup;
-    Table choices;
     StatusChanges changes;
 
 private:
