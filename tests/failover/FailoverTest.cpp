@@ -22,6 +22,7 @@
 #include <gtest/gtest.h>
 #include <iostream>
 #include <memory>
+#include <utility>
 
 using namespace tarnbeck;
 using namespace tarnbeck::test;
