@@ -57,11 +57,10 @@ public:
     // the loop is to stop: after `successes` commands done since the promotion, the last of them done.
     void step(bool promoted, int successes)
     {
-        if (m_process && m_process->state() != QProcess::NotRunning) {
-            return;
+        if (m_process && m_process->state() != QProcess::NotRunning && !m_process->waitForFinished(0)) {
+            return; // (with no event loop here, only a wait takes in that the process ended)
         }
         if (m_process) {
-            m_process->waitForFinished();
             m_commands.back().exitCode = m_process->exitStatus() == QProcess::NormalExit ? m_process->exitCode() : -1;
             m_process.reset();
         }
@@ -107,8 +106,8 @@ private:
         m_commands.push_back(next);
         m_process = std::make_unique<QProcess>();
         m_process->setWorkingDirectory(m_folder);
-        m_process->setProcessChannelMode(QProcess::ForwardedErrorChannel);
         m_process->setStandardOutputFile(QProcess::nullDevice());
+        m_process->setStandardErrorFile(QProcess::nullDevice()); // the refusals while no server takes changes
         m_process->start(QStringLiteral(TARNBECK_BOARDCTL), arguments);
         m_process->closeWriteChannel();
     }

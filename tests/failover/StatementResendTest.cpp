@@ -61,8 +61,9 @@ TEST_F(StatementResend, AConnectionEndedWhileIdleIsMadeAgainBeforeTheNextStateme
     PgConnection connection(conninfo);
     const QByteArray before = connection.run("SELECT pg_backend_pid()", {}, what).bytes(0, 0);
     // Waits until that server process has gone, as a restart or a failover leaves the connection.
-    PgTestCluster::runAsOwner(conninfo,
-                              QStringLiteral("SELECT pg_terminate_backend(%1, 10000)").arg(QString::fromUtf8(before)));
+    EXPECT_EQ(PgTestCluster::valueAsOwner(
+                  conninfo, QStringLiteral("SELECT pg_terminate_backend(%1, 10000)").arg(QString::fromUtf8(before))),
+              QStringLiteral("t"));
     EXPECT_EQ(connection.run("SELECT nextval('runs')", {}, what).bytes(0, 0), "1");
     EXPECT_EQ(runs(), QStringLiteral("1"));
     EXPECT_NE(connection.run("SELECT pg_backend_pid()", {}, what).bytes(0, 0), before);
