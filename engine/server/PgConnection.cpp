@@ -73,19 +73,6 @@ bool connectionLost(const char* state)
     return code.startsWith("08") || code == "57P01" || code == "57P02" || code == "57P03";
 }
 
-// Reads what the server sent to an idle connection while nobody asked, without waiting: a server
-// that ended the session says so, and then its socket is closed.
-bool idleConnectionLives(pg_conn* conn)
-{
-    pollfd socket{PQsocket(conn), POLLIN, 0};
-    while (PQstatus(conn) == CONNECTION_OK && ::poll(&socket, 1, 0) > 0) {
-        if (PQconsumeInput(conn) == 0) {
-            return false;
-        }
-    }
-    return PQstatus(conn) == CONNECTION_OK;
-}
-
 } // namespace
 
 void PgResult::Free::operator()(pg_result* result) const
@@ -400,9 +387,16 @@ void PgConnection::failAt(pg_result* result, const QString& what)
 
 PgResult PgConnection::onLiveConnection(const std::function<PgResult()>& attempt)
 {
-    if (m_conn != nullptr && m_depth == 0 && !idleConnectionLives(m_conn)) {
-        PQfinish(m_conn);
-        m_conn = nullptr;
+    if (m_conn != nullptr && m_depth == 0) {
+        // Reads, without waiting, what the server sent while nobody asked: its word that it ended
+        // the session, then the closed socket.
+        pollfd socket{PQsocket(m_conn), POLLIN, 0};
+        while (PQstatus(m_conn) == CONNECTION_OK && ::poll(&socket, 1, 0) > 0 && PQconsumeInput(m_conn) != 0) {
+        }
+        if (PQstatus(m_conn) != CONNECTION_OK) {
+            PQfinish(m_conn);
+            m_conn = nullptr;
+        }
     }
     return attempt();
 }
