@@ -7,8 +7,10 @@
 #include "engine/TableFile.h"
 #include "engine/folder/FolderShareCheck.h"
 #include "engine/folder/OfficeFolder.h"
+#include "engine/server/FailoverReadiness.h"
 #include "engine/server/PgConnection.h"
 #include "engine/server/ServerOffice.h"
+#include "engine/server/ServerReplication.h"
 #include "shared/BoardTables.h"
 #include "shared/Clock.h"
 #include "shared/StatusChangeProfile.h"
@@ -32,6 +34,8 @@ public:
 
     void ok(const QString& text) { m_out << "ok       " << text << Qt::endl; }
     void note(const QString& text) { m_out << "note     " << text << Qt::endl; }
+    // A risk that leaves the office working: said, but the office is still healthy.
+    void warning(const QString& text) { m_out << "WARNING  " << text << Qt::endl; }
     void problem(const QString& text)
     {
         m_healthy = false;
@@ -120,6 +124,25 @@ void checkLocks(Database& database, const OfficeTable& declared, Findings& findi
                   (owner.isEmpty() ? QString() : QStringLiteral(" (lock file of ") + owner + QLatin1Char(')')));
 }
 
+// Which host of the server file is the primary, its standbys, and what a failover could lose.
+void checkFailover(const ServerOffice& office, Findings& findings)
+{
+    for (const FailoverReadiness::Finding& finding :
+         FailoverReadiness::of(ServerReplication::read(office.connection()))) {
+        switch (finding.kind) {
+        case FailoverReadiness::Finding::Kind::Ok:
+            findings.ok(finding.text);
+            break;
+        case FailoverReadiness::Finding::Kind::Note:
+            findings.note(finding.text);
+            break;
+        case FailoverReadiness::Finding::Kind::Warning:
+            findings.warning(finding.text);
+            break;
+        }
+    }
+}
+
 // What a server office needs of its folder and of this user: the server file written by its
 // owner alone (whoever may write it can point every program of the office at another server),
 // and the right to read every table. Whether the folder's other files may be made matters not.
@@ -156,6 +179,7 @@ void checkServerOffice(const QString& folder, Findings& findings)
         findings.ok(QStringLiteral("you (database user \"%1\") may read every table and change rows of: %2")
                         .arg(office->connection().user(),
                              changeable.isEmpty() ? QStringLiteral("none") : changeable.join(QStringLiteral(", "))));
+        checkFailover(*office, findings);
     } catch (const EngineError& error) {
         findings.problem(error.message());
     }

@@ -2,8 +2,10 @@
 
 #include "boardsetup/OfficeRoles.h"
 #include "engine/EngineError.h"
+#include "engine/server/FailoverReadiness.h"
 #include "engine/server/PgConnection.h"
 #include "engine/server/ServerOffice.h"
+#include "engine/server/ServerReplication.h"
 #include "shared/BoardTables.h"
 #include "shared/Clock.h"
 #include "shared/OfficeSetup.h"
@@ -20,6 +22,20 @@ using namespace board;
 namespace {
 
 const QString what = QStringLiteral("the new office");
+
+// Which host is the primary, its standbys, and a warning where a failover could lose a change.
+void tellFailover(const ServerOffice& office, const Streams& streams)
+{
+    try {
+        for (const FailoverReadiness::Finding& finding :
+             FailoverReadiness::of(ServerReplication::read(office.connection()))) {
+            streams.out << (finding.kind == FailoverReadiness::Finding::Kind::Warning ? "warning: " : "failover: ")
+                        << finding.text << "\n";
+        }
+    } catch (const EngineError& error) {
+        streams.out << "failover: cannot be told: " << error.message() << "\n";
+    }
+}
 
 } // namespace
 
@@ -139,6 +155,7 @@ int checkServerOffice(const QString& folder, const Streams& streams)
                                                        QStringLiteral(" (which rows, the office's row rules decide)"))
                         << "\n";
         }
+        tellFailover(*office, streams);
         return problems.isEmpty() ? 0 : 1;
     } catch (const EngineError& error) {
         streams.out << "tables: " << error.message() << "\n";

@@ -30,8 +30,9 @@ struct OfficeRoles;
 // what the database's owner must still run.
 void tellRoles(const OfficeRoles& roles, const QStringList& forTheOwner, const Streams& streams);
 
-// For a folder that names a server: the connection, the tables, and this user's rights, one line
-// each. Returns 1 when anything is wrong.
+// For a folder that names a server: the connection, the tables, this user's rights, and which host
+// is the primary with what a failover could lose, one line each. Returns 1 when anything is wrong
+// (a warning about a failover is not).
 int checkServerOffice(const QString& folder, const Streams& streams);
 
 } // namespace tarnbeck::setup

@@ -11,6 +11,7 @@
 #include <QLoggingCategory>
 #include <QScopeGuard>
 #include <libpq-fe.h>
+#include <poll.h>
 #include <utility>
 #include <vector>
 
@@ -293,7 +294,6 @@ PgResult PgConnection::exchange(const std::function<int(pg_conn*)>& send, const 
 
 void PgConnection::gaveUp(const QString& what)
 {
-    m_gaveUp = true;
     PQfinish(m_conn);
     m_conn = nullptr;
     const bool inChange = m_depth > 0;
@@ -385,30 +385,32 @@ void PgConnection::failAt(pg_result* result, const QString& what)
     throw EngineError(QStringLiteral("Error in the table \"%1\": %2").arg(what, detail));
 }
 
-PgResult PgConnection::againIfFoundLost(const std::function<PgResult()>& attempt)
+PgResult PgConnection::onLiveConnection(const std::function<PgResult()>& attempt)
 {
-    const bool idleConnection = m_conn != nullptr && m_depth == 0;
-    m_gaveUp = false;
-    try {
-        return attempt();
-    } catch (const EngineError&) {
-        if (!idleConnection || m_conn != nullptr || m_gaveUp) {
-            throw; // not a lost connection, one lost inside a change, or a server that stopped answering
+    if (m_conn != nullptr && m_depth == 0) {
+        // Reads, without waiting, what the server sent while nobody asked: its word that it ended
+        // the session, then the closed socket.
+        pollfd socket{PQsocket(m_conn), POLLIN, 0};
+        while (PQstatus(m_conn) == CONNECTION_OK && ::poll(&socket, 1, 0) > 0 && PQconsumeInput(m_conn) != 0) {
         }
-        return attempt();
+        if (PQstatus(m_conn) != CONNECTION_OK) {
+            PQfinish(m_conn);
+            m_conn = nullptr;
+        }
     }
+    return attempt();
 }
 
 PgResult PgConnection::run(const QByteArray& sql, const QVariantList& params, const QString& what)
 {
     refuseWhileWaiting(what);
-    return againIfFoundLost([&] { return runOnce(sql, params, what); });
+    return onLiveConnection([&] { return runOnce(sql, params, what); });
 }
 
 PgResult PgConnection::runScript(const QByteArray& sql, const QString& what)
 {
     refuseWhileWaiting(what);
-    return againIfFoundLost([&] { return runScriptOnce(sql, what); });
+    return onLiveConnection([&] { return runScriptOnce(sql, what); });
 }
 
 PgResult PgConnection::runOnce(const QByteArray& sql, const QVariantList& params, const QString& what)
@@ -583,6 +585,11 @@ void PgConnection::releaseShared(quint32 table) noexcept
 QString PgConnection::user() const
 {
     return m_conn == nullptr ? QString() : QString::fromUtf8(PQuser(m_conn));
+}
+
+QString PgConnection::host() const
+{
+    return m_conn == nullptr ? QString() : QString::fromUtf8(PQhost(m_conn));
 }
 
 } // namespace tarnbeck

@@ -40,7 +40,8 @@ private:
 // holds. Statements are prepared once and kept. Write transactions of several tables nest into
 // one. A connection that the server or the network dropped is made again by the next statement
 // outside a transaction, with the tables' session locks taken again, and that statement is sent
-// on the new one.
+// on the new one. A statement that was under way when the connection went is never sent again: it
+// may have been done (and, after a failover, copied to the standby that took over).
 //
 // Nothing waits on the network for ever: connecting gives up after the connect timeout
 // (PgConnectParams), every statement is cut by the server after its statement timeout (30 s
@@ -87,6 +88,8 @@ public:
 
     // The PostgreSQL user this connection acts as.
     QString user() const;
+    // The host this connection reached, of those its connection string names.
+    QString host() const;
 
     // How many statements this program has sent to the server and waited for (each a round trip
     // over the network), outside the connection's own set-up: for tests and benchmarks.
@@ -105,9 +108,10 @@ private:
     void refuseWhileWaiting(const QString& what) const;
     [[noreturn]] void gaveUp(const QString& what);
     void sendRollback() noexcept;
-    // A statement outside a transaction that finds the connection gone (the server restarted, or
-    // ended this session while idle) is sent once more on a new connection: nothing was under way.
-    PgResult againIfFoundLost(const std::function<PgResult()>& attempt);
+    // A statement outside a transaction first looks whether the server has closed the idle
+    // connection meanwhile (it restarted, failed over, or ended this session) and is then sent on a
+    // new one: nothing was under way. Once sent, it is not sent again, whatever happens to it.
+    PgResult onLiveConnection(const std::function<PgResult()>& attempt);
     PgResult runOnce(const QByteArray& sql, const QVariantList& params, const QString& what);
     PgResult runScriptOnce(const QByteArray& sql, const QString& what);
     // Throws the EngineError that the server's answer `result` (or the lost connection) says, with
@@ -120,7 +124,6 @@ private:
     QString m_serverFile;
     pg_conn* m_conn = nullptr;
     bool m_waiting = false;
-    bool m_gaveUp = false;           // the last attempt waited out the server
     qint64 m_answerMilliseconds = 0; // how long a statement may take to be answered
     std::vector<quint32> m_releasesAfterWait;
     std::map<QByteArray, QByteArray> m_prepared; // statement text to its name on the server
