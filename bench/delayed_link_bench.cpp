@@ -139,7 +139,8 @@ void registerBenchmarks(const LinkOffice& office)
     });
     add("BareCommittedWrite", [&server, &office](benchmark::State& state) {
         PgConnection bare(office.bareConninfo());
-        bare.runScript("CREATE TABLE IF NOT EXISTS t (v bigint); TRUNCATE t; INSERT INTO t VALUES (0)",
+        bare.runScript("SET client_min_messages = warning; CREATE TABLE IF NOT EXISTS t (v bigint); TRUNCATE t; "
+                       "INSERT INTO t VALUES (0)",
                        QStringLiteral("the bare table"));
         measure(state, server,
                 countedOn(bare, [&] { bare.run("UPDATE t SET v = v + 1", {}, QStringLiteral("the bare table")); }));
