@@ -2,10 +2,10 @@
 // the first painted board, and a refresh tick with nothing changed and with one row changed.
 
 #include "BenchOffice.h"
+#include "NoOtherWindows.h"
 #include "lobbyboard/LobbyBoard.h"
 #include "lobbyboard/TfrmSummary.h"
 #include "shared/BoardTables.h"
-#include "widgets/WindowFinder.h"
 
 #include <benchmark/benchmark.h>
 
@@ -13,13 +13,6 @@ using namespace tarnbeck;
 using namespace tarnbeck::bench;
 
 namespace {
-
-class NoOtherWindows final : public WindowFinder
-{
-public:
-    bool isShown(const QString&, const QString&) override { return false; }
-    bool bringToFront(const QString&, const QString&) override { return false; }
-};
 
 BenchOffice& bigOffice()
 {
