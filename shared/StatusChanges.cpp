@@ -22,11 +22,18 @@ namespace {
 
 using namespace board;
 
-// Keeps the log handle open for one operation, closing it again only if it was closed before.
-class LogSession
+// A failure of the append itself, reported with the append's own texts; it keeps the engine's kind.
+struct AppendFailed : EngineError
+{
+    using EngineError::EngineError;
+};
+
+} // namespace
+
+class StatusChanges::LogSession
 {
 public:
-    explicit LogSession(Table& log) : m_log(log), m_opened(!log.isOpen()) { m_log.open(); }
+    explicit LogSession(Table& log) : m_log(log) {}
     ~LogSession()
     {
         if (m_opened) {
@@ -36,18 +43,18 @@ public:
     LogSession(const LogSession&) = delete;
     LogSession& operator=(const LogSession&) = delete;
 
+    void open()
+    {
+        if (!m_log.isOpen()) {
+            m_log.open();
+            m_opened = true;
+        }
+    }
+
 private:
     Table& m_log;
-    bool m_opened;
+    bool m_opened = false;
 };
-
-// A failure of the append itself, reported with the append's own texts; it keeps the engine's kind.
-struct AppendFailed : EngineError
-{
-    using EngineError::EngineError;
-};
-
-} // namespace
 
 StatusChanges::StatusChanges(Table& roster, Table& log, Query& lookup, Prompter& prompter, const Clock& clock,
                              StatusChangeProfile profile, StatusChangeHooks hooks)
@@ -95,13 +102,13 @@ void StatusChanges::rewriteAbsence(const QString& title, qint64 recNo, const Per
     postAbsence(title, person);
 }
 
-bool StatusChanges::logIsTooLong()
+bool StatusChanges::logIsTooLong(LogSession& log)
 {
     if (!m_profile.warnWhenLogIsLong || m_bulkChange) {
         return false;
     }
     try {
-        LogSession session(m_log);
+        log.open();
         return m_log.hasMoreRowsThan(LogRowWarningLimit);
     } catch (const std::exception&) {
         return false; // a count that cannot be made warns of nothing; the change itself stands
@@ -130,7 +137,7 @@ const ServerStatusChange* StatusChanges::oneCall()
     return m_oneCall ? &*m_oneCall : nullptr;
 }
 
-bool StatusChanges::writeChange(bool together, const ChangeWrites& writes, bool* appended)
+bool StatusChanges::writeChange(bool together, const ChangeWrites& writes, LogSession& log, bool* appended)
 {
     // One call of the server's function writes all of it, unless an edit of the roster row waits.
     const ServerStatusChange* call =
@@ -147,8 +154,9 @@ bool StatusChanges::writeChange(bool together, const ChangeWrites& writes, bool*
             showRosterRow();
             return true;
         }
-        LogSession session(m_log);
+        // Begun before the log handle opens, so that the reads of its opening share the change's lock.
         WriteTransaction transaction(m_lookup.file());
+        log.open();
         writes.logPart();
         if (together) {
             atRoster = true;
@@ -258,8 +266,9 @@ void StatusChanges::CollectTheInfo(const QString& title)
         }
     };
     writes.rosterFailed = [this](const std::exception& failure) { reportRosterFailure(failure); };
-    if (writeChange(together, writes, &appended)) {
-        afterStatusWritten(title, together, appended && logIsTooLong(), returnDate);
+    LogSession log(m_log);
+    if (writeChange(together, writes, log, &appended)) {
+        afterStatusWritten(title, together, appended && logIsTooLong(log), returnDate);
     }
 }
 
@@ -282,8 +291,9 @@ void StatusChanges::PostNewRecord(const QString& title)
         report(m_profile.postNewFailed, m_profile.repairAdviceAfterPostNewFailure, &failure);
     };
     writes.rosterFailed = [this](const std::exception& failure) { reportRosterFailure(failure); };
-    if (writeChange(together, writes)) {
-        afterStatusWritten(title, together, logIsTooLong(), returnDate);
+    LogSession log(m_log);
+    if (writeChange(together, writes, log)) {
+        afterStatusWritten(title, together, logIsTooLong(log), returnDate);
     }
 }
 
@@ -305,7 +315,8 @@ void StatusChanges::EditCurrentRecord(const QString& title, const QString& recNo
     writes.rosterPart = [&] { returnDate = writeStatus(title); };
     writes.logFailed = [this](const std::exception& failure) { report(m_profile.collectFailed, true, &failure); };
     writes.rosterFailed = [this](const std::exception& failure) { reportRosterFailure(failure); };
-    if (!writeChange(together, writes)) {
+    LogSession log(m_log);
+    if (!writeChange(together, writes, log)) {
         return;
     }
     if (together) {
@@ -428,7 +439,8 @@ void StatusChanges::Check_IN()
         }
     };
     writes.rosterFailed = [this](const std::exception& failure) { reportCheckInRosterFailure(failure); };
-    writeChange(together, writes);
+    LogSession log(m_log);
+    writeChange(together, writes, log);
     if (rosterNext) {
         checkInRoster();
     }

@@ -66,13 +66,18 @@ private:
         QString notes;
     };
 
+    // The log handle for the parts of one change that read or write the log (its write, then the
+    // long-log count): opened once, by the first of them, and closed when the change ends if it was
+    // closed before.
+    class LogSession;
+
     Person currentPerson() const;
     // Writes the person, the time, the title and the notes into the log row being appended or edited.
     void postAbsence(const QString& title, const Person& person);
     void appendAbsence(const QString& title, const Person& person);
     void rewriteAbsence(const QString& title, qint64 recNo, const Person& person);
     // Whether the log is long enough to warn of, where the profile warns (never during a bulk change).
-    bool logIsTooLong();
+    bool logIsTooLong(LogSession& log);
     void afterNewAbsence(const QString& title, bool logTooLong);
     // What follows a status written in the log (and with it, when `together`, in the roster).
     void afterStatusWritten(const QString& title, bool together, bool logTooLong, const QDate& returnDate);
@@ -93,7 +98,7 @@ private:
     // from them (a folder), only `logPart`: the caller writes the roster after the log's commit.
     // A failure takes back all that went together and goes, once nothing is held, to `logFailed`
     // or `rosterFailed` after the part that failed. Returns whether the change was kept.
-    bool writeChange(bool together, const ChangeWrites& writes, bool* appended = nullptr);
+    bool writeChange(bool together, const ChangeWrites& writes, LogSession& log, bool* appended = nullptr);
     // The server's one-call change, looked up at the first change; null where there is none.
     const ServerStatusChange* oneCall();
     // Going away as one call: the current person, now, with the status `title`.
