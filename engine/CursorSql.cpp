@@ -32,13 +32,18 @@ QString CursorSql::count(const QString& where) const
     return sql;
 }
 
-QString CursorSql::countUpTo(const QString& where) const
+QString CursorSql::moreRowsThan(const QString& where) const
 {
-    QString sql = QLatin1String("SELECT count(*) FROM (SELECT 1 FROM ") + SqlText::identifier(m_schema->tableName());
+    const QString table = SqlText::identifier(m_schema->tableName());
+    // Each bound read on its own, so that each is one step down the row numbers' tree.
+    QString sql =
+        QStringLiteral("SELECT CASE WHEN (SELECT max(rowid) FROM %1) - (SELECT min(rowid) FROM %1) < ? THEN 0 "
+                       "ELSE (SELECT count(*) FROM (SELECT 1 FROM %1")
+            .arg(table);
     if (!where.isEmpty()) {
         sql += QLatin1String(" WHERE ") + where;
     }
-    return sql + QLatin1String(" LIMIT ?) AS seen");
+    return sql + QLatin1String(" LIMIT 1 OFFSET ?) AS beyond) END");
 }
 
 SqlText::Fragment CursorSql::where(const SqlText::Fragment& extra) const

@@ -32,8 +32,10 @@ public:
     QString select(const QString& where, bool descending) const;
     // "SELECT count(*) FROM table [WHERE where]".
     QString count(const QString& where) const;
-    // "SELECT count(*) FROM (SELECT 1 FROM table [WHERE where] LIMIT ?)": counts no further than asked.
-    QString countUpTo(const QString& where) const;
+    // 1 when more than N rows pass `where`, else 0 (its values: N, those of `where`, N again). The
+    // rows are stepped over, never counted, and not at all where the table's row numbers span no
+    // more than N, which leaves no room for more rows.
+    QString moreRowsThan(const QString& where) const;
     // The filter joined with `extra`.
     SqlText::Fragment where(const SqlText::Fragment& extra = {}) const;
 

@@ -10,6 +10,9 @@
 
 #include <QFile>
 #include <QFileInfo>
+#include <ctime>
+#include <map>
+#include <sys/stat.h>
 
 namespace tarnbeck::IndexFile {
 
@@ -20,6 +23,50 @@ const QByteArray header = QByteArrayLiteral("Tarnbeck index 1");
 QString folderOf(const TableFile& table)
 {
     return QFileInfo(table.path()).path();
+}
+
+// An index file as this program last read it, with what a look at the file said then.
+struct ReadFile
+{
+    struct stat seen;
+    Descriptor descriptor;
+
+    // The same file, unchanged since: its size and both its times as they were.
+    bool stillAs(const struct stat& now) const
+    {
+        return now.st_dev == seen.st_dev && now.st_ino == seen.st_ino && now.st_size == seen.st_size &&
+               now.st_mtim.tv_sec == seen.st_mtim.tv_sec && now.st_mtim.tv_nsec == seen.st_mtim.tv_nsec &&
+               now.st_ctim.tv_sec == seen.st_ctim.tv_sec && now.st_ctim.tv_nsec == seen.st_ctim.tv_nsec;
+    }
+};
+
+// A file changed a moment ago could change again within the same tick of its times, unseen by them:
+// it is remembered only once its last change is this long past.
+constexpr time_t SettledAfterSeconds = 2;
+
+// The index files read so far, by path: a table handle opens often, its index file seldom changes.
+std::map<QString, ReadFile>& readFiles()
+{
+    static std::map<QString, ReadFile> files;
+    return files;
+}
+
+Descriptor parse(const QString& indexFileName, const QByteArray& text)
+{
+    const QList<QByteArray> lines = text.split('\n');
+    Descriptor descriptor;
+    for (const QByteArray& line : lines) {
+        if (line.startsWith("table=")) {
+            descriptor.table = QString::fromUtf8(line.mid(6)).trimmed();
+        } else if (line.startsWith("field=")) {
+            descriptor.field = QString::fromUtf8(line.mid(6)).trimmed();
+        }
+    }
+    if (lines.value(0).trimmed() != header || descriptor.field.isEmpty()) {
+        throw EngineError(QStringLiteral("The file \"%1\" is not an index file, or it is damaged.").arg(indexFileName),
+                          EngineError::Kind::NotATable);
+    }
+    return descriptor;
 }
 
 void writeFile(const TableFile& table, const QString& indexFileName, const FieldDef& field)
@@ -52,7 +99,15 @@ Descriptor read(const QString& folder, const QString& indexFileName)
         }
         return {index->table, index->field};
     }
-    QFile file(FileNames::resolve(folder, indexFileName));
+    const QString path = FileNames::resolve(folder, indexFileName);
+    struct stat seen
+    {};
+    const bool looked = ::stat(QFile::encodeName(path).constData(), &seen) == 0;
+    if (const auto known = readFiles().find(path);
+        looked && known != readFiles().end() && known->second.stillAs(seen)) {
+        return known->second.descriptor;
+    }
+    QFile file(path);
     if (!file.exists()) {
         throw EngineError(
             QStringLiteral("The index file \"%1\" does not exist in the folder \"%2\".").arg(indexFileName, folder),
@@ -62,18 +117,9 @@ Descriptor read(const QString& folder, const QString& indexFileName)
         throw EngineError(
             QStringLiteral("The index file \"%1\" cannot be read: %2").arg(indexFileName, file.errorString()));
     }
-    const QList<QByteArray> lines = file.readAll().split('\n');
-    Descriptor descriptor;
-    for (const QByteArray& line : lines) {
-        if (line.startsWith("table=")) {
-            descriptor.table = QString::fromUtf8(line.mid(6)).trimmed();
-        } else if (line.startsWith("field=")) {
-            descriptor.field = QString::fromUtf8(line.mid(6)).trimmed();
-        }
-    }
-    if (lines.value(0).trimmed() != header || descriptor.field.isEmpty()) {
-        throw EngineError(QStringLiteral("The file \"%1\" is not an index file, or it is damaged.").arg(indexFileName),
-                          EngineError::Kind::NotATable);
+    const Descriptor descriptor = parse(indexFileName, file.readAll());
+    if (looked && ::time(nullptr) - seen.st_ctim.tv_sec >= SettledAfterSeconds) {
+        readFiles()[path] = ReadFile{seen, descriptor};
     }
     return descriptor;
 }

@@ -1,20 +1,25 @@
 #include "engine/Record.h"
 
 #include "engine/EngineError.h"
+#include "engine/SqlText.h"
 
 #include <utility>
 
 namespace tarnbeck {
 
 TableSchema::TableSchema(QString tableName, QString fileName, QList<FieldDef> fields)
-    : m_tableName(std::move(tableName)), m_fileName(std::move(fileName)), m_fields(std::move(fields))
+    : m_tableName(std::move(tableName)), m_fileName(std::move(fileName)), m_fields(std::move(fields)),
+      m_recordColumns(QStringLiteral("rowid"))
 {
     for (int i = 0; i < m_fields.size(); ++i) {
+        m_recordColumns += QLatin1String(", ") + SqlText::identifier(m_fields.at(i).name);
         m_byLowerName.insert(m_fields.at(i).name.toLower(), i);
         if (m_fields.at(i).type == FieldType::AutoInc) {
             m_autoIncField = i;
         }
     }
+    m_selectAll =
+        QLatin1String("SELECT ") + m_recordColumns + QLatin1String(" FROM ") + SqlText::identifier(m_tableName);
 }
 
 int TableSchema::indexOf(const QString& name) const

@@ -29,16 +29,12 @@ QString orderValue(const FieldDef& field)
 
 QString recordColumns(const TableSchema& schema)
 {
-    QString columns = QStringLiteral("rowid");
-    for (const FieldDef& field : schema.fields()) {
-        columns += QLatin1String(", ") + identifier(field.name);
-    }
-    return columns;
+    return schema.recordColumns();
 }
 
 QString selectAll(const TableSchema& schema)
 {
-    return QLatin1String("SELECT ") + recordColumns(schema) + QLatin1String(" FROM ") + identifier(schema.tableName());
+    return schema.selectAll();
 }
 
 Fragment isEmpty(const FieldDef& field)

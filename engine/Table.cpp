@@ -365,13 +365,10 @@ bool Table::hasMoreRowsThan(int count)
 {
     requireOpen();
     const SqlText::Fragment where = m_sql.where({});
-    int seen = 0;
-    run(m_sql.countUpTo(where.sql), where.params + QVariantList{count + 1}, [&](TableRows& rows) {
-        if (rows.next()) {
-            seen = int(rows.value(0).toLongLong());
-        }
-    });
-    return seen > count;
+    bool more = false;
+    run(m_sql.moreRowsThan(where.sql), QVariantList{count} + where.params + QVariantList{count},
+        [&](TableRows& rows) { more = rows.next() && rows.value(0).toLongLong() > 0; });
+    return more;
 }
 
 bool Table::isEmpty()

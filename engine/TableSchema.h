@@ -25,6 +25,10 @@ public:
     // Throws an engine error naming the field and the table when there is no such field.
     int require(const QString& name) const;
     int autoIncField() const { return m_autoIncField; }
+    // "rowid, <every field, quoted, in stored order>" and "SELECT <those> FROM <table>": made once
+    // with the schema, since every row read and every write's returned row names them.
+    const QString& recordColumns() const { return m_recordColumns; }
+    const QString& selectAll() const { return m_selectAll; }
 
 private:
     QString m_tableName;
@@ -32,6 +36,8 @@ private:
     QList<FieldDef> m_fields;
     QHash<QString, int> m_byLowerName;
     int m_autoIncField = -1;
+    QString m_recordColumns;
+    QString m_selectAll;
 };
 
 } // namespace tarnbeck

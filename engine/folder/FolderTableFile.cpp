@@ -415,11 +415,29 @@ void FolderTableFile::dropIndex(const QString& name)
     execute(QStringLiteral("DROP INDEX IF EXISTS %1").arg(SqlText::identifier(name)));
 }
 
+void FolderTableFile::control(const std::string& sql)
+{
+    const QString key = QString::fromStdString(sql);
+    auto found = m_statements.find(key);
+    if (found == m_statements.end()) {
+        found =
+            m_statements.emplace(key, CachedStatement{std::make_unique<SQLite::Statement>(*m_db, sql), false}).first;
+    }
+    SQLite::Statement& statement = *found->second.statement;
+    try {
+        statement.exec();
+    } catch (const SQLite::Exception&) {
+        statement.tryReset();
+        throw;
+    }
+    statement.reset();
+}
+
 void FolderTableFile::beginStored()
 {
     try {
         m_db->setBusyTimeout(busyTimeoutMs());
-        m_db->exec("BEGIN IMMEDIATE");
+        control("BEGIN IMMEDIATE");
     } catch (const SQLite::Exception& error) {
         fail(error);
     }
@@ -429,7 +447,7 @@ void FolderTableFile::commitStored()
 {
     if (sqlite3_get_autocommit(m_db->getHandle()) == 0) {
         try {
-            m_db->exec("COMMIT");
+            control("COMMIT");
         } catch (const SQLite::Exception& error) {
             rollbackStored();
             fail(error);
@@ -442,9 +460,9 @@ void FolderTableFile::rollbackStored() noexcept
 {
     try {
         if (sqlite3_get_autocommit(m_db->getHandle()) == 0) {
-            m_db->exec("ROLLBACK");
+            control("ROLLBACK");
         }
-    } catch (const SQLite::Exception&) {
+    } catch (const std::exception&) {
         // The transaction is gone either way; the failure that caused the rollback is the one to report.
     }
 }

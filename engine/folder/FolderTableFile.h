@@ -43,6 +43,9 @@ private:
     // Runs `work` on the prepared statement for `sql`, kept for every later use of the same text.
     void withStatement(const QString& sql, const QVariantList& params,
                        const std::function<void(SQLite::Statement&)>& work);
+    // Runs a statement of the connection's own transaction control, prepared once and kept with
+    // the others; on the connection as it is, even where the table has become read-only meanwhile.
+    void control(const std::string& sql);
     [[noreturn]] void fail(const SQLite::Exception& error) const;
 
     bool keptByFolderLocks() const override { return true; }

@@ -1,5 +1,6 @@
 #include "engine/Table.h"
 
+#include "engine/Condition.h"
 #include "engine/Database.h"
 #include "engine/EngineError.h"
 #include "engine/Query.h"
@@ -7,6 +8,7 @@
 #include "support/TempOffice.h"
 
 #include <QFile>
+#include <QThread>
 #include <SQLiteCpp/SQLiteCpp.h>
 #include <gtest/gtest.h>
 
@@ -149,6 +151,43 @@ TEST_P(TableTest, RecordNumbersGrowAndAreNeverReused)
     EXPECT_GT(log.value(field::TheRecNo).toLongLong(), highest);
 }
 
+TEST_P(TableTest, MoreRowsThanCountsTheRowsNotTheirNumbers)
+{
+    Table log(database, EventLogTable);
+    log.open();
+    EXPECT_TRUE(log.isEmpty());
+    for (int i = 1; i <= 12; ++i) {
+        log.append();
+        log.setValue(field::Logon, i % 3 == 0 ? QStringLiteral("Ann") : QStringLiteral("Bo"));
+        log.setValue(field::Time_In, QDateTime(QDate(2026, 12, 9), QTime(9, i))); // closed: many a person
+        log.post();
+    }
+    // Rows 2 to 8 gone: rows 1, 9, 10, 11 and 12 are left, numbered across a span of twelve.
+    ASSERT_TRUE(log.gotoRecord(log.highestRecordId() - 10));
+    for (int i = 0; i < 7; ++i) {
+        log.deleteRecord();
+    }
+    ASSERT_EQ(log.recordCount(), 5);
+    struct Case
+    {
+        QString filter;
+        int than;
+        bool more;
+    };
+    for (const Case& c : {Case{{}, 4, true}, Case{{}, 5, false}, Case{{}, 11, false}, Case{{}, 12, false},
+                          Case{Condition::equals(field::Logon, QStringLiteral("Bo")), 2, true},
+                          Case{Condition::equals(field::Logon, QStringLiteral("Bo")), 3, false},
+                          Case{Condition::equals(field::Logon, QStringLiteral("Ann")), 0, true},
+                          Case{Condition::equals(field::Logon, QStringLiteral("Ann")), 2, false}}) {
+        SCOPED_TRACE(c.filter.toStdString() + " than " + std::to_string(c.than));
+        log.setFilter(c.filter);
+        log.setFiltered(!c.filter.isEmpty());
+        EXPECT_EQ(log.hasMoreRowsThan(c.than), c.more);
+    }
+    log.emptyTable();
+    EXPECT_TRUE(log.isEmpty());
+}
+
 TEST_P(TableTest, AppendEditCancelAndDeleteMoveTheCursorSensibly)
 {
     for (const char* name : {"Anna", "Ben", "Cleo"}) {
@@ -222,6 +261,49 @@ TEST_P(TableTest, IndexFilesCanBeAddedAndRebuiltAndTheirOrderIsReal)
         plan += explain.getColumn(3).getString();
     }
     EXPECT_NE(plan.find("ix_inidx_ind"), std::string::npos) << plan;
+}
+
+TEST_P(TableTest, AnIndexFileChangedSinceItWasLastReadIsReadAgain)
+{
+    if (onServer()) {
+        GTEST_SKIP() << "about the index files themselves";
+    }
+    const QDateTime morning(QDate(2026, 12, 9), QTime(9, 0));
+    office.addAbsence(QStringLiteral("Cleo"), QStringLiteral("Lunch"), morning, morning.addSecs(3600));
+    office.addAbsence(QStringLiteral("Anna"), QStringLiteral("Lunch"), morning.addSecs(60), morning.addSecs(600));
+    office.addAbsence(QStringLiteral("Ben"), QStringLiteral("Lunch"), morning.addSecs(120));
+    const auto indexFileFor = [](const char* field) {
+        return QByteArrayLiteral("Tarnbeck index 1\ntable=EventLog.dat\nfield=") + field + '\n';
+    };
+    const auto namesInLogOrder = [this] {
+        Table log(database, EventLogTable);
+        log.setIndexName(LogonIndex);
+        log.open();
+        QStringList names;
+        for (; !log.eof(); log.next()) {
+            names << log.text(field::Logon);
+        }
+        return names;
+    };
+    QThread::sleep(2); // the file set up with the office has settled: it is remembered once read
+    EXPECT_EQ(namesInLogOrder(), (QStringList{"Anna", "Ben", "Cleo"}));
+
+    QFile inPlace(office.path(LogonIndex));
+    ASSERT_TRUE(inPlace.open(QIODevice::WriteOnly | QIODevice::ExistingOnly | QIODevice::Truncate));
+    inPlace.write(indexFileFor("Time_In"));
+    inPlace.close();
+    EXPECT_EQ(namesInLogOrder(), (QStringList{"Ben", "Anna", "Cleo"})) << "rewritten in place";
+
+    QFile replacement(office.path(LogonIndex) + QStringLiteral(".new"));
+    ASSERT_TRUE(replacement.open(QIODevice::WriteOnly));
+    replacement.write(indexFileFor("Logon"));
+    replacement.close();
+    ASSERT_TRUE(QFile::remove(office.path(LogonIndex)));
+    ASSERT_TRUE(replacement.rename(office.path(LogonIndex)));
+    EXPECT_EQ(namesInLogOrder(), (QStringList{"Anna", "Ben", "Cleo"})) << "replaced by another file";
+
+    ASSERT_TRUE(QFile::remove(office.path(LogonIndex)));
+    EXPECT_THROW(namesInLogOrder(), EngineError) << "removed";
 }
 
 TEST_P(TableTest, FileNamesAreMatchedWithoutRegardToCase)
