@@ -5,7 +5,6 @@
 #include "engine/EngineError.h"
 #include "engine/IndexFile.h"
 #include "engine/TableFile.h"
-#include "engine/WriteTransaction.h"
 
 #include <algorithm>
 #include <utility>
@@ -95,9 +94,14 @@ void Table::open()
         m_sql = CursorSql(m_schema, orderField);
         m_state = State::Browse;
         compileFilter();
-        m_stamp = m_file->changeStamp();
         m_database.attach(this);
-        first();
+        // The change stamp comes with the first rows, as it was just before they were read.
+        const bool found = moveForward({}, &m_stamp);
+        if (!found) {
+            m_current = {};
+        }
+        m_bof = true;
+        m_eof = !found;
     } catch (...) {
         m_state = State::Inactive;
         m_schema.reset();
@@ -114,7 +118,7 @@ void Table::close()
     m_database.detach(this);
     m_state = State::Inactive;
     m_recordLimit.reset();
-    m_current = {};
+    becomeCurrent(std::nullopt);
     m_buffer.clear();
     m_eof = m_bof = true;
     m_schema.reset();
@@ -228,6 +232,37 @@ std::optional<Record> Table::fetchOne(const SqlText::Fragment& extra, bool desce
 void Table::becomeCurrent(std::optional<Record> record)
 {
     m_current = record ? std::move(*record) : Record();
+    m_ahead.clear();
+    m_aheadEndsRows = false;
+}
+
+bool Table::moveForward(const SqlText::Fragment& extra, quint64* stamp)
+{
+    const int count = std::max(m_file->rowsPerRead(), 1);
+    const SqlText::Fragment where = m_sql.where(extra);
+    const QString sql = m_sql.select(where.sql, false) + QStringLiteral(" LIMIT %1").arg(count);
+    std::vector<Record> rows;
+    const auto read = [&](TableRows& found) {
+        while (found.next()) {
+            rows.push_back(readRecord(found, m_schema, m_sql.orderField()));
+        }
+    };
+    if (stamp != nullptr) {
+        *stamp = m_file->withRowsAfterStamp(sql, where.params, read);
+    } else {
+        run(sql, where.params, read);
+    }
+    if (rows.empty()) {
+        m_ahead.clear();
+        m_aheadEndsRows = true;
+        m_aheadCommits = m_file->commitsHere();
+        return false;
+    }
+    becomeCurrent(std::move(rows.front()));
+    m_ahead.assign(std::make_move_iterator(rows.begin() + 1), std::make_move_iterator(rows.end()));
+    m_aheadEndsRows = int(rows.size()) < count;
+    m_aheadCommits = m_file->commitsHere();
+    return true;
 }
 
 bool Table::moveTo(const SqlText::Fragment& extra, bool descending)
@@ -255,7 +290,7 @@ void Table::first()
 {
     requireOpen();
     postPendingEdit();
-    const bool found = moveTo({}, false);
+    const bool found = moveForward({});
     if (!found) {
         m_current = {};
     }
@@ -284,7 +319,16 @@ void Table::next()
         return;
     }
     m_bof = false;
-    m_eof = !moveTo(m_sql.after(m_sql.positionOf(m_current)), false);
+    // The rows read ahead stand until this program changes the table (another program's changes
+    // show at refresh(), as always).
+    const bool aheadStands = m_aheadCommits == m_file->commitsHere();
+    if (aheadStands && !m_ahead.empty()) {
+        m_current = std::move(m_ahead.front());
+        m_ahead.pop_front();
+        m_eof = false;
+        return;
+    }
+    m_eof = (aheadStands && m_aheadEndsRows) || !moveForward(m_sql.after(m_sql.positionOf(m_current)));
 }
 
 void Table::prior()
@@ -446,10 +490,7 @@ void Table::emptyTable()
         cancel();
     }
     withOpenFile([](TableFile& file) {
-        file.requireWritable();
-        WriteTransaction transaction(file);
-        file.execute(QStringLiteral("DELETE FROM %1").arg(SqlText::identifier(file.schema()->tableName())));
-        transaction.commit();
+        file.change(QStringLiteral("DELETE FROM %1").arg(SqlText::identifier(file.schema()->tableName())), {});
     });
     if (isOpen()) {
         first();

@@ -7,6 +7,7 @@
 #include "engine/server/PgConnectFailure.h"
 #include "engine/server/PgConnection.h"
 #include "engine/server/PgSql.h"
+#include "engine/server/ServerCatalog.h"
 
 #include <QDir>
 #include <QFile>
@@ -268,34 +269,59 @@ PgConnection& ServerOffice::connection() const
 
 PgResult ServerOffice::readCatalog(const QByteArray& sql, const QVariantList& params) const
 {
-    PgConnection& server = connection();
     try {
-        return server.run(sql, params, catalogWhat);
+        return connection().run(sql, params, catalogWhat);
     } catch (const EngineError& error) {
-        if (error.kind() == EngineError::Kind::ReadOnly) {
-            throw EngineError(readRefused(server, QStringLiteral("tarnbeck_tables"), catalogWhat),
-                              EngineError::Kind::ServerRefused);
-        }
-        if (error.kind() == EngineError::Kind::ServerUnreachable || error.kind() == EngineError::Kind::Busy) {
-            throw;
-        }
-        // A role outside the office's group may not read the catalog, or not even see its schema.
-        bool outsider = false;
-        try {
-            const PgResult usable =
-                server.run("SELECT coalesce((SELECT has_schema_privilege(oid, 'USAGE') FROM pg_namespace WHERE "
-                           "nspname = $1), true) AND coalesce(has_table_privilege(to_regclass('tarnbeck_tables'), "
-                           "'SELECT'), true)",
-                           {m_schema}, catalogWhat);
-            outsider = usable.rows() > 0 && usable.bytes(0, 0) == "f";
-        } catch (const EngineError&) {
-            // inside a change that already failed nothing more can be asked: the first reason stands
-        }
-        if (outsider) {
-            throw PgConnectFailure::notInGroup(server.user(), serverFilePath(m_folder), QString());
-        }
-        throw;
+        catalogRefused(error);
     }
+}
+
+std::shared_ptr<const ServerCatalog> ServerOffice::catalog(bool afresh) const
+{
+    PgConnection& server = connection();
+    if (std::shared_ptr<const ServerCatalog> kept = server.catalog(); kept && !afresh) {
+        return kept;
+    }
+    std::vector<PgResult> read;
+    try {
+        read = server.runTogether({{ServerCatalog::tablesStatement(), {}},
+                                   {ServerCatalog::indexesStatement(), {}},
+                                   {ServerCatalog::insideIndexesStatement(), {}}},
+                                  catalogWhat);
+    } catch (const EngineError& error) {
+        catalogRefused(error);
+    }
+    auto catalog = std::make_shared<ServerCatalog>(read[0], read[1], read[2]);
+    server.keepCatalog(catalog);
+    return catalog;
+}
+
+void ServerOffice::catalogRefused(const EngineError& error) const
+{
+    PgConnection& server = connection();
+    if (error.kind() == EngineError::Kind::ReadOnly) {
+        throw EngineError(readRefused(server, QStringLiteral("tarnbeck_tables"), catalogWhat),
+                          EngineError::Kind::ServerRefused);
+    }
+    if (error.kind() == EngineError::Kind::ServerUnreachable || error.kind() == EngineError::Kind::Busy) {
+        throw error;
+    }
+    // A role outside the office's group may not read the catalog, or not even see its schema.
+    bool outsider = false;
+    try {
+        const PgResult usable =
+            server.run("SELECT coalesce((SELECT has_schema_privilege(oid, 'USAGE') FROM pg_namespace WHERE "
+                       "nspname = $1), true) AND coalesce(has_table_privilege(to_regclass('tarnbeck_tables'), "
+                       "'SELECT'), true)",
+                       {m_schema}, catalogWhat);
+        outsider = usable.rows() > 0 && usable.bytes(0, 0) == "f";
+    } catch (const EngineError&) {
+        // inside a change that already failed nothing more can be asked: the first reason stands
+    }
+    if (outsider) {
+        throw PgConnectFailure::notInGroup(server.user(), serverFilePath(m_folder), QString());
+    }
+    throw error;
 }
 
 void ServerOffice::checkReachable() const
@@ -305,45 +331,29 @@ void ServerOffice::checkReachable() const
 
 std::optional<ServerOffice::CatalogTable> ServerOffice::table(const QString& fileName) const
 {
-    const PgResult found = readCatalog("SELECT id, file_name, table_name, fields, " + mayChangeRows +
-                                           ", coalesce(to_regclass(format('%I', table_name))::oid::bigint, 0) "
-                                           "FROM tarnbeck_tables WHERE lower(file_name) = lower($1)",
-                                       {fileName});
-    if (found.rows() == 0) {
-        return std::nullopt;
+    const bool readBefore = connection().catalog() != nullptr;
+    std::optional<CatalogTable> found = catalog()->table(fileName);
+    if (!found && readBefore) {
+        found = catalog(true)->table(fileName); // another program may have made it since
     }
-    CatalogTable table;
-    table.id = int(found.value(0, 0).toLongLong());
-    table.fileName = found.value(0, 1).toString();
-    table.tableName = found.value(0, 2).toString();
-    table.mayChangeRows = found.bytes(0, 4) == "t";
-    table.oid = quint32(found.value(0, 5).toLongLong());
-    const QStringList lines = found.value(0, 3).toString().split(QLatin1Char('\n'), Qt::SkipEmptyParts);
-    for (const QString& line : lines) {
-        const QStringList parts = line.split(QLatin1Char('\t'));
-        const bool primaryKey = parts.value(2) == QLatin1String("1");
-        table.fields << fieldFromDeclaration(parts.value(0), parts.value(1), primaryKey);
-        table.primaryKey << primaryKey;
-    }
-    return table;
+    return found;
 }
 
 std::optional<ServerOffice::CatalogIndex> ServerOffice::index(const QString& fileName) const
 {
-    const PgResult found = readCatalog(
-        "SELECT file_name, table_file, field FROM tarnbeck_indexes WHERE lower(file_name) = lower($1)", {fileName});
-    if (found.rows() == 0) {
-        return std::nullopt;
+    const bool readBefore = connection().catalog() != nullptr;
+    std::optional<CatalogIndex> found = catalog()->index(fileName);
+    if (!found && readBefore) {
+        found = catalog(true)->index(fileName);
     }
-    return CatalogIndex{found.value(0, 0).toString(), found.value(0, 1).toString(), found.value(0, 2).toString()};
+    return found;
 }
 
 bool ServerOffice::holds(const QString& name) const
 {
-    const PgResult found = readCatalog("SELECT 1 FROM tarnbeck_tables WHERE lower(file_name) = lower($1) "
-                                       "UNION ALL SELECT 1 FROM tarnbeck_indexes WHERE lower(file_name) = lower($1)",
-                                       {name});
-    return found.rows() > 0;
+    // Asked for every file the programs look for, most of them kept in the folder (the repair
+    // markers): answered from the catalog as this connection read it.
+    return catalog()->holds(name);
 }
 
 void ServerOffice::recordIndex(const CatalogIndex& index) const
@@ -352,6 +362,7 @@ void ServerOffice::recordIndex(const CatalogIndex& index) const
                      "ON CONFLICT (lower(file_name)) DO UPDATE SET table_file = EXCLUDED.table_file, "
                      "field = EXCLUDED.field",
                      {index.fileName, index.table, index.field}, catalogWhat);
+    connection().forgetCatalog();
 }
 
 QString ServerOffice::indexStatement(const QString& name, const QString& tableName, const FieldDef& field)
@@ -456,6 +467,7 @@ void ServerOffice::createCatalog() const
     try {
         server.runScript(sql, catalogWhat);
         server.commit(catalogWhat);
+        server.forgetCatalog();
     } catch (...) {
         server.rollback();
         throw;
@@ -575,6 +587,7 @@ void ServerOffice::createTable(const TableDefinition& definition) const
         server.run("INSERT INTO tarnbeck_tables (file_name, table_name, fields) VALUES ($1, $2, $3)",
                    {definition.fileName, tableName, fieldLines(definition)}, what);
         server.commit(what);
+        server.forgetCatalog();
     } catch (...) {
         server.rollback();
         throw;
