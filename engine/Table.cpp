@@ -145,6 +145,7 @@ template <typename Work> void Table::withOpenFile(Work work)
 
 void Table::compileFilter()
 {
+    m_page.clear();
     SqlText::Fragment filter =
         m_filtered && !m_filter.trimmed().isEmpty() ? Condition::compile(m_filter, *m_schema) : SqlText::Fragment{};
     if (m_recordLimit) {
@@ -232,8 +233,7 @@ std::optional<Record> Table::fetchOne(const SqlText::Fragment& extra, bool desce
 void Table::becomeCurrent(std::optional<Record> record)
 {
     m_current = record ? std::move(*record) : Record();
-    m_ahead.clear();
-    m_aheadEndsRows = false;
+    m_page.clear();
 }
 
 bool Table::moveForward(const SqlText::Fragment& extra, quint64* stamp)
@@ -252,17 +252,12 @@ bool Table::moveForward(const SqlText::Fragment& extra, quint64* stamp)
     } else {
         run(sql, where.params, read);
     }
-    if (rows.empty()) {
-        m_ahead.clear();
-        m_aheadEndsRows = true;
-        m_aheadCommits = m_file->commitsHere();
-        return false;
+    const bool found = !rows.empty();
+    if (found) {
+        m_current = rows.front();
     }
-    becomeCurrent(std::move(rows.front()));
-    m_ahead.assign(std::make_move_iterator(rows.begin() + 1), std::make_move_iterator(rows.end()));
-    m_aheadEndsRows = int(rows.size()) < count;
-    m_aheadCommits = m_file->commitsHere();
-    return true;
+    m_page.fill(std::move(rows), count, extra.sql.isEmpty(), m_file->commitsHere());
+    return found;
 }
 
 bool Table::moveTo(const SqlText::Fragment& extra, bool descending)
@@ -290,6 +285,12 @@ void Table::first()
 {
     requireOpen();
     postPendingEdit();
+    if (const Record* again = m_page.rewind(m_file->commitsHere())) {
+        m_current = *again;
+        m_bof = true;
+        m_eof = false;
+        return;
+    }
     const bool found = moveForward({});
     if (!found) {
         m_current = {};
@@ -319,16 +320,12 @@ void Table::next()
         return;
     }
     m_bof = false;
-    // The rows read ahead stand until this program changes the table (another program's changes
-    // show at refresh(), as always).
-    const bool aheadStands = m_aheadCommits == m_file->commitsHere();
-    if (aheadStands && !m_ahead.empty()) {
-        m_current = std::move(m_ahead.front());
-        m_ahead.pop_front();
+    if (const Record* following = m_page.next(m_file->commitsHere())) {
+        m_current = *following;
         m_eof = false;
         return;
     }
-    m_eof = (aheadStands && m_aheadEndsRows) || !moveForward(m_sql.after(m_sql.positionOf(m_current)));
+    m_eof = m_page.endsRows(m_file->commitsHere()) || !moveForward(m_sql.after(m_sql.positionOf(m_current)));
 }
 
 void Table::prior()
@@ -377,6 +374,7 @@ bool Table::refresh()
         return false;
     }
     m_stamp = stamp;
+    m_page.clear(); // read before the change
     if (!m_current.isValid()) {
         first();
         return true;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "engine/CursorPage.h"
 #include "engine/CursorSql.h"
 #include "engine/Database.h"
 #include "engine/EditBuffer.h"
@@ -9,7 +10,6 @@
 
 #include <QString>
 #include <QVariant>
-#include <deque>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -151,7 +151,8 @@ private:
     bool moveTo(const SqlText::Fragment& extra, bool descending);
     void becomeCurrent(std::optional<Record> record);
     // Reads the file's rowsPerRead() rows from `extra` on, in order: the first becomes the current
-    // row and the others wait for next(). With `stamp`, the change stamp comes with them.
+    // row and the others wait for next() (first() too, from the first row). With `stamp`, the
+    // change stamp comes with them.
     bool moveForward(const SqlText::Fragment& extra, quint64* stamp = nullptr);
     std::vector<Record> readPage(const SqlText::Fragment& extra, bool descending, int count, int offset);
     void run(const QString& sql, const QVariantList& params, const std::function<void(TableRows&)>& work);
@@ -168,9 +169,7 @@ private:
     std::optional<qint64> m_recordLimit;
     CursorSql m_sql;
     Record m_current;
-    std::deque<Record> m_ahead;   // the rows after the current one, read with it
-    bool m_aheadEndsRows = false; // and no row followed them when they were read
-    quint64 m_aheadCommits = 0;   // this program's commits to the table when they were read
+    CursorPage m_page; // the rows read with the current one
     bool m_eof = true;
     bool m_bof = true;
     EditBuffer m_buffer;

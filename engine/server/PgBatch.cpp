@@ -45,6 +45,7 @@ int PgBatch::prepare(const QByteArray& name, const QByteArray& sql, const QStrin
 {
     m_items.push_back({Kind::Prepare, sql, name, {}, {}, what});
     m_whats.push_back(what);
+    m_preparations.push_back({m_answers, sql, name});
     return m_answers++;
 }
 

@@ -21,6 +21,13 @@ public:
     int add(const QByteArray& sql, const QVariantList& params, const QString& what, const QByteArray& prepared = {});
     // Adds the preparation of `sql` under the name `name`, for a statement added after it.
     int prepare(const QByteArray& name, const QByteArray& sql, const QString& what);
+    struct Preparation
+    {
+        int answer = 0;
+        QByteArray sql;
+        QByteArray name;
+    };
+    const std::vector<Preparation>& preparations() const { return m_preparations; }
     // Ends the statements added since the last sync as one transaction.
     void sync();
 
@@ -54,6 +61,7 @@ private:
 
     std::vector<Item> m_items;
     std::vector<QString> m_whats;
+    std::vector<Preparation> m_preparations;
     int m_answers = 0;
 };
 

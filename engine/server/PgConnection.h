@@ -143,12 +143,6 @@ private:
     void settle(const PgBatch& batch, std::vector<PgResult>& answers, int marksAnswer, int firstChecked);
     // Sends what waits for the next statement when a script, which goes alone, is next.
     void sendPending(const QString& what);
-    struct Preparing
-    {
-        int answer = 0;
-        QByteArray sql;
-        QByteArray name;
-    };
     // Refuses a use of the connection while one of its waits is under way.
     void refuseWhileWaiting(const QString& what) const;
     [[noreturn]] void gaveUp(const QString& what);
@@ -176,7 +170,6 @@ private:
     qint64 m_answerMilliseconds = 0;             // how long a statement may take to be answered
     std::map<QByteArray, QByteArray> m_prepared; // statement text to its name on the server
     std::map<QByteArray, int> m_uses;            // statements sent unnamed, by their text
-    std::vector<Preparing> m_preparing;          // in the batch under way
     PgOpenMarks m_marks;
     std::shared_ptr<ServerCatalog> m_catalog;
     Transaction m_transaction;

@@ -81,9 +81,10 @@ int PgConnection::addStatement(PgBatch& batch, const QByteArray& sql, const QVar
         batch.add("DEALLOCATE ALL", {}, what);
         m_prepared.clear();
     }
-    const QByteArray name = "tarnbeck_" + QByteArray::number(qulonglong(m_prepared.size() + m_preparing.size() + 1)) +
-                            "_" + QByteArray::number(qHash(sql), 16);
-    m_preparing.push_back({batch.prepare(name, sql, what), sql, name});
+    const QByteArray name = "tarnbeck_" +
+                            QByteArray::number(qulonglong(m_prepared.size() + batch.preparations().size() + 1)) + "_" +
+                            QByteArray::number(qHash(sql), 16);
+    batch.prepare(name, sql, what);
     return batch.add(sql, params, what, name);
 }
 
@@ -93,10 +94,10 @@ void PgConnection::settle(const PgBatch& batch, std::vector<PgResult>& answers, 
         const PgResult& marks = answers[std::size_t(marksAnswer)];
         marks.succeeded() ? m_marks.answered(marks) : m_marks.notAnswered();
     }
-    for (const Preparing& preparing : std::exchange(m_preparing, {})) {
-        if (answers[std::size_t(preparing.answer)].succeeded()) {
-            m_prepared.emplace(preparing.sql, preparing.name);
-            m_uses.erase(preparing.sql);
+    for (const PgBatch::Preparation& preparation : batch.preparations()) {
+        if (answers[std::size_t(preparation.answer)].succeeded()) {
+            m_prepared.emplace(preparation.sql, preparation.name);
+            m_uses.erase(preparation.sql);
         }
     }
     for (std::size_t answer = std::size_t(firstChecked); answer < answers.size(); ++answer) {

@@ -8,18 +8,13 @@
 #include "engine/server/PgConnection.h"
 #include "engine/server/PgSql.h"
 #include "engine/server/ServerCatalog.h"
+#include "engine/server/ServerFileText.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QScopeGuard>
 #include <algorithm>
-#include <cerrno>
-#include <cstring>
-#include <fcntl.h>
 #include <libpq-fe.h>
-#include <sys/stat.h>
-#include <unistd.h>
 
 namespace tarnbeck {
 
@@ -36,72 +31,6 @@ const QByteArray mayChangeRows =
 QString serverFilePath(const QString& folder)
 {
     return QDir(folder).filePath(QString::fromLatin1(ServerOffice::FileName));
-}
-
-// The server file's bytes: a plain file of at most ServerOffice::MaxFileBytes, never a link (its
-// target is neither read nor named) nor anything that could block the read.
-QByteArray serverFileText(const QString& path)
-{
-    const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
-    if (fd < 0) {
-        const int error = errno;
-        if (error == ELOOP) {
-            throw EngineError(QStringLiteral("The file \"%1\" is a symbolic link; the programs read only a plain file "
-                                             "there. Replace the link with the file itself.")
-                                  .arg(path),
-                              EngineError::Kind::NotATable);
-        }
-        throw EngineError(QStringLiteral("The file \"%1\" cannot be read: %2")
-                              .arg(path, QString::fromLocal8Bit(std::strerror(error))));
-    }
-    const auto closeFile = qScopeGuard([fd] { ::close(fd); });
-    struct stat status
-    {};
-    if (::fstat(fd, &status) != 0 || !S_ISREG(status.st_mode)) {
-        throw EngineError(
-            QStringLiteral("\"%1\" is not a plain file; the programs read only a plain file there.").arg(path),
-            EngineError::Kind::NotATable);
-    }
-    const qint64 limit = ServerOffice::MaxFileBytes;
-    if (status.st_size > limit) {
-        throw EngineError(QStringLiteral("The file \"%1\" is larger than a connection string can be (%2 bytes, at "
-                                         "most %3); it was not read.")
-                              .arg(path)
-                              .arg(qint64(status.st_size))
-                              .arg(limit),
-                          EngineError::Kind::NotATable);
-    }
-    QByteArray text(limit + 1, Qt::Uninitialized);
-    qint64 read = 0;
-    while (read < text.size()) {
-        const ssize_t got = ::read(fd, text.data() + read, std::size_t(text.size() - read));
-        if (got < 0 && errno == EINTR) {
-            continue;
-        }
-        if (got < 0) {
-            throw EngineError(QStringLiteral("The file \"%1\" cannot be read: %2")
-                                  .arg(path, QString::fromLocal8Bit(std::strerror(errno))));
-        }
-        if (got == 0) {
-            break;
-        }
-        read += got;
-    }
-    if (read > limit) {
-        throw EngineError(QStringLiteral("The file \"%1\" is larger than a connection string can be (at most %2 "
-                                         "bytes); it was not read.")
-                              .arg(path)
-                              .arg(limit),
-                          EngineError::Kind::NotATable);
-    }
-    text.truncate(read);
-    if (text.contains('\0')) {
-        throw EngineError(QStringLiteral("The file \"%1\" holds a NUL character, which no connection string holds; "
-                                         "write it again as plain text.")
-                              .arg(path),
-                          EngineError::Kind::NotATable);
-    }
-    return text;
 }
 
 // The column a field becomes: text of every kind compared by its bytes, as in a table file.
@@ -221,7 +150,8 @@ std::optional<ServerOffice> ServerOffice::of(const QString& folder)
     }
     QString conninfo;
     QString schema;
-    const QStringList lines = QString::fromUtf8(serverFileText(path)).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+    const QStringList lines =
+        QString::fromUtf8(ServerFileText::read(path, MaxFileBytes)).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
     for (const QString& each : lines) {
         const QString line = each.trimmed();
         if (line.startsWith(QLatin1String("schema="))) {
@@ -276,10 +206,11 @@ PgResult ServerOffice::readCatalog(const QByteArray& sql, const QVariantList& pa
     }
 }
 
-std::shared_ptr<const ServerCatalog> ServerOffice::catalog(bool afresh) const
+std::shared_ptr<ServerCatalog> ServerOffice::catalog(bool afresh) const
 {
     PgConnection& server = connection();
-    if (std::shared_ptr<const ServerCatalog> kept = server.catalog(); kept && !afresh) {
+    if (std::shared_ptr<ServerCatalog> kept = server.catalog(); kept && !afresh) {
+        m_catalogRead = kept;
         return kept;
     }
     std::vector<PgResult> read;
@@ -291,9 +222,16 @@ std::shared_ptr<const ServerCatalog> ServerOffice::catalog(bool afresh) const
     } catch (const EngineError& error) {
         catalogRefused(error);
     }
-    auto catalog = std::make_shared<ServerCatalog>(read[0], read[1], read[2]);
-    server.keepCatalog(catalog);
-    return catalog;
+    m_catalogRead = std::make_shared<ServerCatalog>(read[0], read[1], read[2]);
+    server.keepCatalog(m_catalogRead);
+    return m_catalogRead;
+}
+
+void ServerOffice::keepCatalogRead() const
+{
+    if (m_catalogRead) {
+        connection().keepCatalog(m_catalogRead);
+    }
 }
 
 void ServerOffice::catalogRefused(const EngineError& error) const

@@ -78,6 +78,9 @@ public:
     std::optional<CatalogIndex> index(const QString& fileName) const;
     // Whether a table or index of that name is in the catalog as the connection read it.
     bool holds(const QString& name) const;
+    // Has the connection keep the catalog that this office read last, for a table of it that has
+    // just opened with what the catalog said.
+    void keepCatalogRead() const;
     void recordIndex(const CatalogIndex& index) const;
     // The statement that makes the index `name` on a field of a table, in the order the engine reads.
     static QString indexStatement(const QString& name, const QString& tableName, const FieldDef& field);
@@ -123,12 +126,13 @@ private:
     [[noreturn]] void catalogRefused(const EngineError& error) const;
     // The catalog as the connection keeps it (PgConnection::catalog), read when it keeps none, or
     // `afresh`.
-    std::shared_ptr<const ServerCatalog> catalog(bool afresh = false) const;
+    std::shared_ptr<ServerCatalog> catalog(bool afresh = false) const;
 
     QString m_folder;
     QString m_conninfo;
     QString m_schema;
     mutable std::shared_ptr<PgConnection> m_connection;
+    mutable std::shared_ptr<ServerCatalog> m_catalogRead;
 };
 
 } // namespace tarnbeck

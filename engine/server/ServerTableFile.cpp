@@ -98,6 +98,7 @@ ServerTableFile::ServerTableFile(const ServerOffice& office, const ServerOffice:
 {
     setSchema(std::make_shared<const TableSchema>(table.tableName, table.fileName, table.fields));
     m_connection->holdShared(m_oid);
+    office.keepCatalogRead();
     if (!table.mayChangeRows) {
         becomeReadOnly(ReadOnlyCause::ClosedToThisPerson,
                        QStringLiteral("You may read but not change the table \"%1\" on the database server (user "
