@@ -103,7 +103,9 @@ void Table::open()
         m_bof = true;
         m_eof = !found;
     } catch (...) {
+        m_database.detach(this);
         m_state = State::Inactive;
+        m_page.clear();
         m_schema.reset();
         m_file.reset();
         throw;
