@@ -256,6 +256,8 @@ TEST_F(ServerRoundTripsTest, ATablesOpenMarkGoesWithItsStatementsAndIsLetGoWithT
         QStringLiteral("SELECT count(*) FROM pg_locks WHERE locktype = 'advisory' AND classid = %1 AND objid = "
                        "'\"InOut\"'::regclass::oid AND granted")
             .arg(qint64(PgKeys::Table));
+    Table titles(*database, ChoicesTable); // another table the program keeps open
+    titles.open();
     {
         Table roster(*database, InOutTable);
         roster.open();
