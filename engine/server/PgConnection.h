@@ -87,6 +87,8 @@ public:
     void releaseShared(quint32 table) noexcept;
     // Whether the server holds the table's mark for this connection (as of the last statement).
     bool holdsShared(quint32 table) const { return m_marks.isHeld(table); }
+    // Whether any table is open on this connection.
+    bool anyTableOpen() const { return m_marks.anyOpen(); }
 
     // The office's catalog as this connection read it, or none. The catalog read with the
     // connection's set-up is kept for the tables opened next; one read later is kept while a table

@@ -260,9 +260,7 @@ void PgConnection::commit(const QString& what)
     if (m_conn == nullptr) {
         fail(nullptr, what);
     }
-    m_transaction.pending = ended.pending; // the table locks not yet sent go with the COMMIT
-    m_transaction.depth = 1;
-    m_transaction.onServer = true;
+    // A table lock not sent yet guarded no statement: the COMMIT goes without it.
     commitOnServer(what);
 }
 
@@ -271,12 +269,8 @@ void PgConnection::commitOnServer(const QString& what)
     PgBatch batch;
     const int marks = addPending(batch);
     const int committed = batch.add("COMMIT", {}, what);
-    m_transaction = Transaction{};
     ++m_roundTrips;
     std::vector<PgResult> answers = exchangeBatch(batch, what);
-    if (!answers[std::size_t(committed)].succeeded() && aborted(answers[std::size_t(committed)])) {
-        sendRollback(); // a table lock sent with the COMMIT failed: the transaction is still open
-    }
     settle(batch, answers, marks, marks + 1);
     if (QByteArray(PQcmdStatus(answers[std::size_t(committed)].get())) == "ROLLBACK") {
         throw undone(what);

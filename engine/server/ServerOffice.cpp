@@ -289,9 +289,18 @@ std::optional<ServerOffice::CatalogIndex> ServerOffice::index(const QString& fil
 
 bool ServerOffice::holds(const QString& name) const
 {
-    // Asked for every file the programs look for, most of them kept in the folder (the repair
-    // markers): answered from the catalog as this connection read it.
-    return catalog()->holds(name);
+    // Asked for every file the programs look for, some of them kept in the folder (the repair
+    // markers, looked for before a program opens its tables): answered from the catalog read with
+    // the connection's set-up while no table is open yet, and by the server once tables are open,
+    // for a program that checks whether another took one away.
+    PgConnection& server = connection();
+    if (const std::shared_ptr<const ServerCatalog> kept = server.catalog(); kept && !server.anyTableOpen()) {
+        return kept->holds(name);
+    }
+    const PgResult found = readCatalog("SELECT 1 FROM tarnbeck_tables WHERE lower(file_name) = lower($1) "
+                                       "UNION ALL SELECT 1 FROM tarnbeck_indexes WHERE lower(file_name) = lower($1)",
+                                       {name});
+    return found.rows() > 0;
 }
 
 void ServerOffice::recordIndex(const CatalogIndex& index) const

@@ -76,7 +76,8 @@ public:
         QString field;    // "EmpName"
     };
     std::optional<CatalogIndex> index(const QString& fileName) const;
-    // Whether a table or index of that name is in the catalog as the connection read it.
+    // Whether a table or index of that name is in the catalog: as the connection's set-up read it
+    // while no table is open on it, else as the server says now.
     bool holds(const QString& name) const;
     // Has the connection keep the catalog that this office read last, for a table of it that has
     // just opened with what the catalog said.
