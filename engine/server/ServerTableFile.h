@@ -14,10 +14,10 @@ class PgResult;
 // Being open is a shared session lock on the table's key (its oid), taken without waiting with the
 // connection's next statement, let go with the statement after the table closes, and let go by the
 // server with the connection, so neither a program that ended nor a session from outside blocks
-// anyone; a change takes the table's own
-// lock first (SHARE ROW EXCLUSIVE, which only a role that may change the table can take), so
-// changes to one table follow each other as on a table file, and nothing of a change that fails
-// or loses its connection is kept.
+// anyone; a change takes the table's own lock first (SHARE ROW EXCLUSIVE, which only a role that
+// may change the table can take), so changes to one table follow each other as on a table file,
+// and nothing of a change that fails or loses its connection is kept. A change of one statement
+// goes to the server whole, with its BEGIN, lock and COMMIT, in one round trip.
 class ServerTableFile final : public TableFile
 {
 public:
