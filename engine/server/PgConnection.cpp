@@ -370,8 +370,18 @@ void PgConnection::holdShared(quint32 table)
 void PgConnection::releaseShared(quint32 table) noexcept
 {
     m_marks.unmark(table);
-    if (!m_marks.anyOpen()) {
-        m_catalog.reset();
+    if (m_marks.anyOpen()) {
+        return; // let go with the next statement, which the tables still open bring
+    }
+    m_catalog.reset();
+    // The program's last table closed: a program that now waits, or works on something else,
+    // holds no table open for others to see.
+    if (!m_waiting && m_transaction.depth == 0 && m_conn != nullptr && PQstatus(m_conn) == CONNECTION_OK) {
+        try {
+            sendPending(QStringLiteral("the office"));
+        } catch (...) {
+            // a connection that is gone holds no mark
+        }
     }
 }
 

@@ -82,7 +82,8 @@ public:
     bool inTransaction() const { return m_transaction.depth > 0; }
 
     // Marks the table whose oid is `table` open here for as long as it is (PgOpenMarks), from the
-    // connection's next statement on; releaseShared lets the mark go with the next statement.
+    // connection's next statement on; releaseShared lets the mark go with the next statement while
+    // other tables stay open here, and at once when the last one closes.
     void holdShared(quint32 table);
     void releaseShared(quint32 table) noexcept;
     // Whether the server holds the table's mark for this connection (as of the last statement).
