@@ -3,7 +3,6 @@
 #include "engine/Database.h"
 #include "engine/SqlText.h"
 #include "engine/TableFile.h"
-#include "engine/WriteTransaction.h"
 
 #include <utility>
 
@@ -84,23 +83,14 @@ int Query::deleteWhereEmpty(const QString& field)
     TableFile& table = file();
     const TableSchema& schema = *table.schema();
     const SqlText::Fragment where = SqlText::isEmpty(schema.field(schema.require(field)));
-    table.requireWritable();
-    WriteTransaction transaction(table);
-    const int deleted = table.execute(
-        QStringLiteral("DELETE FROM %1 WHERE %2").arg(SqlText::identifier(schema.tableName()), where.sql));
-    transaction.commit();
-    return deleted;
+    return table.change(
+        QStringLiteral("DELETE FROM %1 WHERE %2").arg(SqlText::identifier(schema.tableName()), where.sql), {});
 }
 
 int Query::deleteAll()
 {
     TableFile& table = file();
-    table.requireWritable();
-    WriteTransaction transaction(table);
-    const int deleted =
-        table.execute(QStringLiteral("DELETE FROM %1").arg(SqlText::identifier(table.schema()->tableName())));
-    transaction.commit();
-    return deleted;
+    return table.change(QStringLiteral("DELETE FROM %1").arg(SqlText::identifier(table.schema()->tableName())), {});
 }
 
 } // namespace tarnbeck

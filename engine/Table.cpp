@@ -5,7 +5,6 @@
 #include "engine/EngineError.h"
 #include "engine/IndexFile.h"
 #include "engine/TableFile.h"
-#include "engine/WriteTransaction.h"
 
 #include <algorithm>
 #include <utility>
@@ -95,11 +94,18 @@ void Table::open()
         m_sql = CursorSql(m_schema, orderField);
         m_state = State::Browse;
         compileFilter();
-        m_stamp = m_file->changeStamp();
         m_database.attach(this);
-        first();
+        // The change stamp comes with the first rows, as it was just before they were read.
+        const bool found = moveForward({}, &m_stamp);
+        if (!found) {
+            m_current = {};
+        }
+        m_bof = true;
+        m_eof = !found;
     } catch (...) {
+        m_database.detach(this);
         m_state = State::Inactive;
+        m_page.clear();
         m_schema.reset();
         m_file.reset();
         throw;
@@ -114,7 +120,7 @@ void Table::close()
     m_database.detach(this);
     m_state = State::Inactive;
     m_recordLimit.reset();
-    m_current = {};
+    becomeCurrent(std::nullopt);
     m_buffer.clear();
     m_eof = m_bof = true;
     m_schema.reset();
@@ -141,6 +147,7 @@ template <typename Work> void Table::withOpenFile(Work work)
 
 void Table::compileFilter()
 {
+    m_page.clear();
     SqlText::Fragment filter =
         m_filtered && !m_filter.trimmed().isEmpty() ? Condition::compile(m_filter, *m_schema) : SqlText::Fragment{};
     if (m_recordLimit) {
@@ -228,6 +235,31 @@ std::optional<Record> Table::fetchOne(const SqlText::Fragment& extra, bool desce
 void Table::becomeCurrent(std::optional<Record> record)
 {
     m_current = record ? std::move(*record) : Record();
+    m_page.clear();
+}
+
+bool Table::moveForward(const SqlText::Fragment& extra, quint64* stamp)
+{
+    const int count = std::max(m_file->rowsPerRead(), 1);
+    const SqlText::Fragment where = m_sql.where(extra);
+    const QString sql = m_sql.select(where.sql, false) + QStringLiteral(" LIMIT %1").arg(count);
+    std::vector<Record> rows;
+    const auto read = [&](TableRows& found) {
+        while (found.next()) {
+            rows.push_back(readRecord(found, m_schema, m_sql.orderField()));
+        }
+    };
+    if (stamp != nullptr) {
+        *stamp = m_file->withRowsAfterStamp(sql, where.params, read);
+    } else {
+        run(sql, where.params, read);
+    }
+    const bool found = !rows.empty();
+    if (found) {
+        m_current = rows.front();
+    }
+    m_page.fill(std::move(rows), count, extra.sql.isEmpty(), m_file->commitsHere());
+    return found;
 }
 
 bool Table::moveTo(const SqlText::Fragment& extra, bool descending)
@@ -255,7 +287,13 @@ void Table::first()
 {
     requireOpen();
     postPendingEdit();
-    const bool found = moveTo({}, false);
+    if (const Record* again = m_page.rewind(m_file->commitsHere())) {
+        m_current = *again;
+        m_bof = true;
+        m_eof = false;
+        return;
+    }
+    const bool found = moveForward({});
     if (!found) {
         m_current = {};
     }
@@ -284,7 +322,12 @@ void Table::next()
         return;
     }
     m_bof = false;
-    m_eof = !moveTo(m_sql.after(m_sql.positionOf(m_current)), false);
+    if (const Record* following = m_page.next(m_file->commitsHere())) {
+        m_current = *following;
+        m_eof = false;
+        return;
+    }
+    m_eof = m_page.endsRows(m_file->commitsHere()) || !moveForward(m_sql.after(m_sql.positionOf(m_current)));
 }
 
 void Table::prior()
@@ -333,6 +376,7 @@ bool Table::refresh()
         return false;
     }
     m_stamp = stamp;
+    m_page.clear(); // read before the change
     if (!m_current.isValid()) {
         first();
         return true;
@@ -443,10 +487,7 @@ void Table::emptyTable()
         cancel();
     }
     withOpenFile([](TableFile& file) {
-        file.requireWritable();
-        WriteTransaction transaction(file);
-        file.execute(QStringLiteral("DELETE FROM %1").arg(SqlText::identifier(file.schema()->tableName())));
-        transaction.commit();
+        file.change(QStringLiteral("DELETE FROM %1").arg(SqlText::identifier(file.schema()->tableName())), {});
     });
     if (isOpen()) {
         first();

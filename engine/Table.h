@@ -1,5 +1,6 @@
 #pragma once
 
+#include "engine/CursorPage.h"
 #include "engine/CursorSql.h"
 #include "engine/Database.h"
 #include "engine/EditBuffer.h"
@@ -21,7 +22,9 @@ class TableFile;
 // A handle on one table of a database: a cursor over its rows in the order of its current index
 // (stored order without one), seen through an optional condition filter. Rows are changed by
 // edit / append, setValue and post; a post writes only the fields this handle changed, in one
-// short transaction. Other programs' posts become visible at refresh().
+// short transaction. Other programs' posts become visible at refresh(). Moving onward reads as
+// many rows at once as the table's storage makes worth while (TableFile::rowsPerRead), so a
+// short table on a database server is walked in one round trip.
 class Table final : public DatabaseHandle
 {
 public:
@@ -147,6 +150,10 @@ private:
     std::optional<Record> fetchOne(const SqlText::Fragment& extra, bool descending, bool applyFilter = true);
     bool moveTo(const SqlText::Fragment& extra, bool descending);
     void becomeCurrent(std::optional<Record> record);
+    // Reads the file's rowsPerRead() rows from `extra` on, in order: the first becomes the current
+    // row and the others wait for next() (first() too, from the first row). With `stamp`, the
+    // change stamp comes with them.
+    bool moveForward(const SqlText::Fragment& extra, quint64* stamp = nullptr);
     std::vector<Record> readPage(const SqlText::Fragment& extra, bool descending, int count, int offset);
     void run(const QString& sql, const QVariantList& params, const std::function<void(TableRows&)>& work);
     template <typename Work> void withOpenFile(Work work);
@@ -162,6 +169,7 @@ private:
     std::optional<qint64> m_recordLimit;
     CursorSql m_sql;
     Record m_current;
+    CursorPage m_page; // the rows read with the current one
     bool m_eof = true;
     bool m_bof = true;
     EditBuffer m_buffer;

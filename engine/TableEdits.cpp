@@ -1,7 +1,6 @@
 #include "engine/EngineError.h"
 #include "engine/Table.h"
 #include "engine/TableFile.h"
-#include "engine/WriteTransaction.h"
 
 #include <utility>
 
@@ -80,24 +79,22 @@ void Table::post()
         m_state = State::Browse;
         return;
     }
-    m_file->requireWritable();
-    WriteTransaction transaction(*m_file);
     const SqlText::Fragment write = m_state == State::Insert ? m_buffer.insertStatement(*m_schema)
                                                              : m_buffer.updateStatement(*m_schema, m_current.id());
-    // The row as stored comes back with the write itself.
+    // The row as stored comes back with the write itself. An update whose row another program
+    // deleted changes nothing, and the post fails.
     std::optional<Record> written;
-    m_file->withRows(write.sql + QLatin1String(" RETURNING ") + SqlText::recordColumns(*m_schema), write.params,
-                     [&](TableRows& rows) {
-                         if (rows.next()) {
-                             written = readRecord(rows, m_schema, m_sql.orderField());
-                         }
-                     });
+    m_file->change(write.sql + QLatin1String(" RETURNING ") + SqlText::recordColumns(*m_schema), write.params,
+                   [&](TableRows& rows) {
+                       if (rows.next()) {
+                           written = readRecord(rows, m_schema, m_sql.orderField());
+                       }
+                   });
     if (!written) {
         throw EngineError(QStringLiteral("The row being changed in the table \"%1\" was deleted by another program.")
                               .arg(m_tableName),
                           EngineError::Kind::RecordMissing);
     }
-    transaction.commit();
     m_state = State::Browse;
     m_buffer.clear();
     becomeCurrent(std::move(written));
@@ -126,11 +123,8 @@ void Table::deleteRecord()
                           EngineError::Kind::State);
     }
     const CursorSql::Position gone = m_sql.positionOf(m_current);
-    m_file->requireWritable();
-    WriteTransaction transaction(*m_file);
-    m_file->execute(QStringLiteral("DELETE FROM %1 WHERE rowid = ?").arg(SqlText::identifier(m_schema->tableName())),
-                    {gone.id});
-    transaction.commit();
+    m_file->change(QStringLiteral("DELETE FROM %1 WHERE rowid = ?").arg(SqlText::identifier(m_schema->tableName())),
+                   {gone.id});
     if (moveTo(m_sql.after(gone), false) || moveTo(m_sql.before(gone), true)) {
         m_eof = m_bof = false;
     } else {

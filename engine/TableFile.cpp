@@ -2,6 +2,7 @@
 
 #include "engine/EngineError.h"
 #include "engine/FileNames.h"
+#include "engine/WriteTransaction.h"
 #include "engine/folder/FolderTableFile.h"
 #include "engine/server/ServerOffice.h"
 #include "engine/server/ServerTableFile.h"
@@ -149,6 +150,7 @@ void TableFile::commitWrite()
     if (m_storedBegun) {
         m_storedBegun = false;
         commitStored();
+        committedHere();
     }
 }
 
@@ -164,6 +166,33 @@ void TableFile::rollbackWrite()
         m_storedBegun = false;
         rollbackStored();
     }
+}
+
+quint64 TableFile::withRowsAfterStamp(const QString& sql, const QVariantList& params,
+                                      const std::function<void(TableRows&)>& work)
+{
+    const quint64 stamp = changeStamp();
+    withRows(sql, params, work);
+    return stamp;
+}
+
+int TableFile::change(const QString& sql, const QVariantList& params, const std::function<void(TableRows&)>& work)
+{
+    requireWritable();
+    return m_writeDepth > 0 ? TableFile::changeAlone(sql, params, work) : changeAlone(sql, params, work);
+}
+
+int TableFile::changeAlone(const QString& sql, const QVariantList& params, const std::function<void(TableRows&)>& work)
+{
+    WriteTransaction transaction(*this);
+    int changed = 0;
+    if (work) {
+        withRows(sql, params, work);
+    } else {
+        changed = execute(sql, params);
+    }
+    transaction.commit();
+    return changed;
 }
 
 Record readRecord(TableRows& rows, const std::shared_ptr<const TableSchema>& schema, int orderField)

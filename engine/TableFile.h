@@ -76,6 +76,16 @@ public:
                           const std::function<void(TableRows&)>& work) = 0;
     // Runs a statement that returns no rows; returns the number of rows it changed.
     virtual int execute(const QString& sql, const QVariantList& params = {}) = 0;
+    // Runs `work` on the rows of `sql` as withRows does, and answers the change stamp as it was
+    // just before they were read (in the same exchange where the storage can).
+    virtual quint64 withRowsAfterStamp(const QString& sql, const QVariantList& params,
+                                       const std::function<void(TableRows&)>& work);
+    // How many rows a cursor reads at once, to move through the rest in memory until its next read.
+    virtual int rowsPerRead() const { return 1; }
+    // Runs one statement that changes rows as a change of its own, kept whole or not at all (or as
+    // part of the write transaction under way), after requireWritable(). The rows it returns (a
+    // RETURNING clause) go to `work`, when given; answers the rows it changed when none is given.
+    int change(const QString& sql, const QVariantList& params, const std::function<void(TableRows&)>& work = {});
     // "ok", or what a check of the table's storage found wrong.
     virtual QString integrityCheck() = 0;
 
@@ -94,6 +104,8 @@ public:
     void commitWrite();
     void rollbackWrite();
     bool inWrite() const { return m_writeDepth > 0; }
+    // How many changes this program has committed to the table (each handle's and query's).
+    quint64 commitsHere() const { return m_commitsHere; }
     // Whether a write transaction on this table takes in the writes to `other` as well, so that a
     // change to both is kept whole or not at all (two tables of one server office); false for the
     // tables of a folder, each a file with its own transaction.
@@ -116,12 +128,18 @@ protected:
     static void remember(const QString& key, const std::shared_ptr<TableFile>& file);
     static std::shared_ptr<TableFile> openAlready(const QString& key);
 
+    // change() outside a write transaction of this table: in one of its own.
+    virtual int changeAlone(const QString& sql, const QVariantList& params,
+                            const std::function<void(TableRows&)>& work);
+
     // The storage's own transaction: begun by the outermost beginWrite, ended by its commit or
     // rollback. A commit that fails leaves the transaction ended and throws.
     virtual void beginStored() = 0;
     virtual void commitStored() = 0;
     virtual void rollbackStored() noexcept = 0;
     bool storedBegun() const { return m_storedBegun; }
+    // A change committed outside commitWrite().
+    void committedHere() { ++m_commitsHere; }
 
 private:
     QString m_path;
@@ -133,6 +151,7 @@ private:
     int m_writeDepth = 0;
     bool m_writeFailed = false;
     bool m_storedBegun = false;
+    quint64 m_commitsHere = 0;
 };
 
 // The row on which a statement made from SqlText::selectAll stands; with an order field, that

@@ -2,16 +2,17 @@
 
 #include "engine/EngineError.h"
 #include "engine/SqlText.h"
-#include "engine/StoredValue.h"
+#include "engine/server/PgBatch.h"
 #include "engine/server/PgConnectFailure.h"
 #include "engine/server/PgConnectParams.h"
+#include "engine/server/PgStatementFailure.h"
+#include "engine/server/ServerCatalog.h"
 #include "engine/server/ServerWait.h"
 
 #include <QDeadlineTimer>
 #include <QLoggingCategory>
 #include <QScopeGuard>
 #include <libpq-fe.h>
-#include <poll.h>
 #include <utility>
 #include <vector>
 
@@ -23,14 +24,6 @@ namespace tarnbeck {
 
 namespace {
 
-constexpr Oid int2Oid = 21;
-constexpr Oid int4Oid = 23;
-constexpr Oid int8Oid = 20;
-constexpr Oid oidOid = 26;
-constexpr Oid float4Oid = 700;
-constexpr Oid float8Oid = 701;
-constexpr Oid numericOid = 1700;
-constexpr std::size_t preparedLimit = 256;
 // The statement timeout of a session whose server, role or string sets none.
 constexpr const char* DefaultStatementTimeout = "30s";
 // How much longer than its statement timeout a statement may take to be answered: the way there and
@@ -45,28 +38,6 @@ std::map<std::pair<QString, QString>, std::shared_ptr<PgConnection>>& connection
     return all;
 }
 
-QByteArray parameterText(const QVariant& param)
-{
-    const StoredValue value = param.metaType() == QMetaType::fromType<StoredValue>() ? param.value<StoredValue>()
-                                                                                     : StoredValue::fromVariant(param);
-    switch (value.kind) {
-    case StoredValue::Kind::Null:
-        return {};
-    case StoredValue::Kind::Integer:
-        return QByteArray::number(value.integer);
-    case StoredValue::Kind::Real:
-        return QByteArray::number(value.real, 'g', 17);
-    case StoredValue::Kind::Text:
-    case StoredValue::Kind::Blob: {
-        // The server's text cannot hold the NUL character: it alone is left out, never what follows it.
-        QByteArray text = value.bytes;
-        text.replace('\0', QByteArray());
-        return text.isNull() ? QByteArray("") : text;
-    }
-    }
-    return {};
-}
-
 bool connectionLost(const char* state)
 {
     const QByteArray code(state == nullptr ? "" : state);
@@ -74,53 +45,6 @@ bool connectionLost(const char* state)
 }
 
 } // namespace
-
-void PgResult::Free::operator()(pg_result* result) const
-{
-    PQclear(result);
-}
-
-int PgResult::rows() const
-{
-    return PQntuples(get());
-}
-
-bool PgResult::isNull(int row, int column) const
-{
-    return PQgetisnull(get(), row, column) == 1;
-}
-
-QByteArray PgResult::bytes(int row, int column) const
-{
-    return QByteArray(PQgetvalue(get(), row, column), PQgetlength(get(), row, column));
-}
-
-bool PgResult::isWholeNumber(int column) const
-{
-    const Oid type = PQftype(get(), column);
-    return type == int2Oid || type == int4Oid || type == int8Oid || type == oidOid;
-}
-
-QVariant PgResult::value(int row, int column) const
-{
-    if (isNull(row, column)) {
-        return {};
-    }
-    const char* text = PQgetvalue(get(), row, column);
-    if (isWholeNumber(column)) {
-        return QVariant(qlonglong(QByteArray(text).toLongLong()));
-    }
-    const Oid type = PQftype(get(), column);
-    if (type == float4Oid || type == float8Oid || type == numericOid) {
-        return QByteArray(text).toDouble();
-    }
-    return QString::fromUtf8(text, PQgetlength(get(), row, column));
-}
-
-int PgResult::changed() const
-{
-    return QByteArray(PQcmdTuples(get())).toInt();
-}
 
 std::shared_ptr<PgConnection> PgConnection::to(const QString& conninfo, const QString& schema,
                                                const QString& serverFile)
@@ -151,6 +75,9 @@ void PgConnection::connect()
     PQfinish(m_conn);
     m_conn = nullptr;
     m_prepared.clear();
+    m_uses.clear();
+    m_catalog.reset();
+    m_marks.connectionLost();
     const PgConnectParams params(m_conninfo);
     pg_conn* made = PQconnectStartParams(params.keywords(), params.values(), 1);
     if (made == nullptr) {
@@ -204,30 +131,46 @@ void PgConnection::applySettings()
 {
     // Waits for another program's change as long as a table file would, then reports it busy. The
     // search path is the office's schema alone, whatever the connection string's options set. A
-    // statement timeout that the server, the role or the string sets is kept; the last answer is
-    // the timeout in force, in milliseconds.
-    const QByteArray settingsSql = "SET lock_timeout = '15s'; SET client_encoding = 'UTF8'; SET search_path = " +
-                                   SqlText::identifier(m_schema).toUtf8() +
-                                   "; SELECT set_config('statement_timeout', '" + DefaultStatementTimeout +
-                                   "', false) WHERE current_setting('statement_timeout') IN ('0', '0ms');"
-                                   " SELECT setting FROM pg_settings WHERE name = 'statement_timeout'";
-    PgResult settings = exchange([&](pg_conn* conn) { return PQsendQuery(conn, settingsSql.constData()); },
-                                 QStringLiteral("the office"));
-    if (PQresultStatus(settings.get()) != PGRES_TUPLES_OK) {
-        fail(settings.get(), QStringLiteral("the office"));
+    // statement timeout that the server, the role or the string sets is kept; the last answer of the
+    // settings is the timeout in force, in milliseconds. The marks of the tables still open and the
+    // office's catalog come in the same round trip, each a transaction of its own: a database
+    // without the catalog, or a person who may not read it, leaves it unread.
+    const QString what = QStringLiteral("the office");
+    PgBatch batch;
+    batch.add("SET lock_timeout = '15s'", {}, what);
+    batch.add("SET client_encoding = 'UTF8'", {}, what);
+    batch.add("SET search_path = " + SqlText::identifier(m_schema).toUtf8(), {}, what);
+    batch.add(QByteArray("SELECT set_config('statement_timeout', '") + DefaultStatementTimeout +
+                  "', false) WHERE current_setting('statement_timeout') IN ('0', '0ms')",
+              {}, what);
+    const int timeout = batch.add("SELECT setting FROM pg_settings WHERE name = 'statement_timeout'", {}, what);
+    batch.sync();
+    int marks = -1;
+    if (const QByteArray sql = m_marks.pendingStatement(); !sql.isEmpty()) {
+        marks = batch.add(sql, {}, what);
+        batch.sync();
     }
+    const int tables = batch.add(ServerCatalog::tablesStatement(), {}, what);
+    const int indexes = batch.add(ServerCatalog::indexesStatement(), {}, what);
+    const int inside = batch.add(ServerCatalog::insideIndexesStatement(), {}, what);
+    std::vector<PgResult> answers = exchangeBatch(batch, what);
+    for (int answer = 0; answer <= timeout; ++answer) {
+        if (!answers[std::size_t(answer)].succeeded()) {
+            fail(answers[std::size_t(answer)].get(), what);
+        }
+    }
+    const PgResult& settings = answers[std::size_t(timeout)];
     const qint64 statementMilliseconds = settings.rows() > 0 ? settings.bytes(0, 0).toLongLong() : 0;
     if (statementMilliseconds > 0) {
         m_answerMilliseconds = statementMilliseconds + AnswerMarginMilliseconds;
     }
-    for (const quint32 table : m_sharedKeys) {
-        const QByteArray sql =
-            "SELECT pg_try_advisory_lock_shared(" + QByteArray::number(PgKeys::openKey(table)) + "::bigint)";
-        PgResult locked =
-            exchange([&](pg_conn* conn) { return PQsendQuery(conn, sql.constData()); }, QStringLiteral("the office"));
-        if (PQresultStatus(locked.get()) != PGRES_TUPLES_OK) {
-            fail(locked.get(), QStringLiteral("the office"));
-        }
+    if (marks >= 0) {
+        const PgResult& taken = answers[std::size_t(marks)];
+        taken.succeeded() ? m_marks.answered(taken) : m_marks.notAnswered();
+    }
+    const auto read = [&](int answer) -> const PgResult& { return answers[std::size_t(answer)]; };
+    if (read(tables).succeeded() && read(indexes).succeeded() && read(inside).succeeded()) {
+        m_catalog = std::make_shared<ServerCatalog>(read(tables), read(indexes), read(inside));
     }
 }
 
@@ -244,47 +187,22 @@ void PgConnection::refuseWhileWaiting(const QString& what) const
 PgResult PgConnection::exchange(const std::function<int(pg_conn*)>& send, const QString& what)
 {
     m_waiting = true;
-    const auto done = qScopeGuard([this] {
-        m_waiting = false;
-        const std::vector<quint32> releases = std::exchange(m_releasesAfterWait, {});
-        for (const quint32 table : releases) {
-            releaseShared(table);
-        }
-    });
+    const auto done = qScopeGuard([this] { m_waiting = false; });
     if (send(m_conn) != 1) {
         return PgResult();
     }
     qCDebug(serverRoundTrip).noquote() << "exchange:" << what;
     ServerWait wait{QDeadlineTimer(m_answerMilliseconds)};
-    for (;;) {
-        const int flushed = PQflush(m_conn);
-        if (flushed == 0) {
-            break;
-        }
-        if (flushed < 0) {
-            return PgResult();
-        }
-        if (!wait.forSocket(PQsocket(m_conn), true)) {
-            gaveUp(what);
-        }
+    if (!flushed(wait, what)) {
+        return PgResult();
     }
     PgResult chosen;
     for (;;) {
-        while (PQisBusy(m_conn) != 0) {
-            if (!wait.forSocket(PQsocket(m_conn), false)) {
-                gaveUp(what);
-            }
-            if (PQconsumeInput(m_conn) == 0) {
-                return PgResult(); // the connection is gone: libpq's message says how
-            }
-        }
-        pg_result* next = PQgetResult(m_conn);
+        pg_result* next = nextResult(wait, what);
         if (next == nullptr) {
-            return chosen;
+            return chosen; // all read, or the connection is gone: libpq's message says how
         }
-        const ExecStatusType status = PQresultStatus(chosen.get());
-        const bool chosenFailed = chosen.get() != nullptr && status != PGRES_COMMAND_OK && status != PGRES_TUPLES_OK;
-        if (chosenFailed) {
+        if (chosen.get() != nullptr && !chosen.succeeded()) {
             PQclear(next);
         } else {
             chosen = PgResult(next);
@@ -292,12 +210,84 @@ PgResult PgConnection::exchange(const std::function<int(pg_conn*)>& send, const 
     }
 }
 
+std::vector<PgResult> PgConnection::exchangeBatch(PgBatch& batch, const QString& what)
+{
+    batch.sync();
+    std::vector<PgResult> answers(std::size_t(batch.answers()));
+    m_waiting = true;
+    const auto done = qScopeGuard([this] { m_waiting = false; });
+    // A batch not read to its end leaves the connection unusable: it goes, and is made again.
+    auto dropConnection = qScopeGuard([this] {
+        PQfinish(m_conn);
+        m_conn = nullptr;
+    });
+    if (!batch.send(m_conn)) {
+        return answers;
+    }
+    qCDebug(serverRoundTrip).noquote() << "exchange:" << what;
+    ServerWait wait{QDeadlineTimer(m_answerMilliseconds)};
+    if (!flushed(wait, what)) {
+        return answers;
+    }
+    std::size_t answer = 0;
+    for (std::size_t item = 0; item < batch.items(); ++item) {
+        PgResult next(nextResult(wait, what));
+        if (batch.isSync(item)) {
+            if (PQresultStatus(next.get()) != PGRES_PIPELINE_SYNC) {
+                return answers;
+            }
+            continue;
+        }
+        if (next.get() == nullptr) {
+            return answers;
+        }
+        answers[answer++] = std::move(next);
+        // Each statement's results end with a null one.
+        while (pg_result* rest = nextResult(wait, what)) {
+            PQclear(rest);
+        }
+    }
+    if (PQexitPipelineMode(m_conn) == 1) {
+        dropConnection.dismiss();
+    }
+    return answers;
+}
+
+bool PgConnection::flushed(ServerWait& wait, const QString& what)
+{
+    for (;;) {
+        const int flushing = PQflush(m_conn);
+        if (flushing == 0) {
+            return true;
+        }
+        if (flushing < 0) {
+            return false;
+        }
+        if (!wait.forSocket(PQsocket(m_conn), true)) {
+            gaveUp(what);
+        }
+    }
+}
+
+pg_result* PgConnection::nextResult(ServerWait& wait, const QString& what)
+{
+    while (PQisBusy(m_conn) != 0) {
+        if (!wait.forSocket(PQsocket(m_conn), false)) {
+            gaveUp(what);
+        }
+        if (PQconsumeInput(m_conn) == 0) {
+            return nullptr; // the connection is gone: libpq's message says how
+        }
+    }
+    return PQgetResult(m_conn);
+}
+
 void PgConnection::gaveUp(const QString& what)
 {
     PQfinish(m_conn);
     m_conn = nullptr;
-    const bool inChange = m_depth > 0;
-    m_depth = 0;
+    const bool inChange = m_transaction.onServer;
+    m_transaction = Transaction{};
     m_failedInside = false;
     throw EngineError(QStringLiteral("%1 did not answer within %2 seconds while working on %3, so the connection to it "
                                      "was closed%4.")
@@ -312,7 +302,7 @@ void PgConnection::ensureConnected(const QString& what)
     if (m_conn != nullptr && PQstatus(m_conn) == CONNECTION_OK) {
         return;
     }
-    if (m_depth > 0) {
+    if (m_transaction.onServer) {
         throw EngineError(
             QStringLiteral("The connection to the database server was lost during a change to %1: nothing of it was "
                            "saved.")
@@ -340,11 +330,11 @@ void PgConnection::failAt(pg_result* result, const QString& what)
     const char* primary = result == nullptr ? nullptr : PQresultErrorField(result, PG_DIAG_MESSAGE_PRIMARY);
     const QString detail =
         QString::fromUtf8(primary != nullptr ? primary : (m_conn != nullptr ? PQerrorMessage(m_conn) : "")).trimmed();
-    if (m_depth > 0) {
+    if (m_transaction.depth > 0) {
         m_failedInside = true; // the server has ended the transaction's use: it can only roll back
     }
     if (m_conn == nullptr || PQstatus(m_conn) != CONNECTION_OK || connectionLost(state)) {
-        m_depth = 0;
+        m_transaction = Transaction{};
         m_failedInside = false;
         if (m_conn != nullptr) {
             PQfinish(m_conn);
@@ -354,185 +344,7 @@ void PgConnection::failAt(pg_result* result, const QString& what)
             QStringLiteral("The connection to the database server was lost while working on %1: %2").arg(what, detail),
             EngineError::Kind::ServerUnreachable);
     }
-    if (code == "23505") {
-        throw EngineError(QStringLiteral("Key violation in the table \"%1\": %2").arg(what, detail),
-                          EngineError::Kind::DuplicateKey);
-    }
-    if (code == "TB001") { // the office's rules: staff change their own rows only
-        throw EngineError(detail, EngineError::Kind::NotAllowed);
-    }
-    if (code.startsWith("23") || code == "P0001") {
-        throw EngineError(detail, EngineError::Kind::Refused);
-    }
-    if (code == "57014") {
-        throw EngineError(QStringLiteral("The database server gave up working on the table \"%1\" after its statement "
-                                         "timeout; please try again.")
-                              .arg(what),
-                          EngineError::Kind::Busy);
-    }
-    if (code == "40P01" || code == "55P03" || code == "40001") {
-        throw EngineError(QStringLiteral("The table \"%1\" is in use by another program; please try again.").arg(what),
-                          EngineError::Kind::Busy);
-    }
-    if (code == "53100") {
-        throw EngineError(QStringLiteral("The disk that holds the table \"%1\" is full.").arg(what),
-                          EngineError::Kind::DiskFull);
-    }
-    if (code == "42501" || code == "25006") {
-        throw EngineError(QStringLiteral("The table \"%1\" cannot be written: %2").arg(what, detail),
-                          EngineError::Kind::ReadOnly);
-    }
-    throw EngineError(QStringLiteral("Error in the table \"%1\": %2").arg(what, detail));
-}
-
-PgResult PgConnection::onLiveConnection(const std::function<PgResult()>& attempt)
-{
-    if (m_conn != nullptr && m_depth == 0) {
-        // Reads, without waiting, what the server sent while nobody asked: its word that it ended
-        // the session, then the closed socket.
-        pollfd socket{PQsocket(m_conn), POLLIN, 0};
-        while (PQstatus(m_conn) == CONNECTION_OK && ::poll(&socket, 1, 0) > 0 && PQconsumeInput(m_conn) != 0) {
-        }
-        if (PQstatus(m_conn) != CONNECTION_OK) {
-            PQfinish(m_conn);
-            m_conn = nullptr;
-        }
-    }
-    return attempt();
-}
-
-PgResult PgConnection::run(const QByteArray& sql, const QVariantList& params, const QString& what)
-{
-    refuseWhileWaiting(what);
-    return onLiveConnection([&] { return runOnce(sql, params, what); });
-}
-
-PgResult PgConnection::runScript(const QByteArray& sql, const QString& what)
-{
-    refuseWhileWaiting(what);
-    return onLiveConnection([&] { return runScriptOnce(sql, what); });
-}
-
-PgResult PgConnection::runOnce(const QByteArray& sql, const QVariantList& params, const QString& what)
-{
-    ensureConnected(what);
-    auto found = m_prepared.find(sql);
-    if (found == m_prepared.end()) {
-        if (m_prepared.size() >= preparedLimit && m_depth == 0) {
-            const PgResult dropped = exchange([](pg_conn* conn) { return PQsendQuery(conn, "DEALLOCATE ALL"); }, what);
-            m_prepared.clear();
-        }
-        const QByteArray name = "tarnbeck_" + QByteArray::number(qulonglong(m_prepared.size() + 1)) + "_" +
-                                QByteArray::number(qHash(sql), 16);
-        ++m_roundTrips;
-        PgResult prepared = exchange(
-            [&](pg_conn* conn) { return PQsendPrepare(conn, name.constData(), sql.constData(), 0, nullptr); }, what);
-        if (PQresultStatus(prepared.get()) != PGRES_COMMAND_OK) {
-            fail(prepared.get(), what);
-        }
-        found = m_prepared.emplace(sql, name).first;
-    }
-    std::vector<QByteArray> texts;
-    std::vector<const char*> values;
-    texts.reserve(std::size_t(params.size()));
-    values.reserve(std::size_t(params.size()));
-    for (const QVariant& param : params) {
-        texts.push_back(parameterText(param));
-        values.push_back(texts.back().isNull() ? nullptr : texts.back().constData());
-    }
-    ++m_roundTrips;
-    const QByteArray& name = found->second;
-    PgResult result = exchange(
-        [&](pg_conn* conn) {
-            return PQsendQueryPrepared(conn, name.constData(), int(values.size()), values.data(), nullptr, nullptr, 0);
-        },
-        what);
-    const ExecStatusType status = PQresultStatus(result.get());
-    if (status != PGRES_COMMAND_OK && status != PGRES_TUPLES_OK) {
-        fail(result.get(), what);
-    }
-    return result;
-}
-
-PgResult PgConnection::runScriptOnce(const QByteArray& sql, const QString& what)
-{
-    ensureConnected(what);
-    ++m_roundTrips;
-    PgResult result = exchange([&](pg_conn* conn) { return PQsendQuery(conn, sql.constData()); }, what);
-    const ExecStatusType status = PQresultStatus(result.get());
-    if (status != PGRES_COMMAND_OK && status != PGRES_TUPLES_OK) {
-        fail(result.get(), what);
-    }
-    return result;
-}
-
-void PgConnection::begin(const QString& what, const QByteArray& firstStatement)
-{
-    refuseWhileWaiting(what);
-    if (m_depth > 0) {
-        ++m_depth;
-        if (!firstStatement.isEmpty()) {
-            try {
-                runScript(firstStatement, what);
-            } catch (...) {
-                rollback();
-                throw;
-            }
-        }
-        return;
-    }
-    try {
-        runScript(firstStatement.isEmpty() ? QByteArray("BEGIN") : "BEGIN; " + firstStatement, what);
-    } catch (...) {
-        sendRollback(); // the BEGIN may have been taken
-        throw;
-    }
-    m_failedInside = false;
-    ++m_depth;
-}
-
-void PgConnection::commit(const QString& what)
-{
-    refuseWhileWaiting(what);
-    if (m_depth == 0) {
-        throw EngineError(
-            QStringLiteral("The connection to the database server was lost during a change to %1: nothing of it was "
-                           "saved.")
-                .arg(what));
-    }
-    if (--m_depth > 0) {
-        return;
-    }
-    if (m_failedInside) {
-        m_failedInside = false;
-        sendRollback();
-        throw EngineError(QStringLiteral("The change to %1 was undone because part of it failed.").arg(what));
-    }
-    if (m_conn == nullptr) {
-        fail(nullptr, what);
-    }
-    ++m_roundTrips;
-    PgResult result = exchange([](pg_conn* conn) { return PQsendQuery(conn, "COMMIT"); }, what);
-    if (PQresultStatus(result.get()) != PGRES_COMMAND_OK) {
-        fail(result.get(), what);
-    }
-    // A transaction the server had already ended answers COMMIT with ROLLBACK.
-    if (QByteArray(PQcmdStatus(result.get())) == "ROLLBACK") {
-        throw EngineError(QStringLiteral("The change to %1 was undone because part of it failed.").arg(what));
-    }
-}
-
-void PgConnection::rollback() noexcept
-{
-    if (m_waiting || m_depth == 0) {
-        return;
-    }
-    if (--m_depth > 0) {
-        m_failedInside = true;
-        return;
-    }
-    m_failedInside = false;
-    sendRollback();
+    throw PgStatementFailure::of(code, detail, what);
 }
 
 void PgConnection::sendRollback() noexcept
@@ -541,6 +353,7 @@ void PgConnection::sendRollback() noexcept
         return;
     }
     try {
+        ++m_roundTrips;
         const PgResult undone =
             exchange([](pg_conn* conn) { return PQsendQuery(conn, "ROLLBACK"); }, QStringLiteral("the office"));
     } catch (...) {
@@ -548,38 +361,39 @@ void PgConnection::sendRollback() noexcept
     }
 }
 
-bool PgConnection::holdShared(quint32 table, const QString& what)
+void PgConnection::holdShared(quint32 table)
 {
-    refuseWhileWaiting(what);
-    const PgResult taken = run("SELECT pg_try_advisory_lock_shared($1::bigint)", {PgKeys::openKey(table)}, what);
-    if (taken.bytes(0, 0) != "t") {
-        return false;
-    }
-    m_sharedKeys.insert(table);
-    return true;
+    m_marks.mark(table);
 }
 
 void PgConnection::releaseShared(quint32 table) noexcept
 {
-    const auto held = m_sharedKeys.find(table);
-    if (held == m_sharedKeys.end()) {
-        return;
+    m_marks.unmark(table);
+    if (m_marks.anyOpen()) {
+        return; // let go with the next statement, which the tables still open bring
     }
-    if (m_waiting) {
-        m_releasesAfterWait.push_back(table); // let go once the wait under way is over
-        return;
-    }
-    m_sharedKeys.erase(held);
-    if (m_conn != nullptr && PQstatus(m_conn) == CONNECTION_OK) {
-        const QByteArray sql =
-            "SELECT pg_advisory_unlock_shared(" + QByteArray::number(PgKeys::openKey(table)) + "::bigint)";
+    m_catalog.reset();
+    // The program's last table closed: a program that now waits, or works on something else,
+    // holds no table open for others to see.
+    if (!m_waiting && m_transaction.depth == 0 && m_conn != nullptr && PQstatus(m_conn) == CONNECTION_OK) {
         try {
-            const PgResult released = exchange([&](pg_conn* conn) { return PQsendQuery(conn, sql.constData()); },
-                                               QStringLiteral("the office"));
+            sendPending(QStringLiteral("the office"));
         } catch (...) {
-            // a connection that is gone holds no lock
+            // a connection that is gone holds no mark
         }
     }
+}
+
+void PgConnection::keepCatalog(std::shared_ptr<ServerCatalog> catalog)
+{
+    if (m_marks.anyOpen()) {
+        m_catalog = std::move(catalog);
+    }
+}
+
+void PgConnection::forgetCatalog()
+{
+    m_catalog.reset();
 }
 
 QString PgConnection::user() const

@@ -7,18 +7,14 @@
 #include "engine/server/PgConnectFailure.h"
 #include "engine/server/PgConnection.h"
 #include "engine/server/PgSql.h"
+#include "engine/server/ServerCatalog.h"
+#include "engine/server/ServerFileText.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QScopeGuard>
 #include <algorithm>
-#include <cerrno>
-#include <cstring>
-#include <fcntl.h>
 #include <libpq-fe.h>
-#include <sys/stat.h>
-#include <unistd.h>
 
 namespace tarnbeck {
 
@@ -35,72 +31,6 @@ const QByteArray mayChangeRows =
 QString serverFilePath(const QString& folder)
 {
     return QDir(folder).filePath(QString::fromLatin1(ServerOffice::FileName));
-}
-
-// The server file's bytes: a plain file of at most ServerOffice::MaxFileBytes, never a link (its
-// target is neither read nor named) nor anything that could block the read.
-QByteArray serverFileText(const QString& path)
-{
-    const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
-    if (fd < 0) {
-        const int error = errno;
-        if (error == ELOOP) {
-            throw EngineError(QStringLiteral("The file \"%1\" is a symbolic link; the programs read only a plain file "
-                                             "there. Replace the link with the file itself.")
-                                  .arg(path),
-                              EngineError::Kind::NotATable);
-        }
-        throw EngineError(QStringLiteral("The file \"%1\" cannot be read: %2")
-                              .arg(path, QString::fromLocal8Bit(std::strerror(error))));
-    }
-    const auto closeFile = qScopeGuard([fd] { ::close(fd); });
-    struct stat status
-    {};
-    if (::fstat(fd, &status) != 0 || !S_ISREG(status.st_mode)) {
-        throw EngineError(
-            QStringLiteral("\"%1\" is not a plain file; the programs read only a plain file there.").arg(path),
-            EngineError::Kind::NotATable);
-    }
-    const qint64 limit = ServerOffice::MaxFileBytes;
-    if (status.st_size > limit) {
-        throw EngineError(QStringLiteral("The file \"%1\" is larger than a connection string can be (%2 bytes, at "
-                                         "most %3); it was not read.")
-                              .arg(path)
-                              .arg(qint64(status.st_size))
-                              .arg(limit),
-                          EngineError::Kind::NotATable);
-    }
-    QByteArray text(limit + 1, Qt::Uninitialized);
-    qint64 read = 0;
-    while (read < text.size()) {
-        const ssize_t got = ::read(fd, text.data() + read, std::size_t(text.size() - read));
-        if (got < 0 && errno == EINTR) {
-            continue;
-        }
-        if (got < 0) {
-            throw EngineError(QStringLiteral("The file \"%1\" cannot be read: %2")
-                                  .arg(path, QString::fromLocal8Bit(std::strerror(errno))));
-        }
-        if (got == 0) {
-            break;
-        }
-        read += got;
-    }
-    if (read > limit) {
-        throw EngineError(QStringLiteral("The file \"%1\" is larger than a connection string can be (at most %2 "
-                                         "bytes); it was not read.")
-                              .arg(path)
-                              .arg(limit),
-                          EngineError::Kind::NotATable);
-    }
-    text.truncate(read);
-    if (text.contains('\0')) {
-        throw EngineError(QStringLiteral("The file \"%1\" holds a NUL character, which no connection string holds; "
-                                         "write it again as plain text.")
-                              .arg(path),
-                          EngineError::Kind::NotATable);
-    }
-    return text;
 }
 
 // The column a field becomes: text of every kind compared by its bytes, as in a table file.
@@ -220,7 +150,8 @@ std::optional<ServerOffice> ServerOffice::of(const QString& folder)
     }
     QString conninfo;
     QString schema;
-    const QStringList lines = QString::fromUtf8(serverFileText(path)).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+    const QStringList lines =
+        QString::fromUtf8(ServerFileText::read(path, MaxFileBytes)).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
     for (const QString& each : lines) {
         const QString line = each.trimmed();
         if (line.startsWith(QLatin1String("schema="))) {
@@ -268,34 +199,67 @@ PgConnection& ServerOffice::connection() const
 
 PgResult ServerOffice::readCatalog(const QByteArray& sql, const QVariantList& params) const
 {
-    PgConnection& server = connection();
     try {
-        return server.run(sql, params, catalogWhat);
+        return connection().run(sql, params, catalogWhat);
     } catch (const EngineError& error) {
-        if (error.kind() == EngineError::Kind::ReadOnly) {
-            throw EngineError(readRefused(server, QStringLiteral("tarnbeck_tables"), catalogWhat),
-                              EngineError::Kind::ServerRefused);
-        }
-        if (error.kind() == EngineError::Kind::ServerUnreachable || error.kind() == EngineError::Kind::Busy) {
-            throw;
-        }
-        // A role outside the office's group may not read the catalog, or not even see its schema.
-        bool outsider = false;
-        try {
-            const PgResult usable =
-                server.run("SELECT coalesce((SELECT has_schema_privilege(oid, 'USAGE') FROM pg_namespace WHERE "
-                           "nspname = $1), true) AND coalesce(has_table_privilege(to_regclass('tarnbeck_tables'), "
-                           "'SELECT'), true)",
-                           {m_schema}, catalogWhat);
-            outsider = usable.rows() > 0 && usable.bytes(0, 0) == "f";
-        } catch (const EngineError&) {
-            // inside a change that already failed nothing more can be asked: the first reason stands
-        }
-        if (outsider) {
-            throw PgConnectFailure::notInGroup(server.user(), serverFilePath(m_folder), QString());
-        }
-        throw;
+        catalogRefused(error);
     }
+}
+
+std::shared_ptr<ServerCatalog> ServerOffice::catalog(bool afresh) const
+{
+    PgConnection& server = connection();
+    if (std::shared_ptr<ServerCatalog> kept = server.catalog(); kept && !afresh) {
+        m_catalogRead = kept;
+        return kept;
+    }
+    std::vector<PgResult> read;
+    try {
+        read = server.runTogether({{ServerCatalog::tablesStatement(), {}},
+                                   {ServerCatalog::indexesStatement(), {}},
+                                   {ServerCatalog::insideIndexesStatement(), {}}},
+                                  catalogWhat);
+    } catch (const EngineError& error) {
+        catalogRefused(error);
+    }
+    m_catalogRead = std::make_shared<ServerCatalog>(read[0], read[1], read[2]);
+    server.keepCatalog(m_catalogRead);
+    return m_catalogRead;
+}
+
+void ServerOffice::keepCatalogRead() const
+{
+    if (m_catalogRead) {
+        connection().keepCatalog(m_catalogRead);
+    }
+}
+
+void ServerOffice::catalogRefused(const EngineError& error) const
+{
+    PgConnection& server = connection();
+    if (error.kind() == EngineError::Kind::ReadOnly) {
+        throw EngineError(readRefused(server, QStringLiteral("tarnbeck_tables"), catalogWhat),
+                          EngineError::Kind::ServerRefused);
+    }
+    if (error.kind() == EngineError::Kind::ServerUnreachable || error.kind() == EngineError::Kind::Busy) {
+        throw error;
+    }
+    // A role outside the office's group may not read the catalog, or not even see its schema.
+    bool outsider = false;
+    try {
+        const PgResult usable =
+            server.run("SELECT coalesce((SELECT has_schema_privilege(oid, 'USAGE') FROM pg_namespace WHERE "
+                       "nspname = $1), true) AND coalesce(has_table_privilege(to_regclass('tarnbeck_tables'), "
+                       "'SELECT'), true)",
+                       {m_schema}, catalogWhat);
+        outsider = usable.rows() > 0 && usable.bytes(0, 0) == "f";
+    } catch (const EngineError&) {
+        // inside a change that already failed nothing more can be asked: the first reason stands
+    }
+    if (outsider) {
+        throw PgConnectFailure::notInGroup(server.user(), serverFilePath(m_folder), QString());
+    }
+    throw error;
 }
 
 void ServerOffice::checkReachable() const
@@ -305,41 +269,34 @@ void ServerOffice::checkReachable() const
 
 std::optional<ServerOffice::CatalogTable> ServerOffice::table(const QString& fileName) const
 {
-    const PgResult found = readCatalog("SELECT id, file_name, table_name, fields, " + mayChangeRows +
-                                           ", coalesce(to_regclass(format('%I', table_name))::oid::bigint, 0) "
-                                           "FROM tarnbeck_tables WHERE lower(file_name) = lower($1)",
-                                       {fileName});
-    if (found.rows() == 0) {
-        return std::nullopt;
+    const bool readBefore = connection().catalog() != nullptr;
+    std::optional<CatalogTable> found = catalog()->table(fileName);
+    if (!found && readBefore) {
+        found = catalog(true)->table(fileName); // another program may have made it since
     }
-    CatalogTable table;
-    table.id = int(found.value(0, 0).toLongLong());
-    table.fileName = found.value(0, 1).toString();
-    table.tableName = found.value(0, 2).toString();
-    table.mayChangeRows = found.bytes(0, 4) == "t";
-    table.oid = quint32(found.value(0, 5).toLongLong());
-    const QStringList lines = found.value(0, 3).toString().split(QLatin1Char('\n'), Qt::SkipEmptyParts);
-    for (const QString& line : lines) {
-        const QStringList parts = line.split(QLatin1Char('\t'));
-        const bool primaryKey = parts.value(2) == QLatin1String("1");
-        table.fields << fieldFromDeclaration(parts.value(0), parts.value(1), primaryKey);
-        table.primaryKey << primaryKey;
-    }
-    return table;
+    return found;
 }
 
 std::optional<ServerOffice::CatalogIndex> ServerOffice::index(const QString& fileName) const
 {
-    const PgResult found = readCatalog(
-        "SELECT file_name, table_file, field FROM tarnbeck_indexes WHERE lower(file_name) = lower($1)", {fileName});
-    if (found.rows() == 0) {
-        return std::nullopt;
+    const bool readBefore = connection().catalog() != nullptr;
+    std::optional<CatalogIndex> found = catalog()->index(fileName);
+    if (!found && readBefore) {
+        found = catalog(true)->index(fileName);
     }
-    return CatalogIndex{found.value(0, 0).toString(), found.value(0, 1).toString(), found.value(0, 2).toString()};
+    return found;
 }
 
 bool ServerOffice::holds(const QString& name) const
 {
+    // Asked for every file the programs look for, some of them kept in the folder (the repair
+    // markers, looked for before a program opens its tables): answered from the catalog read with
+    // the connection's set-up while no table is open yet, and by the server once tables are open,
+    // for a program that checks whether another took one away.
+    PgConnection& server = connection();
+    if (const std::shared_ptr<const ServerCatalog> kept = server.catalog(); kept && !server.anyTableOpen()) {
+        return kept->holds(name);
+    }
     const PgResult found = readCatalog("SELECT 1 FROM tarnbeck_tables WHERE lower(file_name) = lower($1) "
                                        "UNION ALL SELECT 1 FROM tarnbeck_indexes WHERE lower(file_name) = lower($1)",
                                        {name});
@@ -352,6 +309,7 @@ void ServerOffice::recordIndex(const CatalogIndex& index) const
                      "ON CONFLICT (lower(file_name)) DO UPDATE SET table_file = EXCLUDED.table_file, "
                      "field = EXCLUDED.field",
                      {index.fileName, index.table, index.field}, catalogWhat);
+    connection().forgetCatalog();
 }
 
 QString ServerOffice::indexStatement(const QString& name, const QString& tableName, const FieldDef& field)
@@ -456,6 +414,7 @@ void ServerOffice::createCatalog() const
     try {
         server.runScript(sql, catalogWhat);
         server.commit(catalogWhat);
+        server.forgetCatalog();
     } catch (...) {
         server.rollback();
         throw;
@@ -575,6 +534,7 @@ void ServerOffice::createTable(const TableDefinition& definition) const
         server.run("INSERT INTO tarnbeck_tables (file_name, table_name, fields) VALUES ($1, $2, $3)",
                    {definition.fileName, tableName, fieldLines(definition)}, what);
         server.commit(what);
+        server.forgetCatalog();
     } catch (...) {
         server.rollback();
         throw;

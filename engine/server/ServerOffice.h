@@ -9,8 +9,10 @@
 
 namespace tarnbeck {
 
+class EngineError;
 class PgConnection;
 class PgResult;
+class ServerCatalog;
 
 // An office whose tables live in a PostgreSQL database: its folder holds, in place of the
 // tables, the file "Office.server" with a libpq connection string (never a password: that comes
@@ -64,7 +66,8 @@ public:
         bool mayChangeRows = true; // for this connection's user (some rows at least)
         quint32 oid = 0;           // the table's oid in the database
     };
-    // The table of that name (matched without regard to case), or none.
+    // The table of that name (matched without regard to case), or none: from the catalog as the
+    // connection read it, read again when it does not hold the table.
     std::optional<CatalogTable> table(const QString& fileName) const;
     struct CatalogIndex
     {
@@ -73,8 +76,12 @@ public:
         QString field;    // "EmpName"
     };
     std::optional<CatalogIndex> index(const QString& fileName) const;
-    // Whether a table or index of that name is in the catalog.
+    // Whether a table or index of that name is in the catalog: as the connection's set-up read it
+    // while no table is open on it, else as the server says now.
     bool holds(const QString& name) const;
+    // Has the connection keep the catalog that this office read last, for a table of it that has
+    // just opened with what the catalog said.
+    void keepCatalogRead() const;
     void recordIndex(const CatalogIndex& index) const;
     // The statement that makes the index `name` on a field of a table, in the order the engine reads.
     static QString indexStatement(const QString& name, const QString& tableName, const FieldDef& field);
@@ -117,11 +124,16 @@ private:
     // A read of the catalog; a refusal says which right is missing and who grants it, and a role
     // outside the office's group that cannot even see its schema is told so.
     PgResult readCatalog(const QByteArray& sql, const QVariantList& params) const;
+    [[noreturn]] void catalogRefused(const EngineError& error) const;
+    // The catalog as the connection keeps it (PgConnection::catalog), read when it keeps none, or
+    // `afresh`.
+    std::shared_ptr<ServerCatalog> catalog(bool afresh = false) const;
 
     QString m_folder;
     QString m_conninfo;
     QString m_schema;
     mutable std::shared_ptr<PgConnection> m_connection;
+    mutable std::shared_ptr<ServerCatalog> m_catalogRead;
 };
 
 } // namespace tarnbeck

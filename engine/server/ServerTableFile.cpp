@@ -5,6 +5,7 @@
 #include "engine/SqlText.h"
 #include "engine/server/PgConnection.h"
 #include "engine/server/PgSql.h"
+#include "engine/server/ServerCatalog.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -96,7 +97,8 @@ ServerTableFile::ServerTableFile(const ServerOffice& office, const ServerOffice:
       m_connection(PgConnection::to(office.conninfo(), office.schema())), m_id(table.id), m_oid(table.oid)
 {
     setSchema(std::make_shared<const TableSchema>(table.tableName, table.fileName, table.fields));
-    m_holdsOpenLock = m_connection->holdShared(m_oid, fileName());
+    m_connection->holdShared(m_oid);
+    office.keepCatalogRead();
     if (!table.mayChangeRows) {
         becomeReadOnly(ReadOnlyCause::ClosedToThisPerson,
                        QStringLiteral("You may read but not change the table \"%1\" on the database server (user "
@@ -110,16 +112,24 @@ ServerTableFile::~ServerTableFile()
     if (storedBegun()) {
         rollbackStored();
     }
-    if (m_holdsOpenLock) {
-        m_connection->releaseShared(m_oid);
-    }
+    m_connection->releaseShared(m_oid);
+}
+
+namespace {
+
+const QByteArray stampStatement = "SELECT stamp FROM tarnbeck_tables WHERE id = $1";
+
+} // namespace
+
+quint64 ServerTableFile::stampOf(const PgResult& stamp) const
+{
+    const qint64 changes = stamp.rows() > 0 ? stamp.value(0, 0).toLongLong() : 0;
+    return (quint64(changes) << 32) ^ commitsHere();
 }
 
 quint64 ServerTableFile::changeStamp()
 {
-    const PgResult stamp = m_connection->run("SELECT stamp FROM tarnbeck_tables WHERE id = $1", {m_id}, fileName());
-    const qint64 changes = stamp.rows() > 0 ? stamp.value(0, 0).toLongLong() : 0;
-    return (quint64(changes) << 32) ^ m_localCommits;
+    return stampOf(m_connection->run(stampStatement, {m_id}, fileName()));
 }
 
 QByteArray ServerTableFile::translated(const QString& sql) const
@@ -134,22 +144,36 @@ QByteArray ServerTableFile::translated(const QString& sql) const
     return PgSql::translate(plain);
 }
 
+template <typename Read> auto ServerTableFile::reading(const QString& sql, const Read& read) -> decltype(read())
+{
+    try {
+        return read();
+    } catch (const EngineError& error) {
+        if (error.kind() != EngineError::Kind::ReadOnly || !sql.trimmed().startsWith(QLatin1String("SELECT"))) {
+            throw;
+        }
+        throw EngineError(ServerOffice::readRefused(*m_connection, schema()->tableName(),
+                                                    QStringLiteral("the table %1").arg(fileName())));
+    }
+}
+
 void ServerTableFile::withRows(const QString& sql, const QVariantList& params,
                                const std::function<void(TableRows&)>& work)
 {
-    const PgResult result = [&] {
-        try {
-            return m_connection->run(translated(sql), params, fileName());
-        } catch (const EngineError& error) {
-            if (error.kind() != EngineError::Kind::ReadOnly || !sql.trimmed().startsWith(QLatin1String("SELECT"))) {
-                throw;
-            }
-            throw EngineError(ServerOffice::readRefused(*m_connection, schema()->tableName(),
-                                                        QStringLiteral("the table %1").arg(fileName())));
-        }
-    }();
+    const PgResult result = reading(sql, [&] { return m_connection->run(translated(sql), params, fileName()); });
     ResultRows rows(result);
     work(rows);
+}
+
+quint64 ServerTableFile::withRowsAfterStamp(const QString& sql, const QVariantList& params,
+                                            const std::function<void(TableRows&)>& work)
+{
+    const std::vector<PgResult> results = reading(sql, [&] {
+        return m_connection->runTogether({{stampStatement, {m_id}}, {translated(sql), params}}, fileName());
+    });
+    ResultRows rows(results[1]);
+    work(rows);
+    return stampOf(results[0]);
 }
 
 int ServerTableFile::execute(const QString& sql, const QVariantList& params)
@@ -168,6 +192,10 @@ QString ServerTableFile::integrityCheck()
 
 bool ServerTableFile::hasIndex(const QString& name)
 {
+    if (const std::shared_ptr<ServerCatalog> catalog = m_connection->catalog();
+        catalog && catalog->hasInsideIndex(name)) {
+        return true;
+    }
     const PgResult found = m_connection->run(
         "SELECT 1 FROM pg_class WHERE relname = $1 AND relkind = 'i' AND pg_table_is_visible(oid)", {name}, fileName());
     return found.rows() > 0;
@@ -180,6 +208,9 @@ void ServerTableFile::createIndex(const QString& name, const FieldDef& field)
 
 void ServerTableFile::dropIndex(const QString& name)
 {
+    if (const std::shared_ptr<ServerCatalog> catalog = m_connection->catalog()) {
+        catalog->forgetInsideIndex(name);
+    }
     execute(QStringLiteral("DROP INDEX IF EXISTS %1").arg(SqlText::identifier(name)));
 }
 
@@ -189,19 +220,38 @@ bool ServerTableFile::writesTogetherWith(const TableFile& other) const
     return server != nullptr && server->m_connection == m_connection;
 }
 
-void ServerTableFile::beginStored()
+QByteArray ServerTableFile::lockStatement() const
 {
     // Changes to one table follow each other as on a table file. The lock needs the right to
     // change the table, so a role from outside the office cannot hold it against the office.
-    m_connection->begin(fileName(), QStringLiteral("LOCK TABLE %1 IN SHARE ROW EXCLUSIVE MODE")
-                                        .arg(SqlText::identifier(schema()->tableName()))
-                                        .toUtf8());
+    return QStringLiteral("LOCK TABLE %1 IN SHARE ROW EXCLUSIVE MODE")
+        .arg(SqlText::identifier(schema()->tableName()))
+        .toUtf8();
+}
+
+void ServerTableFile::beginStored()
+{
+    m_connection->begin(fileName(), lockStatement());
+}
+
+int ServerTableFile::changeAlone(const QString& sql, const QVariantList& params,
+                                 const std::function<void(TableRows&)>& work)
+{
+    if (m_connection->inTransaction()) {
+        return TableFile::changeAlone(sql, params, work); // joins the change under way
+    }
+    const PgResult result = m_connection->runAsChange(lockStatement(), translated(sql), params, fileName());
+    committedHere();
+    if (work) {
+        ResultRows rows(result);
+        work(rows);
+    }
+    return result.changed();
 }
 
 void ServerTableFile::commitStored()
 {
     m_connection->commit(fileName());
-    ++m_localCommits;
 }
 
 void ServerTableFile::rollbackStored() noexcept

@@ -1,6 +1,7 @@
 // A server office whose connection is cut (the server process ended, as a network drop or a
 // restart of the server ends it) in the middle of a change: nothing of the change is kept, the
-// program is told, and its next action connects again and works.
+// program is told, and its next action connects again and works. A change begun while the
+// connection was already gone, none of it sent yet, is made on a new connection.
 
 #include "engine/Database.h"
 #include "engine/EngineError.h"
@@ -56,6 +57,28 @@ TEST(ServerConnection, ACutInTheMiddleOfAChangeKeepsNothingAndTheNextChangeWorks
     roster.edit();
     roster.setValue(field::Situation, QStringLiteral("Meeting"));
     roster.post();
+    EXPECT_EQ(office.person(QStringLiteral("Anna")).text(field::Situation), "Meeting");
+    EXPECT_TRUE(database.isTableOpenAnywhere(InOutTable)) << "the table's open mark came back with the connection";
+}
+
+TEST(ServerConnection, AChangeBegunWhileTheConnectionWasGoneIsMadeOnANewOne)
+{
+    if (!PgTestCluster::available()) {
+        GTEST_SKIP() << "No PostgreSQL cluster for this run";
+    }
+    TempOffice office(OfficeHome::Server);
+    office.addPerson(QStringLiteral("Anna"));
+    Database database(office.folder());
+    Table roster(database, InOutTable);
+    roster.open();
+    PgTestCluster::cutConnections(office.conninfo());
+    {
+        WriteTransaction change(roster.file()); // nothing goes to the server before the first statement
+        roster.edit();
+        roster.setValue(field::Situation, QStringLiteral("Meeting"));
+        roster.post();
+        change.commit();
+    }
     EXPECT_EQ(office.person(QStringLiteral("Anna")).text(field::Situation), "Meeting");
     EXPECT_TRUE(database.isTableOpenAnywhere(InOutTable)) << "the table's open mark came back with the connection";
 }
