@@ -27,8 +27,18 @@ QStringList nineTitlesFrom(const std::vector<Record>& rows)
 
 QStringList read(Table& choices)
 {
-    // The few rows in one read, not a step of the cursor each.
-    return nineTitlesFrom(choices.readAll());
+    // A walk of the cursor: on a server its rows came with the table's opening, in one read.
+    QStringList titles;
+    QString title;
+    choices.first();
+    for (int i = 0; i < board::EventCount; ++i) {
+        if (!choices.eof()) {
+            title = choices.text(board::field::EventName);
+            choices.next();
+        }
+        titles << title;
+    }
+    return titles;
 }
 
 QStringList read(Database& database)

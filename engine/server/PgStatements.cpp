@@ -33,13 +33,16 @@ EngineError undone(const QString& what)
 template <typename Attempt> auto PgConnection::onLiveConnection(const Attempt& attempt) -> decltype(attempt())
 {
     if (m_conn != nullptr && !m_transaction.onServer) {
-        // Reads, without waiting, what the server sent while nobody asked: its word that it ended
-        // the session, then the closed socket. A connection found closed is made again by the
-        // attempt; nothing of this program's was under way on it.
+        // Reads, without waiting, what the server sent while nobody asked. The programs listen for
+        // nothing, so anything at all is the server's word that it is ending the session (its
+        // socket may close a moment later), or the closed socket itself. Such a connection is made
+        // again by the attempt; nothing of this program's was under way on it.
         pollfd socket{PQsocket(m_conn), POLLIN, 0};
+        bool heard = false;
         while (PQstatus(m_conn) == CONNECTION_OK && ::poll(&socket, 1, 0) > 0 && PQconsumeInput(m_conn) != 0) {
+            heard = true;
         }
-        if (PQstatus(m_conn) != CONNECTION_OK) {
+        if (heard || PQstatus(m_conn) != CONNECTION_OK) {
             PQfinish(m_conn);
             m_conn = nullptr;
         }

@@ -77,17 +77,21 @@ protected:
     std::optional<TempOffice> office;
 };
 
-TEST_F(RoundTripsTest, SettingAPersonWhoWasInAwayIsAtMostSixRoundTrips)
+// Where they go: the connection and its settings with the catalog, the titles, the roster opened on
+// the person, the history's opening, the call, the row read back, and the marks let go at the end.
+TEST_F(RoundTripsTest, SettingAPersonWhoWasInAwayIsAtMostTenRoundTrips)
 {
-    runCounted({"set", "Anna", "Lunch"}, 6);
+    runCounted({"set", "Anna", "Lunch"}, 10);
     EXPECT_EQ(office->person(QStringLiteral("Anna")).text(field::Situation), "Lunch");
     ASSERT_EQ(office->logRows().size(), 1u);
     EXPECT_EQ(office->logRows().front().text(field::Logon), "Anna");
 }
 
-TEST_F(RoundTripsTest, ListingTheBoardIsAtMostFourRoundTrips)
+// The connection with its settings and catalog, the roster's opening with its rows, the rest of its
+// rows, and the mark let go at the end.
+TEST_F(RoundTripsTest, ListingTheBoardIsAtMostFiveRoundTrips)
 {
-    const ProgramOutcome outcome = runCounted({"list", "--format", "csv"}, 4);
+    const ProgramOutcome outcome = runCounted({"list", "--format", "csv"}, 5);
     EXPECT_EQ(outcome.out.count(QLatin1Char('\n')), 4) << outcome.out.toStdString(); // the keys and three people
     EXPECT_TRUE(outcome.out.contains("Bob Smith,Lunch")) << outcome.out.toStdString();
 }

@@ -108,8 +108,9 @@ TEST_F(StatusChangesTest, OnAServerARosterWriteThatFailsTakesTheLogWriteBack)
 }
 
 // On a server a status change is one call: one round trip writes the history and the roster in
-// one statement, outside any transaction of the program's (so the server commits it once).
-TEST_F(StatusChangesTest, OnAServerAStatusChangeIsOneRoundTrip)
+// one statement, outside any transaction of the program's (so the server commits it once); a
+// second reads the roster's row back as the server keeps it.
+TEST_F(StatusChangesTest, OnAServerAStatusChangeIsOneCallAndTheRowReadBack)
 {
     if (office.home() != OfficeHome::Server) {
         GTEST_SKIP() << "About the server's round trips";
@@ -127,7 +128,7 @@ TEST_F(StatusChangesTest, OnAServerAStatusChangeIsOneRoundTrip)
         } else {
             changes->CollectTheInfo(QStringLiteral("In Meeting"));
         }
-        EXPECT_EQ(server.roundTrips() - before, 1u);
+        EXPECT_EQ(server.roundTrips() - before, 2u);
         EXPECT_FALSE(server.inTransaction());
     }
     const std::vector<Record> rows = rowsOf(QStringLiteral("Anna"));

@@ -147,6 +147,19 @@ void cutConnections(const QString& conninfo)
                                     1, nullptr, values, nullptr, nullptr, 0);
     const bool ok = PQresultStatus(result) == PGRES_TUPLES_OK && PQntuples(result) > 0;
     PQclear(result);
+    // Termination is only asked for: the sessions end, and say so to their clients, a moment later.
+    // Waits for that, so the cut is done when this returns, as a server's restart would be.
+    for (int attempt = 0; ok && attempt < 500; ++attempt) {
+        result = PQexecParams(connection,
+                              "SELECT count(*) FROM pg_stat_activity WHERE datname = $1 AND pid <> pg_backend_pid()", 1,
+                              nullptr, values, nullptr, nullptr, 0);
+        const bool gone = PQresultStatus(result) == PGRES_TUPLES_OK && QByteArray(PQgetvalue(result, 0, 0)) == "0";
+        PQclear(result);
+        if (gone) {
+            break;
+        }
+        QThread::msleep(10);
+    }
     PQfinish(connection);
     if (!ok) {
         throw std::runtime_error("no connection to the test database was there to cut");
