@@ -5,6 +5,7 @@
 #include "engine/server/FailoverReadiness.h"
 #include "engine/server/PgConnection.h"
 #include "engine/server/ServerReplication.h"
+#include "failover/FindingTexts.h"
 #include "support/OfficeHome.h"
 #include "support/ProgramOutcome.h"
 #include "support/StandbyPair.h"
@@ -19,17 +20,6 @@ using namespace tarnbeck::test;
 namespace {
 
 using Kind = FailoverReadiness::Finding::Kind;
-
-QStringList textsOf(const QList<FailoverReadiness::Finding>& findings, Kind kind)
-{
-    QStringList texts;
-    for (const FailoverReadiness::Finding& finding : findings) {
-        if (finding.kind == kind) {
-            texts << finding.text;
-        }
-    }
-    return texts;
-}
 
 QList<FailoverReadiness::Finding> findingsAs(const StandbyPair& pair, const QString& role)
 {

@@ -5,10 +5,12 @@
 #include "engine/server/FailoverReadiness.h"
 
 #include "engine/server/ServerReplication.h"
+#include "failover/FindingTexts.h"
 
 #include <gtest/gtest.h>
 
 using namespace tarnbeck;
+using namespace tarnbeck::test;
 
 namespace {
 
@@ -30,17 +32,6 @@ ServerReplication replication(const QStringList& hosts, const QList<Standby>& st
     made.synchronousCommit = commit;
     made.synchronousStandbyNames = standbyNames;
     return made;
-}
-
-QStringList textsOf(const QList<FailoverReadiness::Finding>& findings, Kind kind)
-{
-    QStringList texts;
-    for (const FailoverReadiness::Finding& finding : findings) {
-        if (finding.kind == kind) {
-            texts << finding.text;
-        }
-    }
-    return texts;
 }
 
 TEST(FailoverReadiness, WarnsWhereAFailoverCouldLoseAChange)
